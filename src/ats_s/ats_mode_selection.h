@@ -1,0 +1,17 @@
+// The three-position ATS mode selector: keys "E", "F", "G" latch mode 0, 1 or 2.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/signal_map.h"
+
+namespace korin {
+
+// Mode after Initialize.
+constexpr std::int32_t initial_ats_mode = 1;
+
+// "E" wins over "F", "F" over "G"; with no key held the mode is kept.
+void select_ats_mode(const signal_map& keys, signal_map& switches, std::int32_t& ats_mode_state,
+                     signal_map& panel);
+
+}  // namespace korin

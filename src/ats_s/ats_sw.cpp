@@ -1,0 +1,183 @@
+// ATS-S unit: beacon reception and the frame update.
+#include "ats_s/ats_sw.h"
+
+#include <utility>
+
+#include "frame/signals.h"
+
+namespace korin {
+
+namespace {
+
+// While braking the indicator shows 10 unless the handle logic left a notch above the
+// emergency notch that is not itself 10.
+double braking_indicator(std::int32_t shown, std::int32_t emergency_notch) {
+    return (shown <= emergency_notch || shown == 10) ? 10.0 : static_cast<double>(emergency_notch);
+}
+
+}  // namespace
+
+ats_sw::ats_sw(std::shared_ptr<const vehicle_status> status) : status_(std::move(status)) {
+    initialize();
+}
+
+void ats_sw::initialize() {
+    power_.reset();
+    timer_.reset();
+    bell_relay_.release();
+    chime_relay_.release();
+    processor_.clear();
+    awake_ = true;
+    warning_lamp_ = false;
+    type60_time_ms_ = 0;
+    chime_elapsed_ms_ = 0;
+    chime_period_ms_ = chime_period_ms;
+    chime_left_turn_ = true;
+    left_chime_.reset();
+    right_chime_.reset();
+}
+
+void ats_sw::handle_other_beacon(const host_beacon&) {}
+
+void ats_sw::brake() { timer_.start(status_->time_ms.current); }
+
+void ats_sw::warn() {
+    // A braking unit is not brought back to warning.
+    if (timer_.check(status_->time_ms.current) == timer_state::expired) return;
+    timer_.start(deadline_after(status_->time_ms.current, confirmation_time_ms));
+}
+
+void ats_sw::receive_beacon(const host_beacon& beacon) {
+    if (!power_.on || status_->speed_kmh.current == 0.0f || !awake_) return;
+    const std::int32_t now = status_->time_ms.current;
+    const double abs_speed = status_->speed_kmh.current_abs;
+    const bool stop_aspect = beacon.signal == 0;
+    switch (beacon.type) {
+        case 0:  // stop-signal warning
+            if (timer_.check(now) == timer_state::expired) return;
+            if (stop_aspect) warn();
+            return;
+        case 1:  // stop-signal brake
+            if (stop_aspect) brake();
+            return;
+        case 50:  // stop pattern check
+            if (stop_aspect && processor_.check_stop_pattern(beacon, abs_speed)) brake();
+            return;
+        case 55:  // fixed speed check
+            if (processor_.check_speed_limit(beacon, abs_speed)) brake();
+            return;
+        case 56:  // speed warning
+            if (abs_speed > beacon.optional) warn();
+            return;
+        case 60:  // time mark
+            type60_time_ms_ = now;
+            return;
+        case 61:  // time check
+            if (stop_aspect && std::int64_t{type60_time_ms_} + beacon.optional < now) brake();
+            return;
+        default:
+            handle_other_beacon(beacon);
+            return;
+    }
+}
+
+void ats_sw::elapse(signal_map& power_levels, signal_map& inputs, signal_map& switches,
+                    signal_map& panel, signal_map& sound, const signal_map& keys) {
+    const vehicle_status& v = *status_;
+    const std::int32_t now = v.time_ms.current;
+
+    double level = 0.0;
+    power_levels.read(power_level::ats_s_power.name, level);
+    power_.update(level);
+    if (!power_.on) {
+        timer_.stop();
+        return;
+    }
+    if (!power_.was_on) timer_.start(deadline_after(now, power_up_check_ms), true);
+
+    std::int32_t sleep = 0;
+    switches.read_integer(switches::ats_sw_sleep.name, sleep);
+    awake_ = sleep == 0;
+    panel.write(panel::ats_s_power.name, awake_ ? 1.0 : 0.0);
+
+    std::int32_t work = 0;
+    switches.read_integer(switches::ats_work.name, work);
+    if (work != 0) brake();
+
+    auto key_held = [&keys](const signal_def& key) {
+        std::int32_t value = 0;
+        keys.read_integer(key.name, value);
+        return value == 1;
+    };
+
+    switch (timer_.check(now)) {
+        case timer_state::idle:
+            bell_relay_.release();
+            if (key_held(key::a1)) chime_relay_.release();
+            break;
+        case timer_state::running: {
+            bell_relay_.energise();
+            chime_relay_.energise();
+            panel.reset(panel::ats_s_power.name);
+            panel.write(panel::ats_s_work.name, 1.0);
+            std::int32_t power_notch = 0;
+            inputs.read_integer(input::power_notch.name, power_notch);
+            if (key_held(key::s) && v.handles.brake >= v.handles.ats_notch && power_notch == 0)
+                timer_.stop();
+            break;
+        }
+        case timer_state::expired: {
+            bell_relay_.energise();
+            chime_relay_.energise();
+            inputs.reset(input::power_notch.name);
+            inputs.write(input::brake_notch.name, v.handles.emergency_notch);
+            panel.reset(panel::ats_s_power.name);
+            panel.write(panel::ats_s_work.name, (now % blink_period_ms) / (blink_period_ms / 2));
+            std::int32_t shown = 0;
+            panel.read_integer(panel::brake_notch_indicator.name, shown);
+            panel.write(panel::brake_notch_indicator.name,
+                        braking_indicator(shown, v.handles.emergency_notch));
+            if (key_held(key::b1) && v.handles.brake == v.handles.emergency_notch) {
+                if (v.speed_kmh.current_abs > 0.0f) warning_lamp_ = true;
+                bell_relay_.release();
+                chime_relay_.release();
+                timer_.stop();
+            }
+            break;
+        }
+    }
+
+    if (warning_lamp_) {
+        panel.write(panel::ats_warning.name, 1.0);
+        // Lit once more in the frame after the train has come to a stand.
+        if (v.speed_kmh.previous_abs == 0.0f) warning_lamp_ = false;
+    }
+
+    sound.write(sound::ats_s_bell.name, sound_value::continuous);
+    sound.write(sound::ats_s_chime.name, sound_value::continuous);
+    if (!bell_relay_.state) sound.reset(sound::ats_s_bell.name);
+    if (!chime_relay_.state) sound.reset(sound::ats_s_chime.name);
+
+    std::int32_t chime = 0;
+    sound.read_integer(sound::ats_s_chime.name, chime);
+    if (chime == -1) {
+        chime_elapsed_ms_ += std::int64_t{now} - v.time_ms.previous;
+        if (chime_elapsed_ms_ > chime_period_ms_) {
+            chime_elapsed_ms_ = 0;
+            chime_left_turn_ = !chime_left_turn_;
+        }
+        if (chime_elapsed_ms_ == 0) {
+            if (chime_left_turn_) {
+                left_chime_.activate();
+                right_chime_.clear();
+            } else {
+                right_chime_.activate();
+                left_chime_.clear();
+            }
+        }
+        if (left_chime_.ring()) sound.write(sound::ats_chime_l.name, sound_value::play_once);
+        if (right_chime_.ring()) sound.write(sound::ats_chime_r.name, sound_value::play_once);
+    }
+}
+
+}  // namespace korin

@@ -1,0 +1,115 @@
+// The sixteen exported functions: a thin shim over the one train_system. Calls that come
+// before Load or after Dispose do nothing, so a careless host cannot crash the plug-in.
+#include "frame/exports.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "frame/cooler_season.h"
+#include "frame/library_state.h"
+#include "frame/train_system.h"
+#include "frame/unit_specification.h"
+#include "platform/platform.h"
+
+namespace {
+
+using korin::train_system;
+
+constexpr const char* allocation_failed = "new failed...";
+constexpr const char* general_error = "occured general error..";
+
+train_system* train() { return korin::library_state::current_system(); }
+
+}  // namespace
+
+extern "C" {
+
+void KORIN_CALL Load() {
+    try {
+        korin::platform::use_japanese_locale();
+        const korin::platform::local_date_time now = korin::platform::local_now();
+        delete train();
+        korin::library_state::set_current_system(
+            new train_system(korin::is_cooler_season(now.month, now.hour)));
+    } catch (const std::bad_alloc&) {
+        korin::platform::fatal_error(allocation_failed);
+    } catch (...) {
+        korin::platform::fatal_error(general_error);
+    }
+}
+
+void KORIN_CALL Dispose() {
+    delete train();
+    korin::library_state::set_current_system(nullptr);
+}
+
+std::int32_t KORIN_CALL GetPluginVersion() { return korin::plugin_version; }
+
+void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec spec) {
+    if (train() == nullptr) return;
+    try {
+        const std::string directory = korin::platform::library_directory();
+        if (directory.empty()) throw std::runtime_error("plug-in folder unknown");
+        const korin::unit_specification_result unit = korin::read_unit_specification(
+            directory + std::string(korin::unit_specification_file_name));
+        if (!unit.spec) throw std::runtime_error(unit.diagnostic);
+        train()->set_vehicle_spec(spec, *unit.spec);
+    } catch (const std::bad_alloc&) {
+        korin::platform::fatal_error(general_error);
+    } catch (...) {
+        korin::platform::fatal_error(general_error);
+    }
+}
+
+void KORIN_CALL Initialize(std::int32_t) {
+    if (train() != nullptr) train()->initialize();
+}
+
+korin::host_handles KORIN_CALL Elapse(korin::host_vehicle_state state, std::int32_t* panel,
+                                      std::int32_t* sound) {
+    if (train() == nullptr || panel == nullptr || sound == nullptr) return {0, 0, 0, 0};
+    return train()->elapse(state, panel, sound);
+}
+
+void KORIN_CALL SetPower(std::int32_t notch) {
+    if (train() != nullptr) train()->set_power(notch);
+}
+
+void KORIN_CALL SetBrake(std::int32_t notch) {
+    if (train() != nullptr) train()->set_brake(notch);
+}
+
+void KORIN_CALL SetReverser(std::int32_t position) {
+    if (train() != nullptr) train()->set_reverser(position);
+}
+
+void KORIN_CALL KeyDown(std::int32_t key) {
+    if (train() != nullptr) train()->key_down(key);
+}
+
+void KORIN_CALL KeyUp(std::int32_t key) {
+    if (train() != nullptr) train()->key_up(key);
+}
+
+void KORIN_CALL HornBlow(std::int32_t) {
+    if (train() != nullptr) train()->horn_blow();
+}
+
+void KORIN_CALL DoorOpen() {
+    if (train() != nullptr) train()->door_open();
+}
+
+void KORIN_CALL DoorClose() {
+    if (train() != nullptr) train()->door_close();
+}
+
+void KORIN_CALL SetSignal(std::int32_t aspect) {
+    if (train() != nullptr) train()->set_signal(aspect);
+}
+
+void KORIN_CALL SetBeaconData(korin::host_beacon beacon) {
+    if (train() != nullptr) train()->set_beacon_data(beacon);
+}
+
+}  // extern "C"

@@ -1,0 +1,118 @@
+// The train: construction, Initialize, the frame cycle and the event functions.
+#include "frame/train_system.h"
+
+#include "ats_s/ats_mode_selection.h"
+#include "frame/signals.h"
+
+namespace korin {
+
+namespace {
+
+template <typename Table>
+void insert_all(signal_map& map, const Table& table) {
+    for (const signal_def& s : table) map.insert(s.name, s.default_value);
+}
+
+template <typename Table>
+void reset_all(signal_map& map, const Table& table) {
+    for (const signal_def& s : table) map.reset(s.name);
+}
+
+template <typename Rows>
+void write_host_array(const signal_map& map, const Rows& rows, std::int32_t* array) {
+    for (const host_array_row& row : rows) map.read_integer(row.signal.name, array[row.index]);
+}
+
+bool valid_key(std::int32_t key) { return key >= 0 && key < static_cast<std::int32_t>(key::table.size()); }
+
+}  // namespace
+
+train_system::train_system(bool cooler_season)
+    : status_(std::make_shared<vehicle_status>()),
+      notch_controller_(std::make_unique<notch_progression_controller>(status_)),
+      ats_s_(std::make_unique<ats_sw>(status_)),
+      ats_turn_off_preventer_(std::make_unique<ats_turn_off_preventer>(status_)),
+      ats_mode_state_(initial_ats_mode),
+      cooler_season_(cooler_season) {
+    insert_all(key_signals_, key::table);
+    insert_all(input_signals_, input::table);
+    insert_all(switch_signals_, switches::table);
+    insert_all(power_levels_, power_level::table);
+    insert_all(panel_signals_, panel::table);
+    insert_all(sound_signals_, sound::table);
+}
+
+train_system::~train_system() {
+    // Devices go in the reverse of their construction, the shared state last.
+    ats_turn_off_preventer_.reset();
+    ats_s_.reset();
+    notch_controller_.reset();
+}
+
+void train_system::set_vehicle_spec(const host_vehicle_spec& spec, const unit_specification& unit) {
+    status_->set_notch_limits(spec);
+    status_->electric_brake_off_speed_kmh = unit.electric_brake_off_speed_kmh;
+    unit_ = unit;
+    if (!unit.eb_equipped) eb_equipped_ = false;
+    notch_controller_->configure(unit.p_timing_kmh, unit.electric_brake_on_notch);
+}
+
+void train_system::initialize() {
+    notch_controller_->reset();
+    ats_mode_state_ = initial_ats_mode;
+    ats_s_->initialize();
+    ats_turn_off_preventer_->initialize();
+}
+
+void train_system::start_frame() {
+    reset_all(input_signals_, input::table);
+    reset_all(switch_signals_, switches::table);
+    for (const signal_def& s : power_level::table) power_levels_.write(s.name, power_level::nominal);
+    reset_all(panel_signals_, panel::table);
+    reset_all(sound_signals_, sound::table);
+    if (!eb_equipped_) power_levels_.reset(power_level::eb_power.name);
+}
+
+host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t* panel,
+                                  std::int32_t* sound) {
+    status_->take_host_state(state);
+    start_frame();
+
+    // The devices, once each, in this order; the last writer of a signal wins.
+    notch_controller_->update(input_signals_, panel_signals_, sound_signals_);
+    select_ats_mode(key_signals_, switch_signals_, ats_mode_state_, panel_signals_);
+    ats_s_->elapse(power_levels_, input_signals_, switch_signals_, panel_signals_, sound_signals_,
+                   key_signals_);
+    ats_turn_off_preventer_->elapse(input_signals_, power_levels_, sound_signals_);
+    if (cooler_season_) sound_signals_.write(sound::cooler_fan.name, sound_value::continuous);
+
+    write_host_array(panel_signals_, panel::rows, panel);
+    write_host_array(sound_signals_, sound::rows, sound);
+
+    host_handles handles{0, 0, 0, 0};
+    input_signals_.read_integer(input::brake_notch.name, handles.brake);
+    input_signals_.read_integer(input::power_notch.name, handles.power);
+    input_signals_.read_integer(input::reverser_position.name, handles.reverser);
+    return handles;
+}
+
+void train_system::set_power(std::int32_t notch) { status_->set_power(notch); }
+void train_system::set_brake(std::int32_t notch) { status_->set_brake(notch); }
+void train_system::set_reverser(std::int32_t position) { status_->set_reverser(position); }
+void train_system::horn_blow() {}
+
+void train_system::key_down(std::int32_t key) {
+    if (valid_key(key)) key_signals_.write(key::table[static_cast<std::size_t>(key)].name, key::held);
+}
+
+void train_system::key_up(std::int32_t key) {
+    if (valid_key(key)) key_signals_.write(key::table[static_cast<std::size_t>(key)].name, key::released);
+}
+
+void train_system::door_open() { status_->door_closed = false; }
+void train_system::door_close() { status_->door_closed = true; }
+void train_system::set_signal(std::int32_t) {}
+
+void train_system::set_beacon_data(const host_beacon& beacon) { ats_s_->receive_beacon(beacon); }
+
+}  // namespace korin

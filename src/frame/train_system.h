@@ -1,0 +1,76 @@
+// The top-level object: owns every device and signal map and runs the frame cycle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ats_s/ats_sw.h"
+#include "ats_s/ats_turn_off_preventer.h"
+#include "equipment/notch_progression_controller.h"
+#include "frame/host_records.h"
+#include "frame/signal_map.h"
+#include "frame/unit_specification.h"
+#include "frame/vehicle_status.h"
+
+namespace korin {
+
+class train_system {
+public:
+    // cooler_season is fixed for the life of the train.
+    explicit train_system(bool cooler_season);
+    ~train_system();
+    train_system(const train_system&) = delete;
+    train_system& operator=(const train_system&) = delete;
+
+    void set_vehicle_spec(const host_vehicle_spec& spec, const unit_specification& unit);
+    void initialize();
+    // panel and sound are the host's arrays; only the listed indices are written.
+    host_handles elapse(const host_vehicle_state& state, std::int32_t* panel, std::int32_t* sound);
+
+    // Event functions between frames.
+    void set_power(std::int32_t notch);
+    void set_brake(std::int32_t notch);
+    void set_reverser(std::int32_t position);
+    void key_down(std::int32_t key);
+    void key_up(std::int32_t key);
+    void horn_blow();
+    void door_open();
+    void door_close();
+    void set_signal(std::int32_t aspect);
+    void set_beacon_data(const host_beacon& beacon);
+
+    const vehicle_status& status() const { return *status_; }
+    const signal_map& input_signals() const { return input_signals_; }
+    const signal_map& switch_signals() const { return switch_signals_; }
+    const signal_map& panel_signals() const { return panel_signals_; }
+    const signal_map& sound_signals() const { return sound_signals_; }
+    const signal_map& power_levels() const { return power_levels_; }
+    const signal_map& key_signals() const { return key_signals_; }
+    std::int32_t ats_mode_state() const { return ats_mode_state_; }
+    bool cooler_season() const { return cooler_season_; }
+    bool eb_equipped() const { return eb_equipped_; }
+    // Values kept for the devices that take them from the unit specification.
+    const unit_specification& unit() const { return unit_; }
+
+private:
+    void start_frame();
+
+    // Declared in build order; the destructor takes them down as the host expects.
+    signal_map input_signals_;
+    signal_map switch_signals_;
+    signal_map panel_signals_;
+    signal_map sound_signals_;
+    signal_map unit_bus_signals_;  // stays empty
+    signal_map power_levels_;
+    signal_map key_signals_;
+    std::shared_ptr<vehicle_status> status_;
+    std::unique_ptr<notch_progression_controller> notch_controller_;
+    std::unique_ptr<ats_sw> ats_s_;
+    std::unique_ptr<ats_turn_off_preventer> ats_turn_off_preventer_;
+    std::int32_t ats_mode_state_;
+    bool cooler_season_;
+    bool eb_equipped_ = true;
+    unit_specification unit_;
+};
+
+}  // namespace korin

@@ -1,0 +1,155 @@
+// Reader of "unit_specification.cfg".
+#include "frame/unit_specification.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace korin {
+
+namespace {
+
+// The file as lines: split at line feeds, a carriage return before one dropped. Text
+// ending in a line feed has one empty line after it; an empty text is one empty line.
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t feed = text.find('\n', start);
+        if (feed == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        std::size_t end = feed;
+        if (end > start && text[end - 1] == '\r') --end;
+        lines.push_back(text.substr(start, end - start));
+        start = feed + 1;
+    }
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view skip_blanks(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && is_blank(s[i])) ++i;
+    return s.substr(i);
+}
+
+// Decimal only, whatever the process locale: no hexadecimal, "inf" or "nan". Anything
+// left over, or a value a double cannot hold, gives 0.0.
+double to_real(std::string_view line) {
+    std::string_view s = skip_blanks(line);
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    const bool starts_number =
+        !s.empty() && (is_digit(s[0]) || (s[0] == '.' && s.size() > 1 && is_digit(s[1])));
+    if (!starts_number) return 0.0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value,
+                                              std::chars_format::general);
+    if (error != std::errc{} || end != s.data() + s.size()) return 0.0;
+    return negative ? -value : value;
+}
+
+// Base 10, optional sign; anything left over or out of int32 gives 0.
+std::int32_t to_integer(std::string_view line) {
+    std::string_view s = skip_blanks(line);
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    const std::size_t first_digit = (!s.empty() && s[0] == '-') ? 1 : 0;
+    if (s.size() <= first_digit || !is_digit(s[first_digit])) return 0;
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc{} || end != s.data() + s.size()) return 0;
+    return value;
+}
+
+float to_float32(double value) {
+    constexpr double highest = std::numeric_limits<float>::max();
+    if (value > highest) return std::numeric_limits<float>::max();
+    if (value < -highest) return -std::numeric_limits<float>::max();
+    return static_cast<float>(value);
+}
+
+unit_specification_result refuse(std::string text) { return {std::nullopt, std::move(text)}; }
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+unit_specification_result parse_unit_specification(std::string_view text) {
+    const std::vector<std::string_view> lines = split_lines(text);
+    if (lines[0] != unit_specification_header) {
+        std::string why = "line 1 is not " + quoted(unit_specification_header);
+        if (lines[0].substr(0, 3) == "\xEF\xBB\xBF")
+            why += " (it starts with a byte-order mark; save the file without one)";
+        return refuse(why);
+    }
+
+    // The value line of the first line equal to key, or nothing when the key is absent.
+    // A key on the very last line has no value line.
+    std::string missing_value;
+    auto value_of = [&](std::string_view key) -> std::optional<std::string_view> {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] != key) continue;
+            if (i + 1 == lines.size()) {
+                if (missing_value.empty())
+                    missing_value = "line " + std::to_string(i + 1) + ": key " + quoted(key) +
+                                    " has no value line";
+                return std::nullopt;
+            }
+            return lines[i + 1];
+        }
+        return std::nullopt;
+    };
+
+    unit_specification spec;
+    if (auto v = value_of(config::electric_brake_turn_off_speed.key))
+        spec.electric_brake_off_speed_kmh = to_float32(to_real(*v));
+    if (auto v = value_of(config::p2_max_speed.key)) spec.p2_max_speed_kmh = to_real(*v);
+    if (auto v = value_of(config::eb.key)) spec.eb_equipped = to_integer(*v) != 0;
+
+    // Timings fill notches 1 to 7 in file order, whatever digit the key carries.
+    std::size_t timings = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        bool is_timing_key = false;
+        for (std::string_view key : config::timing_keys) is_timing_key = is_timing_key || lines[i] == key;
+        if (!is_timing_key) continue;
+        if (i + 1 == lines.size()) {
+            if (missing_value.empty())
+                missing_value = "line " + std::to_string(i + 1) + ": key " + quoted(lines[i]) +
+                                " has no value line";
+            break;
+        }
+        if (timings < spec.p_timing_kmh.size()) spec.p_timing_kmh[timings] = to_real(lines[i + 1]);
+        ++timings;
+    }
+
+    if (auto v = value_of(config::electric_brake_turn_on_notch.key))
+        spec.electric_brake_on_notch = to_integer(*v);
+    if (auto v = value_of(config::lb_on_basetime.key)) spec.lb_on_base_time_ms = to_integer(*v);
+    if (auto v = value_of(config::lb_off_basetime.key)) spec.lb_off_base_time_ms = to_integer(*v);
+
+    if (!missing_value.empty()) return refuse(missing_value);
+    if (timings < spec.p_timing_kmh.size())
+        return refuse("only " + std::to_string(timings) +
+                      " of the seven timing keys #P1_TIMING ... #P7_TIMING");
+    return {spec, {}};
+}
+
+unit_specification_result read_unit_specification(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return refuse("cannot open " + path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parse_unit_specification(text.str());
+}
+
+}  // namespace korin

@@ -1,0 +1,62 @@
+// The per-train parameters of "unit_specification.cfg" beside the plug-in, and its reader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korin {
+
+constexpr std::string_view unit_specification_file_name = "unit_specification.cfg";
+constexpr std::string_view unit_specification_header = "UNITSPEC1400";
+
+// A configuration key with its default (as text of the file would give it) and meaning.
+struct config_key {
+    std::string_view key;
+    std::string_view default_text;
+    std::string_view meaning;
+};
+
+namespace config {
+constexpr config_key electric_brake_turn_off_speed{"#ELECTRICBRAKE_TURN_OFF_SPEED", "0.0",
+                                                   "electric brake turn-off speed, km/h"};
+constexpr config_key p2_max_speed{"#P2_MAX_SPEED", "360.0", "ATS-P maximum speed, km/h"};
+constexpr config_key eb{"#EB", "0", "EB device equipped when not 0"};
+constexpr std::array<std::string_view, 7> timing_keys{"#P1_TIMING", "#P2_TIMING", "#P3_TIMING",
+                                                      "#P4_TIMING", "#P5_TIMING", "#P6_TIMING",
+                                                      "#P7_TIMING"};
+constexpr config_key timing{"#P1_TIMING … #P7_TIMING", "(required)",
+                            "notch progression speeds for power notches 1 to 7, km/h, in file order"};
+constexpr config_key electric_brake_turn_on_notch{"#ELECTRICBRAKE_TURN_ON_NOTCH", "1",
+                                                  "brake notch from which power is cut"};
+constexpr config_key lb_on_basetime{"#LB_ON_BASETIME", "400", "line breaker turn-on base time, ms"};
+constexpr config_key lb_off_basetime{"#LB_OFF_BASETIME", "200", "line breaker turn-off base time, ms"};
+constexpr std::array<config_key, 7> table{electric_brake_turn_off_speed, p2_max_speed, eb, timing,
+                           electric_brake_turn_on_notch, lb_on_basetime, lb_off_basetime};
+}  // namespace config
+
+struct unit_specification {
+    float electric_brake_off_speed_kmh = 0.0f;
+    double p2_max_speed_kmh = 360.0;
+    bool eb_equipped = false;
+    std::array<double, 7> p_timing_kmh{};  // power notches 1 to 7
+    std::int32_t electric_brake_on_notch = 1;
+    std::int32_t lb_on_base_time_ms = 400;
+    std::int32_t lb_off_base_time_ms = 200;
+};
+
+// Either the record or why the file is refused (with the line number where there is one).
+struct unit_specification_result {
+    std::optional<unit_specification> spec;
+    std::string diagnostic;
+};
+
+// Pure: the file's text to its record.
+unit_specification_result parse_unit_specification(std::string_view text);
+
+// Reads the file at path; a file that cannot be opened is refused.
+unit_specification_result read_unit_specification(const std::string& path);
+
+}  // namespace korin

@@ -1,0 +1,22 @@
+// dlopen-based library loading.
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+#include "platform/dynamic_library.h"
+
+namespace korin::platform {
+
+dynamic_library::dynamic_library(const std::string& path)
+    : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    if (handle_ == nullptr) {
+        const char* why = dlerror();
+        throw std::runtime_error("cannot load " + path + ": " + (why ? why : "unknown reason"));
+    }
+}
+
+dynamic_library::~dynamic_library() { dlclose(handle_); }
+
+void* dynamic_library::symbol(const char* name) const { return dlsym(handle_, name); }
+
+}  // namespace korin::platform

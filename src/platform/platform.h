@@ -1,0 +1,28 @@
+// The few things the plug-in needs from the operating system. One implementation per
+// platform; the build picks it.
+#pragma once
+
+#include <string>
+
+namespace korin::platform {
+
+struct local_date_time {
+    int month;  // 1..12
+    int day;    // 1..31
+    int hour;   // 0..23
+    int minute;
+    int second;
+};
+
+// Folder of the loaded plug-in, with its trailing separator; empty when unknown.
+std::string library_directory();
+
+local_date_time local_now();
+
+// Shows the error to the user ("error!!" and the text) and ends the process with exit code 0.
+[[noreturn]] void fatal_error(const char* text);
+
+// The process-wide locale "japanese", or the nearest installed one; otherwise unchanged.
+void use_japanese_locale();
+
+}  // namespace korin::platform

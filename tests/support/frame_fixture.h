@@ -1,0 +1,72 @@
+// A train_system on a simulated clock, with the host's arrays, for tests through the frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "frame/host_records.h"
+#include "frame/signals.h"
+#include "frame/train_system.h"
+#include "frame/unit_specification.h"
+
+namespace korin::testing {
+
+// What the host's arrays hold before the plug-in writes: a value no index is written with.
+constexpr std::int32_t untouched = 0x5A5A5A5A;
+
+class frame_fixture : public ::testing::Test {
+protected:
+    static constexpr std::int32_t frame_ms = 16;
+    static constexpr host_vehicle_spec default_spec{8, 5, 2, 0, 0};  // emergency notch 9
+
+    explicit frame_fixture(bool cooler_season = false) : train(cooler_season) {
+        panel.fill(untouched);
+        sound.fill(untouched);
+    }
+
+    // SetVehicleSpec with the file's values, then Initialize, as the host starts a train.
+    void start(const host_vehicle_spec& spec = default_spec, const unit_specification& unit = {}) {
+        train.set_vehicle_spec(spec, unit);
+        train.initialize();
+    }
+
+    // One frame at the current clock; the clock then advances by frame_ms.
+    host_handles step() {
+        state.time_ms = now_ms;
+        handles = train.elapse(state, panel.data(), sound.data());
+        now_ms += frame_ms;
+        return handles;
+    }
+
+    // Frames until the clock has advanced by duration_ms.
+    host_handles run_for(std::int32_t duration_ms) {
+        const std::int32_t end = now_ms + duration_ms;
+        while (now_ms < end) step();
+        return handles;
+    }
+
+    // The clock of the next frame.
+    void set_time(std::int32_t time_ms) { now_ms = time_ms; }
+    void set_speed(float speed_kmh) { state.speed_kmh = speed_kmh; }
+
+    double panel_signal(const signal_def& s) const { return value(train.panel_signals(), s); }
+    double sound_signal(const signal_def& s) const { return value(train.sound_signals(), s); }
+    double input_signal(const signal_def& s) const { return value(train.input_signals(), s); }
+
+    static double value(const signal_map& map, const signal_def& s) {
+        double v = -1.0e300;
+        map.read(s.name, v);
+        return v;
+    }
+
+    train_system train;
+    host_vehicle_state state{};
+    host_handles handles{};
+    std::int32_t now_ms = 1000;
+    std::array<std::int32_t, 1024> panel{};
+    std::array<std::int32_t, 1024> sound{};
+};
+
+}  // namespace korin::testing
