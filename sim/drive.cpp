@@ -1,1 +1,150 @@
-int main() { return 0; }
+// The bundled drive: loads a built plug-in and runs a short trip through it, passing
+// ATS-S beacons, and checks what the host's arrays and handles showed.
+//
+//   korin-drive [path to korin.so or korin.dll]
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ats_s/ats_sw.h"
+#include "sim/host.h"
+
+namespace {
+
+using korin::host_beacon;
+using korin::sim::host;
+using korin::sim::key_number;
+using korin::sim::panel_index;
+using korin::sim::sound_index;
+namespace panel = korin::panel;
+namespace sound = korin::sound;
+namespace key = korin::key;
+
+constexpr korin::host_vehicle_spec spec{8, 5, 2, 0, 0};  // emergency notch 9, ATS notch 2
+constexpr std::int32_t emergency_notch = 9;
+
+struct check {
+    std::string what;
+    bool seen = false;
+};
+
+int drive(const std::string& path) {
+    korin::sim::plugin_loader plugin(path);
+    host train(plugin, std::cout);
+    std::cout << "korin-drive: " << path << ", plug-in version 0x" << std::hex
+              << plugin.GetPluginVersion() << std::dec << '\n';
+    plugin.Load();
+    train.start(spec);
+
+    std::vector<check> checks{{"ATS-S bell rang at the warning beacon"},
+                              {"ATS-S lamp lit at the warning beacon"},
+                              {"emergency brake applied without confirmation"},
+                              {"released with B1 in the emergency notch"},
+                              {"warning lamp lit after a release while moving"},
+                              {"confirmation with S stopped the warning"},
+                              {"chime alternated after the confirmation"},
+                              {"fixed speed check braked at once"}};
+    auto bell = [&] { return train.sound(sound_index(sound::ats_s_bell)) == -1; };
+    auto lamp = [&] { return train.panel(panel_index(panel::ats_s_work)) == 1; };
+    auto braking = [&] { return train.commands().brake == emergency_notch && train.commands().power == 0; };
+    auto stopped = [&] { return train.speed_kmh() == 0.0f; };
+    auto tap = [&](const korin::signal_def& k) {
+        train.press(key_number(k));
+        train.run_until(train.now_ms() + 200);
+        train.release(key_number(k));
+    };
+
+    // Departure: the power-up check rings for a moment; the chime is reset with A1.
+    train.door_close();
+    train.run_until(300);
+    tap(key::a1);
+    train.reverser(1);
+    train.run_until(train.now_ms() + 500);
+    train.power(5);
+    train.run_while_not([&] { return train.speed_kmh() >= 60.0f; }, 300000);
+    train.power(0);
+    train.run_until(train.now_ms() + 1000);
+
+    // A stop-signal warning beacon at the stop aspect, and no confirmation.
+    train.beacon(host_beacon{0, 0, 600.0f, 0});
+    train.run_until(train.now_ms() + 100);
+    checks[0].seen = bell();
+    checks[1].seen = lamp();
+    checks[2].seen = train.run_while_not(braking, korin::ats_sw::confirmation_time_ms + 100);
+    train.run_until(train.now_ms() + 1000);
+
+    // Release while still moving: the warning lamp stays lit until the train stands.
+    train.brake(emergency_notch);
+    train.press(key_number(key::b1));
+    train.run_until(train.now_ms() + 100);
+    train.release(key_number(key::b1));
+    checks[3].seen = !bell() && train.commands().brake == emergency_notch;
+    checks[4].seen = train.panel(panel_index(panel::ats_warning)) == 1;
+    train.run_while_not(stopped, 60000);
+    train.run_until(train.now_ms() + 500);
+    tap(key::a1);
+
+    // Away again, and a warning that the driver confirms in time.
+    train.brake(0);
+    train.power(5);
+    train.run_while_not([&] { return train.speed_kmh() >= 40.0f; }, 300000);
+    train.power(0);
+    train.beacon(host_beacon{0, 0, 400.0f, 0});
+    train.run_until(train.now_ms() + 1500);
+    train.brake(4);
+    train.press(key_number(key::s));
+    train.run_until(train.now_ms() + 100);
+    train.release(key_number(key::s));
+    checks[5].seen = !bell() && !lamp() && train.commands().brake == 4;
+    bool left = false, right = false;
+    train.run_while_not([&] {
+        left = left || train.sound(sound_index(sound::ats_chime_l)) == 1;
+        right = right || train.sound(sound_index(sound::ats_chime_r)) == 1;
+        return left && right;
+    }, 3000);
+    checks[6].seen = left && right;
+    tap(key::a1);
+    train.brake(0);
+
+    // A fixed speed check of 30 km/h passed above it brakes at once.
+    train.run_until(train.now_ms() + 500);
+    train.beacon(host_beacon{55, 0, 0.0f, 30});
+    train.run_until(train.now_ms() + korin::sim::host::frame_ms);
+    checks[7].seen = braking();
+    train.brake(emergency_notch);
+    train.run_while_not(stopped, 60000);
+    train.press(key_number(key::b1));
+    train.run_until(train.now_ms() + 200);
+    train.release(key_number(key::b1));
+    tap(key::a1);
+    train.brake(0);
+    train.run_until(train.now_ms() + 500);
+    plugin.Dispose();
+
+    int failed = 0;
+    for (const check& c : checks) {
+        std::cout << (c.seen ? "ok      " : "MISSING ") << c.what << '\n';
+        if (!c.seen) ++failed;
+    }
+    if (failed != 0) {
+        std::cout << failed << " of " << checks.size() << " expected events missing\n";
+        return 1;
+    }
+    std::cout << "drive complete: " << checks.size() << " of " << checks.size()
+              << " expected events seen\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string path = argc > 1 ? argv[1] : KORIN_DEFAULT_PLUGIN;
+    try {
+        return drive(path);
+    } catch (const std::exception& e) {
+        std::cerr << "korin-drive: " << e.what() << '\n';
+        return 2;
+    }
+}

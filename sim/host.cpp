@@ -1,0 +1,141 @@
+// The simulated host's train model and cab trace.
+#include "sim/host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace korin::sim {
+
+namespace {
+constexpr double acceleration_per_notch_kmh_s = 0.6;
+constexpr double deceleration_per_notch_kmh_s = 0.5;
+constexpr double emergency_deceleration_kmh_s = 5.0;
+}  // namespace
+
+std::int32_t key_number(const signal_def& key) {
+    for (std::size_t i = 0; i < korin::key::table.size(); ++i)
+        if (korin::key::table[i].name.text() == key.name.text()) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+namespace {
+template <typename Rows>
+std::size_t index_in(const Rows& rows, const signal_def& signal) {
+    for (const host_array_row& row : rows)
+        if (row.signal.name.text() == signal.name.text()) return static_cast<std::size_t>(row.index);
+    return 255;
+}
+}  // namespace
+
+std::size_t panel_index(const signal_def& signal) { return index_in(korin::panel::rows, signal); }
+std::size_t sound_index(const signal_def& signal) { return index_in(korin::sound::rows, signal); }
+
+host::host(plugin_loader& plugin, std::ostream& trace) : plugin_(plugin), trace_(trace) {}
+
+void host::start(const host_vehicle_spec& spec) {
+    spec_ = spec;
+    plugin_.SetVehicleSpec(spec);
+    plugin_.Initialize(0);
+    note("train ready");
+}
+
+void host::frame() {
+    handles_ = plugin_.Elapse(state_, panel_.data(), sound_.data());
+    // One trace line whenever what the cab shows changes.
+    const std::string line = cab_line();
+    if (line != last_line_) {
+        char head[64];
+        std::snprintf(head, sizeof head, "%8d ms  %9.2f m  %6.2f km/h  ", state_.time_ms,
+                      state_.location_m, state_.speed_kmh);
+        trace_ << head << line << '\n';
+        last_line_ = line;
+    }
+
+    // The train answers the commands during the next frame.
+    const double dt_s = frame_ms / 1000.0;
+    double accel = 0.0;
+    if (handles_.brake > spec_.brake_notches)
+        accel = -emergency_deceleration_kmh_s;
+    else if (handles_.brake > 0)
+        accel = -deceleration_per_notch_kmh_s * handles_.brake;
+    else if (handles_.reverser != 0)
+        accel = acceleration_per_notch_kmh_s * std::min(handles_.power, 5) * handles_.reverser;
+    double speed = state_.speed_kmh + accel * dt_s;
+    if (handles_.brake > 0 && speed * state_.speed_kmh <= 0.0) speed = 0.0;
+    state_.location_m += (state_.speed_kmh + speed) / 2.0 / 3.6 * dt_s;
+    state_.speed_kmh = static_cast<float>(speed);
+    state_.time_ms += frame_ms;
+    // Brake cylinder and straight air pipe follow the brake command.
+    state_.bc_pressure = static_cast<float>(std::max(handles_.brake, 0) * 40);
+    state_.sap_pressure = state_.bc_pressure;
+}
+
+void host::run_until(std::int32_t time_ms) {
+    while (state_.time_ms < time_ms) frame();
+}
+
+bool host::run_while_not(const std::function<bool()>& done, std::int32_t limit_ms) {
+    const std::int32_t end = state_.time_ms + limit_ms;
+    while (!done()) {
+        if (state_.time_ms >= end) return false;
+        frame();
+    }
+    return true;
+}
+
+void host::press(std::int32_t key) {
+    plugin_.KeyDown(key);
+    note("key down " + std::to_string(key));
+}
+void host::release(std::int32_t key) {
+    plugin_.KeyUp(key);
+    note("key up " + std::to_string(key));
+}
+void host::power(std::int32_t notch) {
+    plugin_.SetPower(notch);
+    note("power handle " + std::to_string(notch));
+}
+void host::brake(std::int32_t notch) {
+    plugin_.SetBrake(notch);
+    note("brake handle " + std::to_string(notch));
+}
+void host::reverser(std::int32_t position) {
+    plugin_.SetReverser(position);
+    note("reverser " + std::to_string(position));
+}
+void host::door_close() {
+    plugin_.DoorClose();
+    note("doors closed");
+}
+void host::beacon(const host_beacon& b) {
+    plugin_.SetBeaconData(b);
+    note("beacon type " + std::to_string(b.type) + " aspect " + std::to_string(b.signal) +
+         " optional " + std::to_string(b.optional));
+}
+
+void host::note(const std::string& text) {
+    char head[48];
+    std::snprintf(head, sizeof head, "%8d ms  %9.2f m  ", state_.time_ms, state_.location_m);
+    trace_ << head << "-- " << text << '\n';
+}
+
+std::string host::cab_line() const {
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "B%d P%d R%d | ats_s_power %d work %d warning %d mode %d notch %d | "
+                  "bell %d chime %d L%d R%d",
+                  handles_.brake, handles_.power, handles_.reverser,
+                  panel_[panel_index(korin::panel::ats_s_power)],
+                  panel_[panel_index(korin::panel::ats_s_work)],
+                  panel_[panel_index(korin::panel::ats_warning)],
+                  panel_[panel_index(korin::panel::ats_mode)],
+                  panel_[panel_index(korin::panel::brake_notch_indicator)],
+                  sound_[sound_index(korin::sound::ats_s_bell)],
+                  sound_[sound_index(korin::sound::ats_s_chime)],
+                  sound_[sound_index(korin::sound::ats_chime_l)],
+                  sound_[sound_index(korin::sound::ats_chime_r)]);
+    return line;
+}
+
+}  // namespace korin::sim

@@ -1,0 +1,66 @@
+// A small simulated host: drives a loaded plug-in frame by frame with a simple train
+// model, as the train simulator would, and records what its cab shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "frame/host_records.h"
+#include "frame/signals.h"
+#include "sim/plugin_loader.h"
+
+namespace korin::sim {
+
+// Where the host finds a key, a panel signal or a sound, from the plug-in's vocabulary.
+std::int32_t key_number(const signal_def& key);
+std::size_t panel_index(const signal_def& signal);
+std::size_t sound_index(const signal_def& signal);
+
+class host {
+public:
+    static constexpr std::int32_t frame_ms = 20;
+
+    // The plug-in must already be loaded; trace receives one line per change of the cab.
+    host(plugin_loader& plugin, std::ostream& trace);
+
+    void start(const host_vehicle_spec& spec);
+
+    // Runs frames until the clock reaches time_ms.
+    void run_until(std::int32_t time_ms);
+    // Runs frames until done() is true or limit_ms has passed; false on the limit.
+    bool run_while_not(const std::function<bool()>& done, std::int32_t limit_ms);
+
+    void press(std::int32_t key);
+    void release(std::int32_t key);
+    void power(std::int32_t notch);
+    void brake(std::int32_t notch);
+    void reverser(std::int32_t position);
+    void door_close();
+    void beacon(const host_beacon& beacon);
+
+    std::int32_t now_ms() const { return state_.time_ms; }
+    double location_m() const { return state_.location_m; }
+    float speed_kmh() const { return state_.speed_kmh; }
+    const host_handles& commands() const { return handles_; }
+    std::int32_t panel(std::size_t index) const { return panel_[index]; }
+    std::int32_t sound(std::size_t index) const { return sound_[index]; }
+    void note(const std::string& text);
+
+private:
+    void frame();
+    std::string cab_line() const;
+
+    plugin_loader& plugin_;
+    std::ostream& trace_;
+    host_vehicle_spec spec_{};
+    host_vehicle_state state_{};
+    host_handles handles_{};
+    std::array<std::int32_t, 256> panel_{};
+    std::array<std::int32_t, 256> sound_{};
+    std::string last_line_;
+};
+
+}  // namespace korin::sim

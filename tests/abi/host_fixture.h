@@ -1,0 +1,77 @@
+// A host for one fresh copy of the built plug-in: its clock, vehicle state and arrays.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "frame/host_records.h"
+#include "frame/signals.h"
+#include "support/plugin_copy.h"
+
+namespace korin::testing {
+
+// What the host's arrays hold before the plug-in writes.
+constexpr std::int32_t host_filler = 0x5A5A5A5A;
+
+class host_fixture : public ::testing::Test {
+public:
+    static constexpr std::int32_t frame_ms = 20;
+    static constexpr host_vehicle_spec spec{8, 5, 2, 0, 0};  // emergency notch 9, ATS notch 2
+    static constexpr std::int32_t emergency_notch = 9;
+
+    sim::plugin_loader& plugin() { return copy.plugin(); }
+
+    // Load, SetVehicleSpec, Initialize, as the host starts a train.
+    void start() {
+        plugin().Load();
+        plugin().SetVehicleSpec(spec);
+        plugin().Initialize(0);
+    }
+
+    host_handles frame() {
+        state.time_ms = now_ms;
+        handles = plugin().Elapse(state, panel.data(), sound.data());
+        now_ms += frame_ms;
+        return handles;
+    }
+
+    host_handles run_for(std::int32_t duration_ms) {
+        const std::int32_t end = now_ms + duration_ms;
+        while (now_ms < end) frame();
+        return handles;
+    }
+
+    static std::int32_t key(const signal_def& k) {
+        for (std::size_t i = 0; i < key::table.size(); ++i)
+            if (key::table[i].name.text() == k.name.text()) return static_cast<std::int32_t>(i);
+        return -1;
+    }
+
+    template <typename Rows>
+    static std::int32_t index_of(const Rows& rows, const signal_def& s) {
+        for (const host_array_row& row : rows)
+            if (row.signal.name.text() == s.name.text()) return row.index;
+        return -1;
+    }
+    std::int32_t panel_at(const signal_def& s) const { return panel[static_cast<std::size_t>(index_of(panel::rows, s))]; }
+    std::int32_t sound_at(const signal_def& s) const { return sound[static_cast<std::size_t>(index_of(sound::rows, s))]; }
+
+    void fill_arrays() {
+        panel.fill(host_filler);
+        sound.fill(host_filler);
+    }
+
+    host_fixture() { fill_arrays(); }
+
+    plugin_copy copy;
+    host_vehicle_state state{};
+    host_handles handles{};
+    std::int32_t now_ms = 1000;
+    // Some hosts extend the arrays to 1024 entries.
+    std::array<std::int32_t, 1024> panel{};
+    std::array<std::int32_t, 1024> sound{};
+};
+
+}  // namespace korin::testing
