@@ -33,7 +33,8 @@ struct check {
 int drive(const std::string& path) {
     korin::sim::plugin_loader plugin(path);
     host train(plugin, std::cout);
-    std::cout << "korin-drive: " << path << ", plug-in version 0x" << std::hex
+    std::cerr << "korin-drive: " << path << "\n";
+    std::cout << "plug-in version 0x" << std::hex
               << plugin.GetPluginVersion() << std::dec << '\n';
     plugin.Load();
     train.start(spec);
