@@ -2,6 +2,7 @@
 // before Load or after Dispose do nothing, so a careless host cannot crash the plug-in.
 #include "frame/exports.h"
 
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -29,9 +30,8 @@ void KORIN_CALL Load() {
     try {
         korin::platform::use_japanese_locale();
         const korin::platform::local_date_time now = korin::platform::local_now();
-        delete train();
         korin::library_state::set_current_system(
-            new train_system(korin::is_cooler_season(now.month, now.hour)));
+            std::make_unique<train_system>(korin::is_cooler_season(now.month, now.hour)));
     } catch (const std::bad_alloc&) {
         korin::platform::fatal_error(allocation_failed);
     } catch (...) {
@@ -39,10 +39,7 @@ void KORIN_CALL Load() {
     }
 }
 
-void KORIN_CALL Dispose() {
-    delete train();
-    korin::library_state::set_current_system(nullptr);
-}
+void KORIN_CALL Dispose() { korin::library_state::set_current_system(nullptr); }
 
 std::int32_t KORIN_CALL GetPluginVersion() { return korin::plugin_version; }
 

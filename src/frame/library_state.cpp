@@ -2,17 +2,24 @@
 // of the library has its own and unloading it leaves nothing behind.
 #include "frame/library_state.h"
 
+#include "frame/train_system.h"
+
 namespace korin::library_state {
 
 namespace {
 void* module = nullptr;
-train_system* system = nullptr;
+// Owned here, so that a library unloaded without Dispose still takes its train down.
+std::unique_ptr<train_system> system;
 }  // namespace
 
 void record_module_handle(void* handle) { module = handle; }
 void* module_handle() { return module; }
 
-train_system* current_system() { return system; }
-void set_current_system(train_system* value) { system = value; }
+train_system* current_system() { return system.get(); }
+
+void set_current_system(std::unique_ptr<train_system> value) {
+    system.reset();
+    system = std::move(value);
+}
 
 }  // namespace korin::library_state

@@ -1,6 +1,8 @@
 // Library-wide state: the few values that live outside the train for the library's life.
 #pragma once
 
+#include <memory>
+
 namespace korin {
 class train_system;
 }
@@ -12,6 +14,7 @@ void* module_handle();
 
 // The train built by Load; null before Load and after Dispose.
 train_system* current_system();
-void set_current_system(train_system* system);
+// Replaces the current train; the old one is destroyed first.
+void set_current_system(std::unique_ptr<train_system> system);
 
 }  // namespace korin::library_state
