@@ -62,8 +62,10 @@ double to_real(std::string_view line) {
 // Base 10, optional sign; anything left over or out of int32 gives 0.
 std::int32_t to_integer(std::string_view line) {
     std::string_view s = skip_blanks(line);
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    const std::size_t first_digit = (!s.empty() && s[0] == '-') ? 1 : 0;
+    // One sign at most: from_chars takes a '-' but not a '+', so drop a '+' only.
+    const bool plus = !s.empty() && s[0] == '+';
+    if (plus) s.remove_prefix(1);
+    const std::size_t first_digit = (!plus && !s.empty() && s[0] == '-') ? 1 : 0;
     if (s.size() <= first_digit || !is_digit(s[first_digit])) return 0;
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);

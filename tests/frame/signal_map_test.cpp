@@ -1,0 +1,180 @@
+// signal_map: insertion, the four frame operations, absent names and the conversion
+// of values for the host.
+#include "frame/signal_map.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frame/signals.h"
+
+namespace korin {
+namespace {
+
+constexpr std::int32_t int32_min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(signal_map, insert_sets_current_and_default) {
+    signal_map map;
+    map.insert("ats_s_bell", sound_value::silent);
+    double v = 0.0;
+    ASSERT_TRUE(map.read("ats_s_bell", v));
+    EXPECT_EQ(v, sound_value::silent);
+    EXPECT_EQ(map.size(), 1u);
+}
+
+TEST(signal_map, duplicate_insert_throws_with_the_name) {
+    signal_map map;
+    map.insert("ats_p_bell", 2.0);
+    try {
+        map.insert("ats_p_bell", 5.0);
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "ats_p_bell");
+    }
+    // The first entry is untouched and still alone.
+    double v = 0.0;
+    map.read("ats_p_bell", v);
+    EXPECT_EQ(v, 2.0);
+    EXPECT_EQ(map.size(), 1u);
+}
+
+TEST(signal_map, write_changes_current_and_reset_restores_insertion_value) {
+    signal_map map;
+    map.insert("bm_on", sound_value::no_change);
+    EXPECT_TRUE(map.write("bm_on", sound_value::play_once));
+    double v = 0.0;
+    map.read("bm_on", v);
+    EXPECT_EQ(v, sound_value::play_once);
+    EXPECT_TRUE(map.write("bm_on", 7.0));
+    EXPECT_TRUE(map.reset("bm_on"));
+    map.read("bm_on", v);
+    EXPECT_EQ(v, sound_value::no_change);
+}
+
+// Whatever the operation, a name the map does not hold is not an error.
+TEST(signal_map, absent_names_give_false_and_leave_everything_unchanged) {
+    signal_map panel;
+    panel.insert("unit1", 0.0);
+    panel.write("unit1", 4.0);
+    const signal_map unit_bus;
+
+    // Close misses: case, prefix, extension, empty.
+    for (const char* name : {"voltage_of_main_bus", "Unit1", "unit", "unit11", "", "main"}) {
+        SCOPED_TRACE(name);
+        double d = 12.5;
+        std::int32_t i = 77;
+        EXPECT_FALSE(panel.write(name, 9.0));
+        EXPECT_FALSE(panel.reset(name));
+        EXPECT_FALSE(panel.read(name, d));
+        EXPECT_FALSE(panel.read_integer(name, i));
+        EXPECT_FALSE(unit_bus.read(name, d));
+        EXPECT_FALSE(unit_bus.read_integer(name, i));
+        EXPECT_EQ(d, 12.5);
+        EXPECT_EQ(i, 77);
+    }
+    double v = 0.0;
+    panel.read("unit1", v);
+    EXPECT_EQ(v, 4.0);
+    EXPECT_EQ(panel.size(), 1u);
+    EXPECT_EQ(unit_bus.size(), 0u);
+}
+
+TEST(signal_map, same_name_in_two_maps_are_separate_signals) {
+    signal_map power_levels;
+    signal_map panel;
+    power_levels.insert(power_level::ats_s_power.name, 0.0);
+    panel.insert(panel::ats_s_power.name, 0.0);
+    power_levels.write(power_level::ats_s_power.name, power_level::nominal);
+    double v = -1.0;
+    panel.read(panel::ats_s_power.name, v);
+    EXPECT_EQ(v, 0.0);
+}
+
+// Names of equal length must each reach their own entry, whatever order they came in.
+TEST(signal_map, names_of_equal_length_are_not_confused) {
+    const std::vector<std::vector<const char*>> groups{
+        {"unit1", "unit2", "unit3", "unit4", "unit5", "unit6"},
+        {"A1", "A2", "B1", "B2", "C1", "C2"},
+        {"S", "D", "E", "F", "G", "H", "I", "J", "K", "L"},
+        {"bm_on", "unit1", "bm_of"},
+        {"lb_turn_on", "ats_p_bell", "ats_chime_l", "ats_chime_r"},
+    };
+    for (const auto& names : groups) {
+        signal_map map;
+        // Inserted backwards so name order and insertion order differ.
+        for (std::size_t i = names.size(); i-- > 0;) map.insert(names[i], 0.0);
+        for (std::size_t i = 0; i < names.size(); ++i) map.write(names[i], static_cast<double>(i + 1));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            double v = 0.0;
+            ASSERT_TRUE(map.read(names[i], v)) << names[i];
+            EXPECT_EQ(v, static_cast<double>(i + 1)) << names[i];
+        }
+    }
+}
+
+// These two names share their 32-bit hash: only the text can tell them apart.
+constexpr signal_name colliding_a = "mqgnyuot";
+constexpr signal_name colliding_b = "gpiwzhpy";
+static_assert(colliding_a.hash() == colliding_b.hash());
+static_assert(colliding_a.text().size() == colliding_b.text().size());
+
+TEST(signal_map, names_with_equal_hash_are_not_confused) {
+    signal_map map;
+    map.insert(colliding_a, 1.0);
+    double v = 0.0;
+    EXPECT_FALSE(map.read(colliding_b, v));
+    EXPECT_FALSE(map.write(colliding_b, 5.0));
+    map.insert(colliding_b, 2.0);
+    map.write(colliding_b, 3.0);
+    map.read(colliding_a, v);
+    EXPECT_EQ(v, 1.0);
+    map.read(colliding_b, v);
+    EXPECT_EQ(v, 3.0);
+}
+
+struct conversion {
+    double value;
+    std::int32_t expected;
+};
+
+class read_integer_conversion : public ::testing::TestWithParam<conversion> {};
+
+TEST_P(read_integer_conversion, truncates_toward_zero_and_saturates) {
+    const conversion& c = GetParam();
+    signal_map map;
+    map.insert("power_notch", 0.0);
+    map.write("power_notch", c.value);
+    std::int32_t out = 12345;
+    ASSERT_TRUE(map.read_integer("power_notch", out));
+    EXPECT_EQ(out, c.expected) << "value " << c.value;
+    EXPECT_EQ(truncate_to_int32(c.value), c.expected) << "value " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    values, read_integer_conversion,
+    ::testing::Values(conversion{2.9, 2}, conversion{-2.9, -2}, conversion{3.99, 3},
+                      conversion{-0.5, 0}, conversion{-0.0, 0}, conversion{59.9, 59},
+                      conversion{sound_value::continuous, -1}, conversion{sound_value::silent, -10000},
+                      conversion{sound_value::no_change, 2}, conversion{sound_value::play_once, 1},
+                      // The ends of int32 and beyond them.
+                      conversion{static_cast<double>(int32_max), int32_max},
+                      conversion{static_cast<double>(int32_max) + 0.5, int32_max},
+                      conversion{static_cast<double>(int32_max) - 0.5, int32_max - 1},
+                      conversion{static_cast<double>(int32_max) + 1.0, int32_max},
+                      conversion{static_cast<double>(int32_min), int32_min},
+                      conversion{static_cast<double>(int32_min) - 0.9, int32_min},
+                      conversion{static_cast<double>(int32_min) + 0.5, int32_min + 1},
+                      conversion{1.0e300, int32_max}, conversion{-1.0e300, int32_min},
+                      conversion{inf, int32_max}, conversion{-inf, int32_min},
+                      conversion{nan, 0}, conversion{-nan, 0}));
+
+}  // namespace
+}  // namespace korin
