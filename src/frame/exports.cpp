@@ -65,7 +65,7 @@ void KORIN_CALL Initialize(std::int32_t) {
 
 korin::host_handles KORIN_CALL Elapse(korin::host_vehicle_state state, std::int32_t* panel,
                                       std::int32_t* sound) {
-    if (train() == nullptr || panel == nullptr || sound == nullptr) return {0, 0, 0, 0};
+    if (train() == nullptr) return {0, 0, 0, 0};
     return train()->elapse(state, panel, sound);
 }
 
