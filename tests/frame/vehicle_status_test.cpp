@@ -98,6 +98,11 @@ struct handle_case {
     std::int32_t stored;
 };
 
+std::ostream& operator<<(std::ostream& os, const handle_case& c) {
+    return os << c.brake_notches << " brake / " << c.power_notches << " power notches, requested "
+              << c.requested;
+}
+
 class set_power_clamp : public ::testing::TestWithParam<handle_case> {};
 
 TEST_P(set_power_clamp, stores_at_most_power_max) {
@@ -114,7 +119,6 @@ INSTANTIATE_TEST_SUITE_P(cases, set_power_clamp,
                                            handle_case{8, 5, -1, -1},
                                            handle_case{8, 5, int32_min, int32_min},
                                            handle_case{8, 5, int32_max, 5},
-                                           // Before the host's vehicle spec: power_max 0.
                                            handle_case{0, 0, 3, 0}));
 
 class set_brake_rule : public ::testing::TestWithParam<handle_case> {};
@@ -131,8 +135,19 @@ INSTANTIATE_TEST_SUITE_P(cases, set_brake_rule,
                          ::testing::Values(handle_case{8, 5, 9, 9}, handle_case{8, 5, 8, 8},
                                            handle_case{8, 5, 10, 8}, handle_case{8, 5, int32_max, 8},
                                            handle_case{8, 5, 0, 0}, handle_case{8, 5, -1, -1},
-                                           // Before the host's vehicle spec: emergency notch 0.
-                                           handle_case{0, 0, 1, 0}, handle_case{0, 0, 0, 0}));
+                                           // No service notches: the emergency notch is 1.
+                                           handle_case{0, 0, 1, 1}, handle_case{0, 0, 2, 0}));
+
+// Before the host's vehicle spec every limit is 0.
+TEST(vehicle_status, handles_before_vehicle_spec_clamp_to_zero) {
+    vehicle_status v;
+    v.set_power(3);
+    EXPECT_EQ(v.handles.power, 0);
+    v.set_brake(1);
+    EXPECT_EQ(v.handles.brake, 0);
+    v.set_brake(-1);
+    EXPECT_EQ(v.handles.brake, -1);
+}
 
 TEST(vehicle_status, reverser_is_stored_unchecked) {
     vehicle_status v;

@@ -1,0 +1,118 @@
+// No allocation once the train is built: every frame and event only finds, reads and
+// writes entries that construction made.
+//
+// The replacement operators below serve the whole test program; they only count.
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+#include "support/frame_fixture.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+// Kept out of line: seen through, a free() of what operator new returned looks mismatched
+// to GCC's checks although the pair here is malloc and free.
+[[gnu::noinline]] void release(void* p) noexcept { std::free(p); }
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+
+namespace korin::testing {
+namespace {
+
+class allocation : public frame_fixture {
+protected:
+    // Counts the allocations of everything between begin and end.
+    void begin() {
+        allocations = 0;
+        counting = true;
+    }
+    long end() {
+        counting = false;
+        return allocations.load();
+    }
+};
+
+TEST_F(allocation, counter_sees_an_allocation) {
+    begin();
+    delete new int(1);
+    EXPECT_EQ(end(), 1);
+}
+
+TEST_F(allocation, frames_and_events_allocate_nothing) {
+    unit_specification unit;
+    unit.eb_equipped = true;
+    start(default_spec, unit);
+
+    begin();
+    train.door_close();
+    set_speed(60.0f);
+    for (int round = 0; round < 3; ++round) {
+        run_for(200);
+        train.set_beacon_data(host_beacon{60, 0, 0.0f, 0});
+        train.set_beacon_data(host_beacon{0, 0, 300.0f, 0});
+        run_for(100);
+        train.key_down(0);  // "S", confirming
+        train.set_brake(default_spec.ats_notch);
+        train.set_power(0);
+        step();
+        train.key_up(0);
+        train.set_beacon_data(host_beacon{56, 1, 0.0f, 45});
+        train.set_beacon_data(host_beacon{55, 1, 0.0f, 45});
+        train.set_beacon_data(host_beacon{61, 0, 0.0f, 1000});
+        train.set_beacon_data(host_beacon{1, 0, 0.0f, 0});
+        run_for(6000);
+        train.set_brake(default_spec.brake_notches + 1);
+        train.key_down(3);  // "B1", releasing
+        step();
+        train.key_up(3);
+        train.key_down(1);  // "A1"
+        train.key_down(10);  // "G"
+        step();
+        train.key_up(1);
+        train.key_up(10);
+        train.set_brake(0);
+        train.set_reverser(1);
+        train.set_power(default_spec.power_notches);
+        train.horn_blow();
+        train.set_signal(2);
+        run_for(2000);
+        train.door_open();
+        train.key_down(8);  // "E"
+        step();
+        train.key_up(8);
+        train.door_close();
+        train.initialize();
+        step();
+    }
+    const long counted = end();
+    EXPECT_EQ(counted, 0);
+}
+
+}  // namespace
+}  // namespace korin::testing
