@@ -24,7 +24,7 @@ namespace panel = korin::panel;
 namespace sound = korin::sound;
 namespace key = korin::key;
 
-constexpr korin::host_vehicle_spec spec{8, 5, 2, 0, 0};  // emergency notch 9, ATS notch 2
+constexpr korin::host_vehicle_spec vehicle_spec{8, 5, 2, 0, 0};  // emergency notch 9, ATS notch 2
 constexpr std::int32_t emergency_notch = 9;
 
 struct check {
@@ -39,7 +39,7 @@ int drive(const std::string& path) {
     std::cout << "plug-in version 0x" << std::hex
               << plugin.GetPluginVersion() << std::dec << '\n';
     plugin.Load();
-    train.start(spec);
+    train.start(vehicle_spec);
 
     std::vector<check> checks{{"ATS-S bell rang at the warning beacon"},
                               {"ATS-S lamp lit at the warning beacon"},

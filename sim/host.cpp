@@ -33,9 +33,9 @@ std::size_t sound_index(const signal_def& signal) { return index_in(korin::sound
 
 host::host(plugin_loader& plugin, std::ostream& trace) : plugin_(plugin), trace_(trace) {}
 
-void host::start(const host_vehicle_spec& spec) {
-    spec_ = spec;
-    plugin_.SetVehicleSpec(spec);
+void host::start(const host_vehicle_spec& vehicle_spec) {
+    spec_ = vehicle_spec;
+    plugin_.SetVehicleSpec(vehicle_spec);
     plugin_.Initialize(0);
     note("train ready");
 }

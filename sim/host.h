@@ -26,7 +26,7 @@ public:
     // The plug-in must already be loaded; trace receives one line per change of the cab.
     host(plugin_loader& plugin, std::ostream& trace);
 
-    void start(const host_vehicle_spec& spec);
+    void start(const host_vehicle_spec& vehicle_spec);
 
     // Runs frames until the clock reaches time_ms.
     void run_until(std::int32_t time_ms);

@@ -43,15 +43,15 @@ void KORIN_CALL Dispose() { korin::library_state::set_current_system(nullptr); }
 
 std::int32_t KORIN_CALL GetPluginVersion() { return korin::plugin_version; }
 
-void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec spec) {
+void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     if (train() == nullptr) return;
     try {
         const std::string directory = korin::platform::library_directory();
         if (directory.empty()) throw std::runtime_error("plug-in folder unknown");
         const korin::unit_specification_result unit = korin::read_unit_specification(
             directory + std::string(korin::unit_specification_file_name));
-        if (!unit.spec) throw std::runtime_error(unit.diagnostic);
-        train()->set_vehicle_spec(spec, *unit.spec);
+        if (!unit.parsed) throw std::runtime_error(unit.diagnostic);
+        train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
     } catch (const std::bad_alloc&) {
         korin::platform::fatal_error(general_error);
     } catch (...) {

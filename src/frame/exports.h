@@ -14,7 +14,7 @@ extern "C" {
 KORIN_EXPORT void KORIN_CALL Load();
 KORIN_EXPORT void KORIN_CALL Dispose();
 KORIN_EXPORT std::int32_t KORIN_CALL GetPluginVersion();
-KORIN_EXPORT void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec spec);
+KORIN_EXPORT void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec);
 KORIN_EXPORT void KORIN_CALL Initialize(std::int32_t brake_position);
 KORIN_EXPORT korin::host_handles KORIN_CALL Elapse(korin::host_vehicle_state state,
                                                    std::int32_t* panel, std::int32_t* sound);

@@ -49,8 +49,8 @@ train_system::~train_system() {
     notch_controller_.reset();
 }
 
-void train_system::set_vehicle_spec(const host_vehicle_spec& spec, const unit_specification& unit) {
-    status_->set_notch_limits(spec);
+void train_system::set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const unit_specification& unit) {
+    status_->set_notch_limits(vehicle_spec);
     status_->electric_brake_off_speed_kmh = unit.electric_brake_off_speed_kmh;
     unit_ = unit;
     if (!unit.eb_equipped) eb_equipped_ = false;

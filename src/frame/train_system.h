@@ -22,7 +22,7 @@ public:
     train_system(const train_system&) = delete;
     train_system& operator=(const train_system&) = delete;
 
-    void set_vehicle_spec(const host_vehicle_spec& spec, const unit_specification& unit);
+    void set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const unit_specification& unit);
     void initialize();
     // panel and sound are the host's arrays; only the listed indices are written.
     host_handles elapse(const host_vehicle_state& state, std::int32_t* panel, std::int32_t* sound);

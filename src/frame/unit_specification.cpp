@@ -112,11 +112,11 @@ unit_specification_result parse_unit_specification(std::string_view text) {
         return std::nullopt;
     };
 
-    unit_specification spec;
+    unit_specification unit;
     if (auto v = value_of(config::electric_brake_turn_off_speed.key))
-        spec.electric_brake_off_speed_kmh = to_float32(to_real(*v));
-    if (auto v = value_of(config::p2_max_speed.key)) spec.p2_max_speed_kmh = to_real(*v);
-    if (auto v = value_of(config::eb.key)) spec.eb_equipped = to_integer(*v) != 0;
+        unit.electric_brake_off_speed_kmh = to_float32(to_real(*v));
+    if (auto v = value_of(config::p2_max_speed.key)) unit.p2_max_speed_kmh = to_real(*v);
+    if (auto v = value_of(config::eb.key)) unit.eb_equipped = to_integer(*v) != 0;
 
     // Timings fill notches 1 to 7 in file order, whatever digit the key carries.
     std::size_t timings = 0;
@@ -130,20 +130,20 @@ unit_specification_result parse_unit_specification(std::string_view text) {
                                 " has no value line";
             break;
         }
-        if (timings < spec.p_timing_kmh.size()) spec.p_timing_kmh[timings] = to_real(lines[i + 1]);
+        if (timings < unit.p_timing_kmh.size()) unit.p_timing_kmh[timings] = to_real(lines[i + 1]);
         ++timings;
     }
 
     if (auto v = value_of(config::electric_brake_turn_on_notch.key))
-        spec.electric_brake_on_notch = to_integer(*v);
-    if (auto v = value_of(config::lb_on_basetime.key)) spec.lb_on_base_time_ms = to_integer(*v);
-    if (auto v = value_of(config::lb_off_basetime.key)) spec.lb_off_base_time_ms = to_integer(*v);
+        unit.electric_brake_on_notch = to_integer(*v);
+    if (auto v = value_of(config::lb_on_basetime.key)) unit.lb_on_base_time_ms = to_integer(*v);
+    if (auto v = value_of(config::lb_off_basetime.key)) unit.lb_off_base_time_ms = to_integer(*v);
 
     if (!missing_value.empty()) return refuse(missing_value);
-    if (timings < spec.p_timing_kmh.size())
+    if (timings < unit.p_timing_kmh.size())
         return refuse("only " + std::to_string(timings) +
                       " of the seven timing keys #P1_TIMING ... #P7_TIMING");
-    return {spec, {}};
+    return {unit, {}};
 }
 
 unit_specification_result read_unit_specification(const std::string& path) {

@@ -49,7 +49,7 @@ struct unit_specification {
 
 // Either the record or why the file is refused (with the line number where there is one).
 struct unit_specification_result {
-    std::optional<unit_specification> spec;
+    std::optional<unit_specification> parsed;
     std::string diagnostic;
 };
 

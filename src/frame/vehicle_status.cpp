@@ -26,15 +26,15 @@ void vehicle_status::set_brake(std::int32_t notch) {
     handles.brake = notch <= handles.emergency_notch ? notch : handles.brake_max;
 }
 
-void vehicle_status::set_notch_limits(const host_vehicle_spec& spec) {
-    handles.power_max = spec.power_notches;
-    handles.brake_max = spec.brake_notches;
+void vehicle_status::set_notch_limits(const host_vehicle_spec& vehicle_spec) {
+    handles.power_max = vehicle_spec.power_notches;
+    handles.brake_max = vehicle_spec.brake_notches;
     // A host that reports the largest int32 as its notch count gets no emergency notch
     // above it rather than a wrapped negative one.
-    handles.emergency_notch = spec.brake_notches == std::numeric_limits<std::int32_t>::max()
-                                  ? spec.brake_notches
-                                  : spec.brake_notches + 1;
-    handles.ats_notch = spec.ats_notch;
+    handles.emergency_notch = vehicle_spec.brake_notches == std::numeric_limits<std::int32_t>::max()
+                                  ? vehicle_spec.brake_notches
+                                  : vehicle_spec.brake_notches + 1;
+    handles.ats_notch = vehicle_spec.ats_notch;
 }
 
 }  // namespace korin

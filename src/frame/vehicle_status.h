@@ -48,7 +48,7 @@ struct vehicle_status {
     void set_power(std::int32_t notch);
     void set_brake(std::int32_t notch);
     void set_reverser(std::int32_t position) { handles.reverser = position; }
-    void set_notch_limits(const host_vehicle_spec& spec);
+    void set_notch_limits(const host_vehicle_spec& vehicle_spec);
 };
 
 }  // namespace korin

@@ -81,7 +81,7 @@ TEST_F(ats_s_abi, confirmation_stops_the_bell_and_the_chime_alternates_until_res
     running_at(40.0f);
     plugin().SetBeaconData(stop_signal_warning);
     run_for(1000);
-    plugin().SetBrake(spec.ats_notch);
+    plugin().SetBrake(vehicle_spec.ats_notch);
     plugin().KeyDown(key(key::s));
     frame();
     plugin().KeyUp(key(key::s));

@@ -19,17 +19,17 @@ TEST_F(frame_abi, handle_commands_follow_the_driver_within_the_notch_limits) {
     EXPECT_EQ(h.constant_speed, 0);
 
     plugin().SetBrake(emergency_notch + 1);  // beyond the emergency notch: the highest service notch
-    EXPECT_EQ(frame().brake, spec.brake_notches);
+    EXPECT_EQ(frame().brake, vehicle_spec.brake_notches);
     plugin().SetBrake(emergency_notch);
     EXPECT_EQ(frame().brake, emergency_notch);
 
     // Power is clamped to the train's notches; the reverser hold needs power first.
     plugin().SetBrake(0);
     plugin().SetReverser(1);
-    plugin().SetPower(spec.power_notches + 4);
+    plugin().SetPower(vehicle_spec.power_notches + 4);
     frame();
     h = run_for(1500);
-    EXPECT_EQ(h.power, spec.power_notches);
+    EXPECT_EQ(h.power, vehicle_spec.power_notches);
     EXPECT_EQ(h.reverser, 1);
     plugin().Dispose();
 }

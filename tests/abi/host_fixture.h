@@ -18,7 +18,7 @@ constexpr std::int32_t host_filler = 0x5A5A5A5A;
 class host_fixture : public ::testing::Test {
 public:
     static constexpr std::int32_t frame_ms = 20;
-    static constexpr host_vehicle_spec spec{8, 5, 2, 0, 0};  // emergency notch 9, ATS notch 2
+    static constexpr host_vehicle_spec vehicle_spec{8, 5, 2, 0, 0};  // emergency notch 9, ATS notch 2
     static constexpr std::int32_t emergency_notch = 9;
 
     sim::plugin_loader& plugin() { return copy.plugin(); }
@@ -26,7 +26,7 @@ public:
     // Load, SetVehicleSpec, Initialize, as the host starts a train.
     void start() {
         plugin().Load();
-        plugin().SetVehicleSpec(spec);
+        plugin().SetVehicleSpec(vehicle_spec);
         plugin().Initialize(0);
     }
 

@@ -18,7 +18,7 @@ TEST_F(lifecycle, version_is_known_before_load) {
 // Every call but Load before Load, and every call after Dispose, does nothing: Elapse
 // gives all-zero handles and leaves both arrays as the host filled them.
 void expect_inert(host_fixture& host, sim::plugin_loader& p) {
-    p.SetVehicleSpec(host_fixture::spec);
+    p.SetVehicleSpec(host_fixture::vehicle_spec);
     p.Initialize(0);
     p.SetPower(3);
     p.SetBrake(4);
@@ -76,7 +76,7 @@ TEST_F(lifecycle, each_loaded_copy_has_its_own_train) {
     // The second copy has not been loaded by the host: it must not see the first's train.
     expect_inert(*this, other.plugin());
     other.plugin().Load();
-    other.plugin().SetVehicleSpec(spec);
+    other.plugin().SetVehicleSpec(vehicle_spec);
     other.plugin().Initialize(0);
     other.plugin().SetBrake(1);
     EXPECT_EQ(frame().brake, 5);

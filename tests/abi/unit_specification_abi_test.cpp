@@ -50,7 +50,7 @@ TEST_F(unit_specification_abi, the_file_is_read_again_at_every_vehicle_spec) {
     const std::string key = "#ELECTRICBRAKE_TURN_ON_NOTCH\n1\n";
     text.replace(text.find(key), key.size(), "#ELECTRICBRAKE_TURN_ON_NOTCH\n5\n");
     copy.write_unit_specification(text);
-    plugin().SetVehicleSpec(spec);
+    plugin().SetVehicleSpec(vehicle_spec);
     EXPECT_EQ(frame().power, 1);
     plugin().Dispose();
 }

@@ -85,7 +85,7 @@ private:
 
 // A vehicle whose clock and speed the test sets frame by frame.
 struct test_vehicle {
-    explicit test_vehicle(const host_vehicle_spec& spec) { status->set_notch_limits(spec); }
+    explicit test_vehicle(const host_vehicle_spec& vehicle_spec) { status->set_notch_limits(vehicle_spec); }
 
     void advance(std::int32_t time_ms, float speed_kmh) {
         host_vehicle_state state{};

@@ -490,8 +490,8 @@ template <typename Unit = ats_sw>
 struct ats_sw_bench {
     static constexpr std::int32_t frame_ms = 16;
 
-    explicit ats_sw_bench(const host_vehicle_spec& spec = {8, 5, 2, 0, 0})
-        : vehicle(spec), unit(vehicle.status) {}
+    explicit ats_sw_bench(const host_vehicle_spec& vehicle_spec = {8, 5, 2, 0, 0})
+        : vehicle(vehicle_spec), unit(vehicle.status) {}
 
     void frame(const frame_conditions& c = {}) {
         now_ms += frame_ms;

@@ -305,7 +305,7 @@ TEST_F(handle_rules_test, vehicle_spec_delivers_the_unit_values) {
     EXPECT_EQ(drive(3, 4, 20.0f).power, 0);
     EXPECT_EQ(value(train.power_levels(), power_level::eb_power), power_level::nominal);
 
-    // A later spec replaces the values; once not equipped, the EB device stays unpowered.
+    // A later vehicle specification replaces the values; once not equipped, the EB device stays unpowered.
     unit_specification other;
     other.electric_brake_off_speed_kmh = 3.0f;
     other.eb_equipped = false;

@@ -47,10 +47,10 @@ std::string with_crlf(std::string_view text) {
 
 // What the usual timings give with every other key absent.
 unit_specification timed(const std::function<void(unit_specification&)>& change = {}) {
-    unit_specification spec;
-    spec.p_timing_kmh = {10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0};
-    if (change) change(spec);
-    return spec;
+    unit_specification unit;
+    unit.p_timing_kmh = {10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0};
+    if (change) change(unit);
+    return unit;
 }
 
 void expect_record(const unit_specification& got, const unit_specification& want) {
@@ -158,10 +158,10 @@ TEST_P(unit_file_test, gives_record_or_diagnostic) {
     const file_case& c = GetParam();
     const unit_specification_result result = parse_unit_specification(c.text);
     if (c.want) {
-        ASSERT_TRUE(result.spec.has_value()) << result.diagnostic;
-        expect_record(*result.spec, *c.want);
+        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        expect_record(*result.parsed, *c.want);
     } else {
-        EXPECT_FALSE(result.spec.has_value());
+        EXPECT_FALSE(result.parsed.has_value());
         for (const std::string& part : c.diagnostic_has)
             EXPECT_NE(result.diagnostic.find(part), std::string::npos)
                 << "\"" << result.diagnostic << "\" lacks \"" << part << "\"";
@@ -198,8 +198,8 @@ TEST(unit_value_test, real_value_is_the_whole_line_as_a_decimal_number) {
     for (const auto& c : cases) {
         SCOPED_TRACE("value line \"" + c.value_line + "\"");
         const auto result = parse_unit_specification(file(entry(config::p2_max_speed.key, c.value_line)));
-        ASSERT_TRUE(result.spec.has_value()) << result.diagnostic;
-        EXPECT_EQ(result.spec->p2_max_speed_kmh, c.want);
+        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        EXPECT_EQ(result.parsed->p2_max_speed_kmh, c.want);
     }
 }
 
@@ -212,8 +212,8 @@ TEST(unit_value_test, integer_value_is_the_whole_line_as_a_base_10_integer) {
     for (const auto& c : cases) {
         SCOPED_TRACE("value line \"" + c.value_line + "\"");
         const auto result = parse_unit_specification(file(entry(config::lb_on_basetime.key, c.value_line)));
-        ASSERT_TRUE(result.spec.has_value()) << result.diagnostic;
-        EXPECT_EQ(result.spec->lb_on_base_time_ms, c.want);
+        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        EXPECT_EQ(result.parsed->lb_on_base_time_ms, c.want);
     }
 }
 
@@ -225,8 +225,8 @@ TEST(unit_value_test, eb_equipped_only_by_a_nonzero_integer) {
     for (const auto& c : cases) {
         SCOPED_TRACE("value line \"" + c.value_line + "\"");
         const auto result = parse_unit_specification(file(entry(config::eb.key, c.value_line)));
-        ASSERT_TRUE(result.spec.has_value()) << result.diagnostic;
-        EXPECT_EQ(result.spec->eb_equipped, c.want);
+        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        EXPECT_EQ(result.parsed->eb_equipped, c.want);
     }
 }
 
@@ -235,8 +235,8 @@ TEST(unit_value_test, malformed_timing_value_gives_zero_for_its_notch_only) {
     for (std::size_t i = 0; i < 7; ++i)
         text += entry(config::timing_keys[i], i == 2 ? "30 " : std::to_string(10 * (i + 1)));
     const auto result = parse_unit_specification(text);
-    ASSERT_TRUE(result.spec.has_value()) << result.diagnostic;
-    expect_record(*result.spec, timed([](unit_specification& s) { s.p_timing_kmh[2] = 0.0; }));
+    ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+    expect_record(*result.parsed, timed([](unit_specification& s) { s.p_timing_kmh[2] = 0.0; }));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -247,7 +247,7 @@ TEST(unit_hostile_file_test, ten_megabyte_single_line_is_refused_quickly) {
     const auto begin = std::chrono::steady_clock::now();
     const auto result = parse_unit_specification(text);
     const auto elapsed = std::chrono::steady_clock::now() - begin;
-    EXPECT_FALSE(result.spec.has_value());
+    EXPECT_FALSE(result.parsed.has_value());
     EXPECT_NE(result.diagnostic.find("line 1"), std::string::npos) << result.diagnostic;
     EXPECT_LT(elapsed, std::chrono::seconds(1));
 }
@@ -270,14 +270,14 @@ TEST(unit_hostile_file_test, nul_and_binary_bytes_never_crash) {
     for (const std::string& text : {every_byte, header + every_byte, file(every_byte),
                                     "\0"s, std::string(1000, '\0'), "UNITSPEC1400\0\n"s + timings()}) {
         const auto result = parse_unit_specification(text);
-        EXPECT_TRUE(result.spec.has_value() || !result.diagnostic.empty());
+        EXPECT_TRUE(result.parsed.has_value() || !result.diagnostic.empty());
     }
 
     // A NUL makes a line neither the header nor a key.
-    EXPECT_FALSE(parse_unit_specification("UNITSPEC1400\0\n"s + timings()).spec.has_value());
+    EXPECT_FALSE(parse_unit_specification("UNITSPEC1400\0\n"s + timings()).parsed.has_value());
     const auto result = parse_unit_specification(file("#EB\0\n1\n"s));
-    ASSERT_TRUE(result.spec.has_value()) << result.diagnostic;
-    EXPECT_FALSE(result.spec->eb_equipped);
+    ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+    EXPECT_FALSE(result.parsed->eb_equipped);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -295,21 +295,21 @@ protected:
 
 TEST_F(unit_file_on_disk_test, crlf_file_reads_like_the_lf_text) {
     const auto result = read_unit_specification(write("crlf", with_crlf(every_key)));
-    ASSERT_TRUE(result.spec.has_value()) << result.diagnostic;
-    expect_record(*result.spec, every_key_record);
+    ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+    expect_record(*result.parsed, every_key_record);
 }
 
 TEST_F(unit_file_on_disk_test, file_is_read_whole_past_nul_bytes) {
     const std::string text = header + "free\0text\n"s + timings() + entry(config::lb_off_basetime.key, "150");
     const auto result = read_unit_specification(write("nul", text));
-    ASSERT_TRUE(result.spec.has_value()) << result.diagnostic;
-    expect_record(*result.spec, timed([](unit_specification& s) { s.lb_off_base_time_ms = 150; }));
+    ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+    expect_record(*result.parsed, timed([](unit_specification& s) { s.lb_off_base_time_ms = 150; }));
 }
 
 TEST_F(unit_file_on_disk_test, missing_file_is_refused) {
     const std::string path = ::testing::TempDir() + "korin_unit_spec_absent/unit_specification.cfg";
     const auto result = read_unit_specification(path);
-    EXPECT_FALSE(result.spec.has_value());
+    EXPECT_FALSE(result.parsed.has_value());
     EXPECT_NE(result.diagnostic.find(path), std::string::npos) << result.diagnostic;
 }
 

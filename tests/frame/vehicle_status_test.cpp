@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(cases, set_brake_rule,
                                            // No service notches: the emergency notch is 1.
                                            handle_case{0, 0, 1, 1}, handle_case{0, 0, 2, 0}));
 
-// Before the host's vehicle spec every limit is 0.
+// Before the host's vehicle specification every limit is 0.
 TEST(vehicle_status, handles_before_vehicle_spec_clamp_to_zero) {
     vehicle_status v;
     v.set_power(3);

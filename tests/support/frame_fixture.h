@@ -27,8 +27,8 @@ protected:
     }
 
     // SetVehicleSpec with the file's values, then Initialize, as the host starts a train.
-    void start(const host_vehicle_spec& spec = default_spec, const unit_specification& unit = {}) {
-        train.set_vehicle_spec(spec, unit);
+    void start(const host_vehicle_spec& vehicle_spec = default_spec, const unit_specification& unit = {}) {
+        train.set_vehicle_spec(vehicle_spec, unit);
         train.initialize();
     }
 
