@@ -17,9 +17,9 @@ namespace {
 
 using korin::host_beacon;
 using korin::sim::host;
-using korin::sim::key_number;
-using korin::sim::panel_index;
-using korin::sim::sound_index;
+using korin::key_number;
+using korin::panel_index;
+using korin::sound_index;
 namespace panel = korin::panel;
 namespace sound = korin::sound;
 namespace key = korin::key;

@@ -8,28 +8,11 @@
 namespace korin::sim {
 
 namespace {
+constexpr std::size_t at(std::int32_t index) { return static_cast<std::size_t>(index); }
 constexpr double acceleration_per_notch_kmh_s = 0.6;
 constexpr double deceleration_per_notch_kmh_s = 0.5;
 constexpr double emergency_deceleration_kmh_s = 5.0;
 }  // namespace
-
-std::int32_t key_number(const signal_def& key) {
-    for (std::size_t i = 0; i < korin::key::table.size(); ++i)
-        if (korin::key::table[i].name.text() == key.name.text()) return static_cast<std::int32_t>(i);
-    return -1;
-}
-
-namespace {
-template <typename Rows>
-std::size_t index_in(const Rows& rows, const signal_def& signal) {
-    for (const host_array_row& row : rows)
-        if (row.signal.name.text() == signal.name.text()) return static_cast<std::size_t>(row.index);
-    return 255;
-}
-}  // namespace
-
-std::size_t panel_index(const signal_def& signal) { return index_in(korin::panel::rows, signal); }
-std::size_t sound_index(const signal_def& signal) { return index_in(korin::sound::rows, signal); }
 
 host::host(plugin_loader& plugin, std::ostream& trace) : plugin_(plugin), trace_(trace) {}
 
@@ -126,15 +109,15 @@ std::string host::cab_line() const {
                   "B%d P%d R%d | ats_s_power %d work %d warning %d mode %d notch %d | "
                   "bell %d chime %d L%d R%d",
                   handles_.brake, handles_.power, handles_.reverser,
-                  panel_[panel_index(korin::panel::ats_s_power)],
-                  panel_[panel_index(korin::panel::ats_s_work)],
-                  panel_[panel_index(korin::panel::ats_warning)],
-                  panel_[panel_index(korin::panel::ats_mode)],
-                  panel_[panel_index(korin::panel::brake_notch_indicator)],
-                  sound_[sound_index(korin::sound::ats_s_bell)],
-                  sound_[sound_index(korin::sound::ats_s_chime)],
-                  sound_[sound_index(korin::sound::ats_chime_l)],
-                  sound_[sound_index(korin::sound::ats_chime_r)]);
+                  panel_[at(panel_index(korin::panel::ats_s_power))],
+                  panel_[at(panel_index(korin::panel::ats_s_work))],
+                  panel_[at(panel_index(korin::panel::ats_warning))],
+                  panel_[at(panel_index(korin::panel::ats_mode))],
+                  panel_[at(panel_index(korin::panel::brake_notch_indicator))],
+                  sound_[at(sound_index(korin::sound::ats_s_bell))],
+                  sound_[at(sound_index(korin::sound::ats_s_chime))],
+                  sound_[at(sound_index(korin::sound::ats_chime_l))],
+                  sound_[at(sound_index(korin::sound::ats_chime_r))]);
     return line;
 }
 

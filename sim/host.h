@@ -14,11 +14,6 @@
 
 namespace korin::sim {
 
-// Where the host finds a key, a panel signal or a sound, from the plug-in's vocabulary.
-std::int32_t key_number(const signal_def& key);
-std::size_t panel_index(const signal_def& signal);
-std::size_t sound_index(const signal_def& signal);
-
 class host {
 public:
     static constexpr std::int32_t frame_ms = 20;

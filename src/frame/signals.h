@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/signal_map.h"
 #include "frame/signal_name.h"
 
 namespace korin {
@@ -183,5 +184,36 @@ constexpr double held = 1.0;
 constexpr double released = 0.0;
 constexpr std::array<signal_def, 16> table{s, a1, a2, b1, b2, c1, c2, d, e, f, g, h, i, j, k, l};
 }  // namespace key
+
+// Lookups in the tables, for the host side and the tests.
+
+// The host's number of a cab key; -1 for a signal that is not a key.
+constexpr std::int32_t key_number(const signal_def& k) {
+    for (std::size_t i = 0; i < key::table.size(); ++i)
+        if (key::table[i].name.text() == k.name.text()) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+// The first host array index a signal feeds; -1 when it feeds none.
+template <std::size_t n>
+constexpr std::int32_t array_index(const std::array<host_array_row, n>& rows, const signal_def& s) {
+    for (const host_array_row& row : rows)
+        if (row.signal.name.text() == s.name.text()) return row.index;
+    return -1;
+}
+constexpr std::int32_t panel_index(const signal_def& s) { return array_index(panel::rows, s); }
+constexpr std::int32_t sound_index(const signal_def& s) { return array_index(sound::rows, s); }
+
+// Every name of a table into a map, with its default; used while the train is built.
+template <std::size_t n>
+void insert_table(signal_map& map, const std::array<signal_def, n>& table) {
+    for (const signal_def& s : table) map.insert(s.name, s.default_value);
+}
+
+// Every name of a table back to its default.
+template <std::size_t n>
+void reset_table(signal_map& map, const std::array<signal_def, n>& table) {
+    for (const signal_def& s : table) map.reset(s.name);
+}
 
 }  // namespace korin

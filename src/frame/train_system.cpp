@@ -8,16 +8,6 @@ namespace korin {
 
 namespace {
 
-template <typename Table>
-void insert_all(signal_map& map, const Table& table) {
-    for (const signal_def& s : table) map.insert(s.name, s.default_value);
-}
-
-template <typename Table>
-void reset_all(signal_map& map, const Table& table) {
-    for (const signal_def& s : table) map.reset(s.name);
-}
-
 template <typename Rows>
 void write_host_array(const signal_map& map, const Rows& rows, std::int32_t* array) {
     for (const host_array_row& row : rows) map.read_integer(row.signal.name, array[row.index]);
@@ -34,12 +24,12 @@ train_system::train_system(bool cooler_season)
       ats_turn_off_preventer_(std::make_unique<ats_turn_off_preventer>(status_)),
       ats_mode_state_(initial_ats_mode),
       cooler_season_(cooler_season) {
-    insert_all(key_signals_, key::table);
-    insert_all(input_signals_, input::table);
-    insert_all(switch_signals_, switches::table);
-    insert_all(power_levels_, power_level::table);
-    insert_all(panel_signals_, panel::table);
-    insert_all(sound_signals_, sound::table);
+    insert_table(key_signals_, key::table);
+    insert_table(input_signals_, input::table);
+    insert_table(switch_signals_, switches::table);
+    insert_table(power_levels_, power_level::table);
+    insert_table(panel_signals_, panel::table);
+    insert_table(sound_signals_, sound::table);
 }
 
 train_system::~train_system() {
@@ -65,11 +55,11 @@ void train_system::initialize() {
 }
 
 void train_system::start_frame() {
-    reset_all(input_signals_, input::table);
-    reset_all(switch_signals_, switches::table);
+    reset_table(input_signals_, input::table);
+    reset_table(switch_signals_, switches::table);
     for (const signal_def& s : power_level::table) power_levels_.write(s.name, power_level::nominal);
-    reset_all(panel_signals_, panel::table);
-    reset_all(sound_signals_, sound::table);
+    reset_table(panel_signals_, panel::table);
+    reset_table(sound_signals_, sound::table);
     if (!eb_equipped_) power_levels_.reset(power_level::eb_power.name);
 }
 

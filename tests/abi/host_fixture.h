@@ -43,20 +43,9 @@ public:
         return handles;
     }
 
-    static std::int32_t key(const signal_def& k) {
-        for (std::size_t i = 0; i < key::table.size(); ++i)
-            if (key::table[i].name.text() == k.name.text()) return static_cast<std::int32_t>(i);
-        return -1;
-    }
-
-    template <typename Rows>
-    static std::int32_t index_of(const Rows& rows, const signal_def& s) {
-        for (const host_array_row& row : rows)
-            if (row.signal.name.text() == s.name.text()) return row.index;
-        return -1;
-    }
-    std::int32_t panel_at(const signal_def& s) const { return panel[static_cast<std::size_t>(index_of(panel::rows, s))]; }
-    std::int32_t sound_at(const signal_def& s) const { return sound[static_cast<std::size_t>(index_of(sound::rows, s))]; }
+    static std::int32_t key(const signal_def& k) { return key_number(k); }
+    std::int32_t panel_at(const signal_def& s) const { return panel.at(static_cast<std::size_t>(panel_index(s))); }
+    std::int32_t sound_at(const signal_def& s) const { return sound.at(static_cast<std::size_t>(sound_index(s))); }
 
     void fill_arrays() {
         panel.fill(host_filler);

@@ -15,47 +15,39 @@
 
 namespace korin::testing {
 
-// The host's number for a cab key.
-inline std::int32_t key_number(const signal_def& k) {
-    for (std::size_t i = 0; i < key::table.size(); ++i)
-        if (key::table[i].name.text() == k.name.text()) return static_cast<std::int32_t>(i);
-    ADD_FAILURE() << "no cab key " << k.name.text();
-    return -1;
-}
-
 // Where the host finds the ATS-S indications.
 namespace host_panel {
-constexpr std::size_t ats_s_power = 0;
-constexpr std::size_t ats_s_work = 1;
-constexpr std::size_t brake_notch_indicator = 30;
-constexpr std::size_t ats_mode = 34;
-constexpr std::size_t ats_warning = 200;
+constexpr auto ats_s_power = static_cast<std::size_t>(panel_index(panel::ats_s_power));
+constexpr auto ats_s_work = static_cast<std::size_t>(panel_index(panel::ats_s_work));
+constexpr auto brake_notch_indicator = static_cast<std::size_t>(panel_index(panel::brake_notch_indicator));
+constexpr auto ats_mode = static_cast<std::size_t>(panel_index(panel::ats_mode));
+constexpr auto ats_warning = static_cast<std::size_t>(panel_index(panel::ats_warning));
 }  // namespace host_panel
 
 namespace host_sound {
-constexpr std::size_t ats_s_bell = 0;
-constexpr std::size_t ats_s_chime = 1;
-constexpr std::size_t ats_chime_l = 21;
-constexpr std::size_t ats_chime_r = 22;
+constexpr auto ats_s_bell = static_cast<std::size_t>(sound_index(sound::ats_s_bell));
+constexpr auto ats_s_chime = static_cast<std::size_t>(sound_index(sound::ats_s_chime));
+constexpr auto ats_chime_l = static_cast<std::size_t>(sound_index(sound::ats_chime_l));
+constexpr auto ats_chime_r = static_cast<std::size_t>(sound_index(sound::ats_chime_r));
 }  // namespace host_sound
 
 // The six maps a device is handed, with the train's names and defaults.
 struct device_maps {
     device_maps() {
-        insert_all(inputs, input::table);
-        insert_all(switches, switches::table);
-        insert_all(power_levels, power_level::table);
-        insert_all(panel, panel::table);
-        insert_all(sound, sound::table);
-        insert_all(keys, key::table);
+        insert_table(inputs, input::table);
+        insert_table(switches, switches::table);
+        insert_table(power_levels, power_level::table);
+        insert_table(panel, panel::table);
+        insert_table(sound, sound::table);
+        insert_table(keys, key::table);
     }
 
     // As the frame starts: defaults back and every supply nominal; keys stay as held.
     void start_frame() {
-        reset_all(inputs, input::table);
-        reset_all(switches, switches::table);
-        reset_all(panel, panel::table);
-        reset_all(sound, sound::table);
+        reset_table(inputs, input::table);
+        reset_table(switches, switches::table);
+        reset_table(panel, panel::table);
+        reset_table(sound, sound::table);
         for (const signal_def& s : power_level::table) power_levels.write(s.name, power_level::nominal);
     }
 
@@ -71,16 +63,6 @@ struct device_maps {
     signal_map panel;
     signal_map sound;
     signal_map keys;
-
-private:
-    template <typename Table>
-    static void insert_all(signal_map& map, const Table& table) {
-        for (const signal_def& s : table) map.insert(s.name, s.default_value);
-    }
-    template <typename Table>
-    static void reset_all(signal_map& map, const Table& table) {
-        for (const signal_def& s : table) map.reset(s.name);
-    }
 };
 
 // A vehicle whose clock and speed the test sets frame by frame.
