@@ -59,7 +59,7 @@ void host::run_until(std::int32_t time_ms) {
 }
 
 bool host::run_while_not(const std::function<bool()>& done, std::int32_t limit_ms) {
-    const std::int32_t end = state_.time_ms + limit_ms;
+    const std::int64_t end = std::int64_t{state_.time_ms} + limit_ms;
     while (!done()) {
         if (state_.time_ms >= end) return false;
         frame();

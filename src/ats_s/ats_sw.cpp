@@ -15,6 +15,14 @@ double braking_indicator(std::int32_t shown, std::int32_t emergency_notch) {
     return (shown <= emergency_notch || shown == 10) ? 10.0 : static_cast<double>(emergency_notch);
 }
 
+// Dark in the first half of every blink period, lit in the second; a clock before 0
+// blinks the same way instead of giving -1.
+double blink_phase(std::int32_t now_ms) {
+    std::int32_t into_period = now_ms % ats_sw::blink_period_ms;
+    if (into_period < 0) into_period += ats_sw::blink_period_ms;
+    return into_period / (ats_sw::blink_period_ms / 2);
+}
+
 }  // namespace
 
 ats_sw::ats_sw(std::shared_ptr<const vehicle_status> status) : status_(std::move(status)) {
@@ -54,7 +62,6 @@ void ats_sw::receive_beacon(const host_beacon& beacon) {
     const bool stop_aspect = beacon.signal == 0;
     switch (beacon.type) {
         case 0:  // stop-signal warning
-            if (timer_.check(now) == timer_state::expired) return;
             if (stop_aspect) warn();
             return;
         case 1:  // stop-signal brake
@@ -132,7 +139,7 @@ void ats_sw::elapse(signal_map& power_levels, signal_map& inputs, signal_map& sw
             inputs.reset(input::power_notch.name);
             inputs.write(input::brake_notch.name, v.handles.emergency_notch);
             panel.reset(panel::ats_s_power.name);
-            panel.write(panel::ats_s_work.name, (now % blink_period_ms) / (blink_period_ms / 2));
+            panel.write(panel::ats_s_work.name, blink_phase(now));
             std::int32_t shown = 0;
             panel.read_integer(panel::brake_notch_indicator.name, shown);
             panel.write(panel::brake_notch_indicator.name,

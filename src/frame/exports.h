@@ -4,12 +4,6 @@
 #include "frame/host_records.h"
 #include "platform/calling_convention.h"
 
-#if defined(_WIN32)
-#define KORIN_EXPORT
-#else
-#define KORIN_EXPORT __attribute__((visibility("default")))
-#endif
-
 extern "C" {
 KORIN_EXPORT void KORIN_CALL Load();
 KORIN_EXPORT void KORIN_CALL Dispose();

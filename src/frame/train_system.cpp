@@ -32,13 +32,6 @@ train_system::train_system(bool cooler_season)
     insert_table(sound_signals_, sound::table);
 }
 
-train_system::~train_system() {
-    // Devices go in the reverse of their construction, the shared state last.
-    ats_turn_off_preventer_.reset();
-    ats_s_.reset();
-    notch_controller_.reset();
-}
-
 void train_system::set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const unit_specification& unit) {
     status_->set_notch_limits(vehicle_spec);
     status_->electric_brake_off_speed_kmh = unit.electric_brake_off_speed_kmh;

@@ -18,7 +18,6 @@ class train_system {
 public:
     // cooler_season is fixed for the life of the train.
     explicit train_system(bool cooler_season);
-    ~train_system();
     train_system(const train_system&) = delete;
     train_system& operator=(const train_system&) = delete;
 
@@ -55,14 +54,8 @@ public:
 private:
     void start_frame();
 
-    // Declared in build order; the destructor takes them down as the host expects.
-    signal_map input_signals_;
-    signal_map switch_signals_;
-    signal_map panel_signals_;
-    signal_map sound_signals_;
-    signal_map unit_bus_signals_;  // stays empty
-    signal_map power_levels_;
-    signal_map key_signals_;
+    // Members are destroyed in the reverse of this order, which is the order the host's
+    // Dispose expects: the maps first, then the devices, the shared state last.
     std::shared_ptr<vehicle_status> status_;
     std::unique_ptr<notch_progression_controller> notch_controller_;
     std::unique_ptr<ats_sw> ats_s_;
@@ -71,6 +64,13 @@ private:
     bool cooler_season_;
     bool eb_equipped_ = true;
     unit_specification unit_;
+    signal_map input_signals_;
+    signal_map switch_signals_;
+    signal_map panel_signals_;
+    signal_map sound_signals_;
+    signal_map unit_bus_signals_;  // stays empty
+    signal_map power_levels_;
+    signal_map key_signals_;
 };
 
 }  // namespace korin

@@ -73,10 +73,10 @@ std::int32_t to_integer(std::string_view line) {
     return value;
 }
 
+// A speed beyond single precision is as malformed as one beyond double precision.
 float to_float32(double value) {
     constexpr double highest = std::numeric_limits<float>::max();
-    if (value > highest) return std::numeric_limits<float>::max();
-    if (value < -highest) return -std::numeric_limits<float>::max();
+    if (value > highest || value < -highest) return 0.0f;
     return static_cast<float>(value);
 }
 

@@ -260,6 +260,25 @@ TEST_F(ats_s_test, unconfirmed_warning_brakes_at_confirmation_time_and_blinks) {
     }
 }
 
+// A host clock that runs before 0 blinks the lamp the same way, never showing -1.
+TEST_F(ats_s_test, braking_lamp_blinks_before_the_clock_reaches_zero) {
+    constexpr std::int32_t period = ats_sw::blink_period_ms;
+    constexpr std::int32_t half = period / 2;
+    set_time(-20 * period);
+    start_running();
+    pass(1, 0);
+    const struct {
+        std::int32_t time_ms;
+        std::int32_t lamp;
+    } blink[] = {{-period, 0}, {-half - 1, 0}, {-half, 1}, {-1, 1}, {0, 0}};
+    for (const auto& b : blink) {
+        set_time(b.time_ms);
+        step();
+        EXPECT_EQ(seen(), unit_state::braking);
+        EXPECT_EQ(panel[host_panel::ats_s_work], b.lamp) << "at " << b.time_ms << " ms";
+    }
+}
+
 TEST_F(ats_s_test, a_warning_cannot_be_confirmed_once_braking) {
     start_running();
     pass(1, 0);

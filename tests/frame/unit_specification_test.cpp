@@ -203,6 +203,27 @@ TEST(unit_value_test, real_value_is_the_whole_line_as_a_decimal_number) {
     }
 }
 
+// A number the train cannot store is as malformed as a word: it reads as 0.
+TEST(unit_value_test, numbers_beyond_their_range_read_as_zero) {
+    const value_case<float> off_speeds[] = {
+        {"3.4e38", 3.4e38f}, {"1e39", 0.0f}, {"-1e39", 0.0f}, {"1e999", 0.0f}};
+    for (const auto& c : off_speeds) {
+        SCOPED_TRACE("value line \"" + c.value_line + "\"");
+        const auto result =
+            parse_unit_specification(file(entry(config::electric_brake_turn_off_speed.key, c.value_line)));
+        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        EXPECT_EQ(result.parsed->electric_brake_off_speed_kmh, c.want);
+    }
+    const value_case<std::int32_t> base_times[] = {
+        {"2147483647", 2147483647}, {"2147483648", 0}, {"-2147483648", -2147483647 - 1}, {"-2147483649", 0}};
+    for (const auto& c : base_times) {
+        SCOPED_TRACE("value line \"" + c.value_line + "\"");
+        const auto result = parse_unit_specification(file(entry(config::lb_on_basetime.key, c.value_line)));
+        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        EXPECT_EQ(result.parsed->lb_on_base_time_ms, c.want);
+    }
+}
+
 TEST(unit_value_test, integer_value_is_the_whole_line_as_a_base_10_integer) {
     const value_case<std::int32_t> cases[] = {
         {"350", 350}, {" 350", 350}, {"+350", 350}, {"-20", -20}, {"007", 7},  {"350 ", 0},
