@@ -10,7 +10,7 @@
 #include "frame/cooler_season.h"
 #include "frame/library_state.h"
 #include "frame/train_system.h"
-#include "frame/unit_specification.h"
+#include "frame/unit_parameters.h"
 #include "platform/platform.h"
 
 namespace {

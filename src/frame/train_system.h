@@ -9,7 +9,7 @@
 #include "equipment/notch_progression_controller.h"
 #include "frame/host_records.h"
 #include "frame/signal_map.h"
-#include "frame/unit_specification.h"
+#include "frame/unit_parameters.h"
 #include "frame/vehicle_status.h"
 
 namespace korin {

@@ -9,7 +9,7 @@
 #include "frame/host_records.h"
 #include "frame/signals.h"
 #include "frame/train_system.h"
-#include "frame/unit_specification.h"
+#include "frame/unit_parameters.h"
 
 namespace korin::testing {
 
