@@ -9,7 +9,8 @@
 namespace {
 
 void frame(benchmark::State& bench) {
-    korin::train_system train(true);
+    korin::ats_p_latches latches;
+    korin::train_system train(korin::load_context{}, latches);
     train.set_vehicle_spec({8, 5, 2, 0, 0}, korin::unit_specification{});
     train.initialize();
     train.door_close();

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "frame/cooler_season.h"
 #include "frame/library_state.h"
 #include "frame/train_system.h"
 #include "frame/unit_parameters.h"
@@ -29,9 +28,10 @@ extern "C" {
 void KORIN_CALL Load() {
     try {
         korin::platform::use_japanese_locale();
-        const korin::platform::local_date_time now = korin::platform::local_now();
-        korin::library_state::set_current_system(
-            std::make_unique<train_system>(korin::is_cooler_season(now.month, now.hour)));
+        const korin::load_context context{korin::platform::local_now(),
+                                          korin::platform::library_directory()};
+        korin::library_state::set_current_system(std::make_unique<train_system>(
+            context, korin::library_state::ats_p_latches_of_library()));
     } catch (const std::bad_alloc&) {
         korin::platform::fatal_error(allocation_failed);
     } catch (...) {

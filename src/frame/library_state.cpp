@@ -10,6 +10,7 @@ namespace {
 void* module = nullptr;
 // Owned here, so that a library unloaded without Dispose still takes its train down.
 std::unique_ptr<train_system> system;
+ats_p_latches latches;
 }  // namespace
 
 void record_module_handle(void* handle) { module = handle; }
@@ -21,5 +22,7 @@ void set_current_system(std::unique_ptr<train_system> value) {
     system.reset();
     system = std::move(value);
 }
+
+ats_p_latches& ats_p_latches_of_library() { return latches; }
 
 }  // namespace korin::library_state

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "ats_p/ats_p_latches.h"
+
 namespace korin {
 class train_system;
 }
@@ -16,5 +18,8 @@ void* module_handle();
 train_system* current_system();
 // Replaces the current train; the old one is destroyed first.
 void set_current_system(std::unique_ptr<train_system> system);
+
+// The ATS-P latches that live as long as the loaded library, across every train.
+ats_p_latches& ats_p_latches_of_library();
 
 }  // namespace korin::library_state

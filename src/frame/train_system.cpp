@@ -2,6 +2,7 @@
 #include "frame/train_system.h"
 
 #include "ats_s/ats_mode_selection.h"
+#include "frame/cooler_season.h"
 #include "frame/signals.h"
 
 namespace korin {
@@ -17,13 +18,14 @@ bool valid_key(std::int32_t key) { return key >= 0 && key < static_cast<std::int
 
 }  // namespace
 
-train_system::train_system(bool cooler_season)
+train_system::train_system(const load_context& context, ats_p_latches& latches)
     : status_(std::make_shared<vehicle_status>()),
       notch_controller_(std::make_unique<notch_progression_controller>(status_)),
       ats_s_(std::make_unique<ats_sw>(status_)),
       ats_turn_off_preventer_(std::make_unique<ats_turn_off_preventer>(status_)),
+      ats_p_(std::make_unique<ats_p2>(status_, latches, context.library_directory, context.local_time)),
       ats_mode_state_(initial_ats_mode),
-      cooler_season_(cooler_season) {
+      cooler_season_(is_cooler_season(context.local_time.month, context.local_time.hour)) {
     insert_table(key_signals_, key::table);
     insert_table(input_signals_, input::table);
     insert_table(switch_signals_, switches::table);
@@ -36,6 +38,7 @@ void train_system::set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const
     status_->set_notch_limits(vehicle_spec);
     status_->electric_brake_off_speed_kmh = unit.electric_brake_off_speed_kmh;
     unit_ = unit;
+    ats_p_->set_max_speed(unit.p2_max_speed_kmh);
     if (!unit.eb_equipped) eb_equipped_ = false;
     notch_controller_->configure(unit.p_timing_kmh, unit.electric_brake_on_notch);
 }
@@ -43,6 +46,7 @@ void train_system::set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const
 void train_system::initialize() {
     notch_controller_->reset();
     ats_mode_state_ = initial_ats_mode;
+    ats_p_->initialize();
     ats_s_->initialize();
     ats_turn_off_preventer_->initialize();
 }
@@ -64,6 +68,8 @@ host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t*
     // The devices, once each, in this order; the last writer of a signal wins.
     notch_controller_->update(input_signals_, panel_signals_, sound_signals_);
     select_ats_mode(key_signals_, switch_signals_, ats_mode_state_, panel_signals_);
+    ats_p_->elapse(input_signals_, switch_signals_, power_levels_, panel_signals_, sound_signals_,
+                   key_signals_);
     ats_s_->elapse(power_levels_, input_signals_, switch_signals_, panel_signals_, sound_signals_,
                    key_signals_);
     ats_turn_off_preventer_->elapse(input_signals_, power_levels_, sound_signals_);
@@ -94,8 +100,11 @@ void train_system::key_up(std::int32_t key) {
 
 void train_system::door_open() { status_->door_closed = false; }
 void train_system::door_close() { status_->door_closed = true; }
-void train_system::set_signal(std::int32_t) {}
+void train_system::set_signal(std::int32_t aspect) { ats_p_->set_signal(aspect); }
 
-void train_system::set_beacon_data(const host_beacon& beacon) { ats_s_->receive_beacon(beacon); }
+void train_system::set_beacon_data(const host_beacon& beacon) {
+    ats_s_->receive_beacon(beacon);
+    ats_p_->do_passed_beacon(beacon);
+}
 
 }  // namespace korin

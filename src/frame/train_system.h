@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ats_p/ats_p2.h"
+#include "ats_p/ats_p_latches.h"
 #include "ats_s/ats_sw.h"
 #include "ats_s/ats_turn_off_preventer.h"
 #include "equipment/notch_progression_controller.h"
@@ -11,13 +13,20 @@
 #include "frame/signal_map.h"
 #include "frame/unit_parameters.h"
 #include "frame/vehicle_status.h"
+#include "platform/platform.h"
 
 namespace korin {
 
+// What the host process gives the train when Load builds it.
+struct load_context {
+    platform::local_date_time local_time{};  // fixes the cooler season and the log header
+    std::string library_directory;            // where "log.txt" may be; empty: no log
+};
+
 class train_system {
 public:
-    // cooler_season is fixed for the life of the train.
-    explicit train_system(bool cooler_season);
+    // latches are the library's own, kept across trains.
+    train_system(const load_context& context, ats_p_latches& latches);
     train_system(const train_system&) = delete;
     train_system& operator=(const train_system&) = delete;
 
@@ -45,6 +54,7 @@ public:
     const signal_map& sound_signals() const { return sound_signals_; }
     const signal_map& power_levels() const { return power_levels_; }
     const signal_map& key_signals() const { return key_signals_; }
+    const ats_p2& ats_p() const { return *ats_p_; }
     std::int32_t ats_mode_state() const { return ats_mode_state_; }
     bool cooler_season() const { return cooler_season_; }
     bool eb_equipped() const { return eb_equipped_; }
@@ -60,6 +70,7 @@ private:
     std::unique_ptr<notch_progression_controller> notch_controller_;
     std::unique_ptr<ats_sw> ats_s_;
     std::unique_ptr<ats_turn_off_preventer> ats_turn_off_preventer_;
+    std::unique_ptr<ats_p2> ats_p_;
     std::int32_t ats_mode_state_;
     bool cooler_season_;
     bool eb_equipped_ = true;

@@ -7,11 +7,13 @@
 namespace korin::platform {
 
 struct local_date_time {
+    int year;
     int month;  // 1..12
     int day;    // 1..31
     int hour;   // 0..23
     int minute;
     int second;
+    int weekday;  // 0 = Sunday
 };
 
 // Folder of the loaded plug-in, with its trailing separator; empty when unknown.

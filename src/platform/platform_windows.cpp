@@ -22,7 +22,7 @@ std::string library_directory() {
 local_date_time local_now() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    return {now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wDayOfWeek};
 }
 
 void fatal_error(const char* text) {

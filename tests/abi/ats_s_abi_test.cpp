@@ -15,7 +15,7 @@ public:
         start();
         plugin().DoorClose();
         state.speed_kmh = speed_kmh;
-        run_for(ats_sw::power_up_check_ms + frame_ms);
+        pass_self_test();
         plugin().KeyDown(key(key::a1));
         frame();
         plugin().KeyUp(key(key::a1));

@@ -10,6 +10,7 @@ using frame_abi = host_fixture;
 
 TEST_F(frame_abi, handle_commands_follow_the_driver_within_the_notch_limits) {
     start();
+    pass_self_test();
     plugin().DoorClose();
     plugin().SetBrake(3);
     host_handles h = frame();
@@ -38,8 +39,8 @@ TEST_F(frame_abi, arrays_carry_the_listed_indices_and_nothing_else) {
     start();
     plugin().DoorClose();
     plugin().SetBrake(4);
-    // Past the ATS-S power-up check, with its chime reset by "A1".
-    run_for(200);
+    // Past the ATS-S power-up check and the ATS-P self-test, with the chime reset by "A1".
+    pass_self_test();
     plugin().KeyDown(key(key::a1));
     frame();
     plugin().KeyUp(key(key::a1));
@@ -51,6 +52,7 @@ TEST_F(frame_abi, arrays_carry_the_listed_indices_and_nothing_else) {
         {panel::ats_s_power.name.text(), 1},           // ATS-S awake
         {panel::ats_mode.name.text(), 1},              // mode 1 after Initialize
         {panel::brake_notch_indicator.name.text(), 4}, // the driver's brake notch
+        {panel::ats_p_power.name.text(), 1},           // ATS-P powered
     };
     std::array<bool, 1024> listed{};
     for (const host_array_row& row : panel::rows) {

@@ -20,6 +20,8 @@ public:
     static constexpr std::int32_t frame_ms = 20;
     static constexpr host_vehicle_spec vehicle_spec{8, 5, 2, 0, 0};  // emergency notch 9, ATS notch 2
     static constexpr std::int32_t emergency_notch = 9;
+    // ATS-P brakes below the emergency notch for this long after every Initialize.
+    static constexpr std::int32_t self_test_ms = 5000;
 
     sim::plugin_loader& plugin() { return copy.plugin(); }
 
@@ -29,6 +31,9 @@ public:
         plugin().SetVehicleSpec(vehicle_spec);
         plugin().Initialize(0);
     }
+
+    // Frames until the ATS-P self-test that follows Initialize is over.
+    void pass_self_test() { run_for(self_test_ms + frame_ms); }
 
     host_handles frame() {
         state.time_ms = now_ms;

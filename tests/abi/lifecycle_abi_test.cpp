@@ -46,6 +46,7 @@ TEST_F(lifecycle, calls_before_load_do_nothing_even_without_a_unit_specification
     expect_inert(*this, plugin());
     copy.write_unit_specification(good_unit_specification);
     start();
+    pass_self_test();
     plugin().DoorClose();
     plugin().SetBrake(3);
     EXPECT_EQ(frame().brake, 3);
@@ -63,6 +64,7 @@ TEST_F(lifecycle, dispose_twice_destroys_once_and_later_calls_do_nothing) {
 TEST_F(lifecycle, dispose_without_load_does_nothing) {
     plugin().Dispose();
     start();
+    pass_self_test();
     plugin().SetBrake(2);
     EXPECT_EQ(frame().brake, 2);
     plugin().Dispose();
@@ -71,6 +73,7 @@ TEST_F(lifecycle, dispose_without_load_does_nothing) {
 TEST_F(lifecycle, each_loaded_copy_has_its_own_train) {
     plugin_copy other;
     start();
+    pass_self_test();
     plugin().SetBrake(5);
     frame();
     // The second copy has not been loaded by the host: it must not see the first's train.

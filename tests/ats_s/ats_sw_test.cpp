@@ -44,6 +44,7 @@ protected:
     // Running at speed, past the power-up check and with the chime reset: normal state.
     void start_running(float speed_kmh = 60.0f, const unit_specification& unit = {}) {
         start(default_spec, unit);
+        pass_self_test();
         train.door_close();
         train.set_brake(0);
         train.set_power(0);
@@ -93,11 +94,12 @@ TEST_F(ats_s_test, power_up_check_rings_the_bell_then_chime_runs_until_a1) {
     step();
     EXPECT_EQ(seen(), unit_state::warning);
 
-    // The check ends by itself: no confirmation needed, no brake.
+    // The check ends by itself: no confirmation needed, no emergency brake (the brake
+    // raised below it is the ATS-P self-test's).
     set_time(first + ats_sw::power_up_check_ms);
     step();
     EXPECT_EQ(seen(), unit_state::normal);
-    EXPECT_EQ(handles.brake, 0);
+    EXPECT_LT(handles.brake, emergency);
     run_for(ats_sw::confirmation_time_ms);
     EXPECT_EQ(seen(), unit_state::normal);
     EXPECT_EQ(sound[host_sound::ats_s_chime], continuous);

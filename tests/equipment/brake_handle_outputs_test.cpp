@@ -95,6 +95,7 @@ TEST_F(brake_handle_test, initialize_keeps_the_last_brake_notch) {
 
 TEST_F(brake_handle_test, indicator_shows_the_drivers_brake_notch) {
     start();
+    pass_self_test();
     for (std::int32_t notch : {0, 1, 4, 8, emergency, 3, 0}) {
         SCOPED_TRACE(notch);
         brake_frame(notch);

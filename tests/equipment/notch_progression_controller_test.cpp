@@ -24,6 +24,7 @@ protected:
     // pending and the power command follows the driver.
     void start_ready(const unit_specification& unit = {}) {
         start(eight_notch_spec, unit);
+        pass_self_test();
         train.door_close();
         train.set_reverser(0);
         train.set_power(0);
@@ -165,9 +166,9 @@ TEST_P(changeover_and_door_test, commands_follow_script) {
         train.set_power(f.power);
         set_time(t0 + f.at_ms);
         const host_handles h = step();
+        // The brake command is ATS-P's during its self-test after each Initialize.
         EXPECT_EQ(h.reverser, f.want_reverser);
         EXPECT_EQ(h.power, f.want_power);
-        EXPECT_EQ(h.brake, 0);
     }
 }
 

@@ -27,6 +27,7 @@ protected:
 
 TEST_F(frame_test, driver_positions_reach_host_when_doors_closed) {
     start();
+    pass_self_test();
     train.door_close();
     train.set_power(3);
     train.set_brake(0);
@@ -39,6 +40,7 @@ TEST_F(frame_test, driver_positions_reach_host_when_doors_closed) {
 // The host's commands are what the inputs map holds at the end of the frame.
 TEST_F(frame_test, host_commands_are_the_inputs_map_after_all_devices) {
     start();
+    pass_self_test();
     train.door_close();
     struct driver {
         std::int32_t brake;
@@ -66,6 +68,7 @@ TEST_F(frame_test, host_commands_are_the_inputs_map_after_all_devices) {
 // A later device's command holds only in the frames it writes it: ATS-S braking, then released.
 TEST_F(frame_test, device_command_lasts_only_while_written) {
     start();
+    pass_self_test();
     train.door_close();
     set_speed(30.0f);
     run_for(ats_sw::power_up_check_ms + frame_ms);  // past the ATS-S power-up check
@@ -85,10 +88,12 @@ TEST_F(frame_test, device_command_lasts_only_while_written) {
 const std::map<std::string_view, double> quiet_panel{
     {panel::ats_s_power.name.text(), 1.0},  // ATS-S awake
     {panel::ats_mode.name.text(), 1.0},     // mode 1 after Initialize
+    {panel::ats_p_power.name.text(), 1.0},  // ATS-P powered, past its self-test
 };
 
 TEST_F(frame_test, quiet_frame_writes_defaults_at_listed_indices_only) {
     start();
+    pass_self_test();
     quieten();
     panel.fill(untouched);
     sound.fill(untouched);
@@ -144,6 +149,7 @@ TEST_F(frame_test, one_shot_sound_lasts_one_frame) {
 // Whatever the devices write, each listed index carries its map signal in the same frame.
 TEST_F(frame_test, arrays_follow_the_maps_in_every_frame) {
     start();
+    pass_self_test();
     train.set_brake(4);
     const std::vector<std::int32_t> mode_keys{10, 8, 9};  // "G", "E", "F"
     for (std::int32_t k : mode_keys) {

@@ -21,7 +21,14 @@ protected:
     static constexpr std::int32_t frame_ms = 16;
     static constexpr host_vehicle_spec default_spec{8, 5, 2, 0, 0};  // emergency notch 9
 
-    explicit frame_fixture(bool cooler_season = false) : train(cooler_season) {
+    // A season month with the cooler fan running, and one without.
+    static load_context context(bool cooler_season) {
+        load_context c;
+        c.local_time.month = cooler_season ? 8 : 1;
+        return c;
+    }
+
+    explicit frame_fixture(bool cooler_season = false) : train(context(cooler_season), latches) {
         panel.fill(untouched);
         sound.fill(untouched);
     }
@@ -31,6 +38,10 @@ protected:
         train.set_vehicle_spec(vehicle_spec, unit);
         train.initialize();
     }
+
+    // Frames until the ATS-P self-test after Initialize has ended, so that the driver's
+    // brake reaches the host unraised.
+    void pass_self_test() { run_for(ats_p2::self_test_ms + frame_ms); }
 
     // One frame at the current clock; the clock then advances by frame_ms.
     host_handles step() {
@@ -61,6 +72,7 @@ protected:
         return v;
     }
 
+    ats_p_latches latches;  // fresh for every test, as for a freshly loaded library
     train_system train;
     host_vehicle_state state{};
     host_handles handles{};

@@ -1,0 +1,264 @@
+// ATS-P unit: beacons and the frame update.
+#include "ats_p/ats_p2.h"
+
+#include <utility>
+
+#include "frame/signals.h"
+
+namespace korin {
+
+ats_p2::ats_p2(std::shared_ptr<const vehicle_status> status, ats_p_latches& latches,
+               const std::string& log_directory, const platform::local_date_time& loaded_at)
+    : status_(std::move(status)),
+      latches_(latches),
+      processor_(std::make_shared<ats_p_processor>(latches)),
+      log_(std::make_unique<debug_log>(log_directory, loaded_at)) {}
+
+// The log's closing line is the last thing the unit writes.
+ats_p2::~ats_p2() { log_.reset(); }
+
+void ats_p2::initialize() {
+    for (ding_bell* bell : {&approach_bell_, &approach_end_bell_, &brake_bell_, &release_bell_,
+                            &engaged_bell_, &disengaged_bell_})
+        bell->reset();
+    supply_.reset();
+    self_test_timer_.reset();
+    processor_->reset_supervision();
+    processor_->clear_stop_pattern();
+    ats_mode_ = 0;
+    processor_->max_speed_limit.set(max_speed_kmh_, 0.0);
+}
+
+void ats_p2::arm_signal_stop_pattern(const host_beacon& beacon) {
+    processor_->signal_stop_pattern.set_target(signal_stop_target_kmh,
+                                               static_cast<double>(beacon.distance_m) - signal_stop_short_m);
+    latches_.stop_pattern_set = true;
+}
+
+void ats_p2::do_passed_beacon(const host_beacon& beacon) {
+    if (status_->speed_kmh.current == 0.0f) return;
+    log_->write_beacon(beacon, status_->location_m.current);
+
+    ats_p_processor& p = *processor_;
+    const bool stop_aspect = beacon.signal == 0;
+    // Encoded as distance x 1000 + speed, truncating.
+    const double encoded_speed = beacon.optional % encoded_speed_divisor;
+    const double encoded_length = beacon.optional / encoded_speed_divisor;
+    switch (beacon.type) {
+        case 3:  // signal stop pattern
+            engage();
+            if (beacon.optional == 1) {
+                if (beacon.signal > 0)
+                    latches_.stop_pattern_set = false;
+                else
+                    arm_signal_stop_pattern(beacon);
+            } else if (beacon.optional == 9) {
+                if (!latches_.stop_pattern_set) arm_signal_stop_pattern(beacon);
+            } else if (!latches_.stop_pattern_set) {
+                if (beacon.signal <= 0) arm_signal_stop_pattern(beacon);
+                p.pattern_brake = false;
+                p.stop_pattern_hit = false;
+            }
+            return;
+        case 4:  // immediate stop
+            engage();
+            if (stop_aspect) p.emergency_brake = true;
+            return;
+        case 5:  // stop section
+            engage();
+            if (stop_aspect)
+                p.stop_section_limit.set(stop_section_limit_kmh,
+                                         static_cast<double>(beacon.distance_m) + stop_section_extra_m);
+            return;
+        case 6:
+            engage();
+            p.speed_pattern_3.set_target(encoded_speed, encoded_length);
+            return;
+        case 8:
+            engage();
+            p.speed_pattern_1.set_target(encoded_speed, encoded_length);
+            return;
+        case 9:
+            engage();
+            p.speed_pattern_2.set_target(encoded_speed, encoded_length);
+            return;
+        case 10:
+            engage();
+            p.speed_pattern_4.set_target(encoded_speed, encoded_length);
+            return;
+        case 11:
+            engage();
+            p.fixed_limit.set(fixed_limit_kmh, 0.0);
+            return;
+        case 12:  // stop point
+            engage();
+            p.stop_point_pattern.set_target(0.0, beacon.optional);
+            return;
+        case 16:
+            p.speed_pattern_3.clear();
+            return;
+        case 18:
+            p.speed_pattern_1.clear();
+            return;
+        case 19:
+            p.speed_pattern_2.clear();
+            return;
+        case 20:
+            p.speed_pattern_4.clear();
+            return;
+        case 21:
+            p.fixed_limit.clear();
+            return;
+        case 25:  // sub-commands
+            if (beacon.optional == 0) {
+                p.clear_stop_pattern();
+                p.clear_patterns();
+            } else if (beacon.optional == 1 || beacon.optional == 3) {
+                engage();
+            } else if (beacon.optional == 2) {
+                p.clear_stop_pattern();
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void ats_p2::raise_brake_notch(signal_map& inputs, double notch) const {
+    double current = 0.0;
+    if (!inputs.read(input::brake_notch.name, current)) return;
+    inputs.write(input::brake_notch.name, current > notch ? current : notch);
+}
+
+// An emergency application shows 10; a service one the notch unless the driver's
+// handle already stands in the emergency notch.
+void ats_p2::show_brake_notch(signal_map& panel, std::int32_t notch) const {
+    std::int32_t shown = 0;
+    panel.read_integer(panel::brake_notch_indicator.name, shown);
+    const std::int32_t e = status_->handles.emergency_notch;
+    const bool emergency =
+        (shown == e && shown > notch) || (notch == e && shown <= notch) || shown == emergency_indication;
+    panel.write(panel::brake_notch_indicator.name, emergency ? emergency_indication : notch);
+}
+
+void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_levels, signal_map& panel,
+                    signal_map& sound, const signal_map& keys) {
+    const vehicle_status& v = *status_;
+    const std::int32_t now = v.time_ms.current;
+    const handle_positions& h = v.handles;
+    const double below_emergency = static_cast<double>(h.emergency_notch) - 1.0;
+
+    double level = 0.0;
+    power_levels.read(power_level::ats_p_power.name, level);
+    supply_.update(level);
+    if (!supply_.on) return;
+    panel.write(panel::ats_p_power.name, 1.0);
+
+    if (!supply_.was_on) {
+        processor_->reset_supervision();
+        self_test_timer_.start(deadline_after(now, self_test_ms));
+        sound.write(sound::ats_p_bell.name, sound_value::play_once);
+    }
+
+    switch (self_test_timer_.check(now)) {
+        case timer_state::running:
+            raise_brake_notch(inputs, below_emergency);
+            panel.write(panel::ats_p_work_brake.name, 1.0);
+            panel.write(panel::ats_p_failure.name, 1.0);
+            show_brake_notch(panel, h.brake_max);
+            return;
+        case timer_state::expired:
+            self_test_timer_.stop();
+            processor_->reset_supervision();
+            processor_->clear_stop_pattern();
+            processor_->max_speed_limit.set(max_speed_kmh_, 0.0);
+            return;
+        case timer_state::idle:
+            break;
+    }
+
+    ats_p_processor& p = *processor_;
+    switches.read_integer(switches::ats_mode.name, ats_mode_);
+    if (ats_mode_ == mode_limited) {
+        // ATS-S and the EB device read their levels later in this frame.
+        power_levels.reset(power_level::ats_s_power.name);
+        power_levels.reset(power_level::eb_power.name);
+        p.mode_limit.set(mode_0_limit_kmh, 0.0);
+    } else {
+        if (ats_mode_ == mode_takes_over && p.engaged) {
+            panel.write(panel::ats_p.name, 1.0);
+            switches.write(switches::ats_sw_sleep.name, 1.0);
+        }
+        p.mode_limit.clear();
+    }
+
+    // Follow ATS-P being in charge; they make no sound.
+    if (p.engaged) {
+        disengaged_bell_.clear();
+        engaged_bell_.activate();
+    } else {
+        disengaged_bell_.activate();
+        engaged_bell_.clear();
+        disengaged_bell_.ring();
+    }
+
+    std::int32_t power_notch = 0;
+    std::int32_t brake_notch = 0;
+    inputs.read_integer(input::power_notch.name, power_notch);
+    inputs.read_integer(input::brake_notch.name, brake_notch);
+
+    const supervision_result r =
+        p.supervise(v.speed_kmh.current_abs, v.location_m.current - v.location_m.previous,
+                    v.speed_kmh.current, now, h.reverser, power_notch);
+
+    // The release shows from the next frame: this frame's demand is already taken.
+    std::int32_t release_key = 0;
+    keys.read_integer(key::b1.name, release_key);
+    if (release_key == 1 && power_notch == 0) {
+        if (brake_notch == h.emergency_notch) {
+            p.emergency_brake = false;
+            p.rollback = false;
+            p.pattern_brake = false;
+            p.stop_pattern_hit = false;
+        } else if (brake_notch == h.brake_max) {
+            p.pattern_brake = false;
+            p.stop_pattern_hit = false;
+        }
+    }
+
+    if (r.brake_demand == ats_p_processor::no_brake) {
+        brake_bell_.clear();
+        release_bell_.activate();
+    } else {
+        const bool emergency = r.brake_demand == ats_p_processor::emergency_brake_demand;
+        inputs.write(input::power_notch.name, 0.0);
+        raise_brake_notch(inputs, emergency ? h.emergency_notch : below_emergency);
+        panel.write(panel::ats_p_work_brake.name, 1.0);
+        show_brake_notch(panel, emergency ? h.emergency_notch : h.brake_max);
+        brake_bell_.activate();
+        release_bell_.clear();
+    }
+
+    if (r.approach) {
+        panel.write(panel::ats_p_incoming_pattern.name, 1.0);
+        sound.write(sound::ats_p_chime.name, sound_value::continuous);
+        approach_bell_.activate();
+        approach_end_bell_.clear();
+    } else {
+        approach_bell_.clear();
+        approach_end_bell_.activate();
+    }
+
+    panel.write(panel::ats_p_release_brake.name, r.release_indication ? 1.0 : 0.0);
+
+    // Every bell is rung, whatever the others gave: one sound for all of them.
+    bool rang = approach_bell_.ring();
+    rang = approach_end_bell_.ring() || rang;
+    rang = brake_bell_.ring() || rang;
+    rang = release_bell_.ring() || rang;
+    if (rang) sound.write(sound::ats_p_bell.name, sound_value::play_once);
+
+    if (r.chime_request) sound.write(sound::ats_p_create_pattern_chime.name, sound_value::play_once);
+}
+
+}  // namespace korin

@@ -1,0 +1,129 @@
+// ATS-P supervision.
+#include "ats_p/ats_p_processor.h"
+
+namespace korin {
+
+namespace {
+
+struct supervision_flags {
+    bool near = false;
+    bool over = false;
+};
+
+// A speed pattern or limit: over-speed latches until the train is back at the margin
+// below the target, and releases by itself there.
+void latched_check(double permitted, double target, double margin, double speed, bool& over_speed,
+                   supervision_flags& flags) {
+    double release_at = target - margin;
+    if (release_at < 0.0) release_at = 0.0;
+    if (speed <= release_at)
+        over_speed = false;
+    else if (permitted < speed)
+        over_speed = true;
+    flags.over = flags.over || over_speed;
+    flags.near = flags.near || (permitted - speed <= ats_p_processor::approach_margin_kmh) || over_speed;
+}
+
+}  // namespace
+
+void ats_p_processor::clear_patterns() {
+    signal_stop_pattern.clear();
+    speed_pattern_1.clear();
+    speed_pattern_2.clear();
+    speed_pattern_3.clear();
+    speed_pattern_4.clear();
+    stop_point_pattern.clear();
+    fixed_limit.clear();
+    mode_limit.clear();
+    stop_section_limit.clear();
+    max_speed_limit.set(no_limit_speed, 0.0);
+}
+
+void ats_p_processor::reset_supervision() {
+    clear_patterns();
+    pattern_brake = false;
+    emergency_brake = false;
+    release_request = false;
+    stop_pattern_hit = false;
+    rollback = false;
+    pattern_chime_request = false;
+    engaged = true;
+    power_notch = 0;
+    previous_power_notch = 0;
+    release_timer.reset();
+}
+
+void ats_p_processor::clear_stop_pattern() {
+    signal_stop_pattern.clear();
+    pattern_brake = false;
+    stop_pattern_hit = false;
+    engaged = false;
+}
+
+supervision_result ats_p_processor::supervise(double speed, double movement, double signed_speed,
+                                              std::int32_t, std::int32_t reverser,
+                                              std::int32_t power_notch_now) {
+    supervision_flags flags;
+    auto& over_speed = latches_.over_speed;
+
+    braking_pattern* const speed_patterns[] = {&speed_pattern_1, &speed_pattern_2, &speed_pattern_3,
+                                               &speed_pattern_4};
+    const std::size_t pattern_latches[] = {ats_p_latches::speed_pattern_1, ats_p_latches::speed_pattern_2,
+                                           ats_p_latches::speed_pattern_3, ats_p_latches::speed_pattern_4};
+    for (std::size_t i = 0; i < 4; ++i) {
+        braking_pattern& pattern = *speed_patterns[i];
+        const double permitted = pattern.pattern_speed(movement);
+        const double target = pattern.active() ? pattern.target_speed_kmh() : no_limit_speed;
+        latched_check(permitted, target, release_margin_kmh, speed, over_speed[pattern_latches[i]], flags);
+    }
+
+    // The limits do not advance with the train.
+    const struct {
+        speed_limit& limit;
+        double margin;
+        std::size_t latch;
+    } limits[] = {{fixed_limit, release_margin_kmh, ats_p_latches::fixed_limit},
+                  {max_speed_limit, max_speed_release_margin_kmh, ats_p_latches::max_speed_limit},
+                  {mode_limit, release_margin_kmh, ats_p_latches::mode_limit}};
+    for (const auto& l : limits) {
+        const double permitted = l.limit.current_limit(0.0);
+        latched_check(permitted, permitted, l.margin, speed, over_speed[l.latch], flags);
+    }
+
+    double permitted = signal_stop_pattern.expiring_pattern_speed(movement);
+    if (permitted <= speed) stop_pattern_hit = true;
+    if (permitted - speed <= approach_margin_kmh) flags.near = true;
+
+    permitted = stop_section_limit.current_limit(movement);
+    if (permitted < speed) emergency_brake = true;
+    if (permitted - speed <= approach_margin_kmh) flags.near = true;
+
+    permitted = stop_point_pattern.pattern_speed(movement);
+    if (speed == 0.0) stop_point_pattern.clear();
+    if (permitted <= speed) stop_pattern_hit = true;
+    if (permitted - speed <= approach_margin_kmh) flags.near = true;
+
+    pattern_brake = pattern_brake || stop_pattern_hit;
+
+    supervision_result result{};
+    result.approach = flags.near || pattern_brake || emergency_brake;
+    if (emergency_brake || rollback)
+        result.brake_demand = emergency_brake_demand;
+    else if (pattern_brake || flags.over)
+        result.brake_demand = service_brake;
+    else
+        result.brake_demand = no_brake;
+
+    previous_power_notch = power_notch;
+    power_notch = power_notch_now;
+    result.release_indication = release_request;
+
+    // Counts from the next frame's brake demand on.
+    rollback = rollback || (reverser * signed_speed < rollback_threshold_kmh);
+
+    result.chime_request = pattern_chime_request;
+    pattern_chime_request = false;
+    return result;
+}
+
+}  // namespace korin
