@@ -48,7 +48,10 @@ int drive(const std::string& path) {
                               {"warning lamp lit after a release while moving"},
                               {"confirmation with S stopped the warning"},
                               {"chime alternated after the confirmation"},
-                              {"fixed speed check braked at once"}};
+                              {"fixed speed check braked at once"},
+                              {"ATS-P self-test braked below the emergency notch"},
+                              {"ATS-P braked towards a stop signal's pattern"},
+                              {"ATS-P brake released with B1"}};
     auto bell = [&] { return train.sound(sound_index(sound::ats_s_bell)) == -1; };
     auto lamp = [&] { return train.panel(panel_index(panel::ats_s_work)) == 1; };
     auto braking = [&] { return train.commands().brake == emergency_notch && train.commands().power == 0; };
@@ -59,10 +62,14 @@ int drive(const std::string& path) {
         train.release(key_number(k));
     };
 
-    // Departure: the power-up check rings for a moment; the chime is reset with A1.
+    // Departure: the ATS-S power-up check rings for a moment and ATS-P tests itself for
+    // five seconds, braking; the chime is reset with A1.
     train.door_close();
     train.run_until(300);
+    checks[8].seen = train.commands().brake == emergency_notch - 1 &&
+                     train.panel(panel_index(panel::ats_p_failure)) == 1;
     tap(key::a1);
+    train.run_while_not([&] { return train.panel(panel_index(panel::ats_p_failure)) == 0; }, 10000);
     train.reverser(1);
     train.run_until(train.now_ms() + 500);
     train.power(5);
@@ -124,6 +131,24 @@ int drive(const std::string& path) {
     tap(key::a1);
     train.brake(0);
     train.run_until(train.now_ms() + 500);
+
+    // ATS-P: a stop signal 600 m ahead, approached too fast; the pattern brakes the train.
+    train.power(5);
+    train.run_while_not([&] { return train.speed_kmh() >= 70.0f; }, 300000);
+    train.power(0);
+    train.beacon(host_beacon{3, 0, 600.0f, 0});
+    auto ats_p_braking = [&] { return train.panel(panel_index(panel::ats_p_work_brake)) == 1; };
+    checks[9].seen = train.run_while_not(ats_p_braking, 120000) &&
+                     train.commands().brake == emergency_notch - 1;
+    train.brake(vehicle_spec.brake_notches);
+    train.run_while_not([&] { return train.speed_kmh() <= 5.0f; }, 120000);
+    train.press(key_number(key::b1));
+    train.run_until(train.now_ms() + 100);
+    train.release(key_number(key::b1));
+    train.run_until(train.now_ms() + 100);
+    checks[10].seen = !ats_p_braking();
+    train.brake(0);
+    train.run_until(train.now_ms() + 1000);
     plugin.Dispose();
 
     int failed = 0;

@@ -104,10 +104,10 @@ void host::note(const std::string& text) {
 }
 
 std::string host::cab_line() const {
-    char line[192];
+    char line[256];
     std::snprintf(line, sizeof line,
                   "B%d P%d R%d | ats_s_power %d work %d warning %d mode %d notch %d | "
-                  "bell %d chime %d L%d R%d",
+                  "bell %d chime %d L%d R%d | ats_p_power %d brake %d pattern %d bell %d chime %d",
                   handles_.brake, handles_.power, handles_.reverser,
                   panel_[at(panel_index(korin::panel::ats_s_power))],
                   panel_[at(panel_index(korin::panel::ats_s_work))],
@@ -117,7 +117,12 @@ std::string host::cab_line() const {
                   sound_[at(sound_index(korin::sound::ats_s_bell))],
                   sound_[at(sound_index(korin::sound::ats_s_chime))],
                   sound_[at(sound_index(korin::sound::ats_chime_l))],
-                  sound_[at(sound_index(korin::sound::ats_chime_r))]);
+                  sound_[at(sound_index(korin::sound::ats_chime_r))],
+                  panel_[at(panel_index(korin::panel::ats_p_power))],
+                  panel_[at(panel_index(korin::panel::ats_p_work_brake))],
+                  panel_[at(panel_index(korin::panel::ats_p_incoming_pattern))],
+                  sound_[at(sound_index(korin::sound::ats_p_bell))],
+                  sound_[at(sound_index(korin::sound::ats_p_chime))]);
     return line;
 }
 
