@@ -2,6 +2,8 @@
 #include "frame/train_system.h"
 
 #include "ats_s/ats_mode_selection.h"
+#include "equipment/brake_cylinder_gauge.h"
+#include "equipment/cooler_fan.h"
 #include "frame/cooler_season.h"
 #include "frame/signals.h"
 
@@ -14,6 +16,20 @@ void write_host_array(const signal_map& map, const Rows& rows, std::int32_t* arr
     for (const host_array_row& row : rows) map.read_integer(row.signal.name, array[row.index]);
 }
 
+// The six traction units by name, with their line-breaker base times until the unit
+// specification replaces them.
+struct unit_build {
+    const signal_def& name;
+    std::int32_t lb_on_base_time_ms;
+    std::int32_t lb_off_base_time_ms;
+};
+const std::array<unit_build, 6> unit_builds{{{power_level::unit1, 450, 200},
+                                              {power_level::unit2, 400, 200},
+                                              {power_level::unit3, 460, 200},
+                                              {power_level::unit4, 460, 200},
+                                              {power_level::unit5, 415, 200},
+                                              {power_level::unit6, 480, 200}}};
+
 bool valid_key(std::int32_t key) { return key >= 0 && key < static_cast<std::int32_t>(key::table.size()); }
 
 }  // namespace
@@ -24,8 +40,15 @@ train_system::train_system(const load_context& context, ats_p_latches& latches)
       ats_s_(std::make_unique<ats_sw>(status_)),
       ats_turn_off_preventer_(std::make_unique<ats_turn_off_preventer>(status_)),
       ats_p_(std::make_unique<ats_p2>(status_, latches, context.library_directory, context.local_time)),
+      eb_device_(std::make_unique<eb_device>(status_)),
       ats_mode_state_(initial_ats_mode),
+      tilt_(std::make_unique<tilt_switch>()),
+      anti_snow_(std::make_unique<anti_snow_switch>()),
+      random_(std::make_shared<pseudo_random>()),
       cooler_season_(is_cooler_season(context.local_time.month, context.local_time.hour)) {
+    for (std::size_t i = 0; i < units_.size(); ++i)
+        units_[i] = std::make_unique<traction_unit>(status_, random_, unit_builds[i].lb_on_base_time_ms,
+                                                    unit_builds[i].lb_off_base_time_ms);
     insert_table(key_signals_, key::table);
     insert_table(input_signals_, input::table);
     insert_table(switch_signals_, switches::table);
@@ -41,6 +64,8 @@ void train_system::set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const
     ats_p_->set_max_speed(unit.p2_max_speed_kmh);
     if (!unit.eb_equipped) eb_equipped_ = false;
     notch_controller_->configure(unit.p_timing_kmh, unit.electric_brake_on_notch);
+    for (auto& u : units_)
+        u->configure(unit.lb_on_base_time_ms, unit.lb_off_base_time_ms, unit.electric_brake_on_notch);
 }
 
 void train_system::initialize() {
@@ -49,6 +74,10 @@ void train_system::initialize() {
     ats_p_->initialize();
     ats_s_->initialize();
     ats_turn_off_preventer_->initialize();
+    eb_device_->initialize();
+    tilt_->reset();
+    anti_snow_->reset();
+    for (auto& u : units_) u->reset();
 }
 
 void train_system::start_frame() {
@@ -70,10 +99,17 @@ host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t*
     select_ats_mode(key_signals_, switch_signals_, ats_mode_state_, panel_signals_);
     ats_p_->elapse(input_signals_, switch_signals_, power_levels_, panel_signals_, sound_signals_,
                    key_signals_);
+    eb_device_->elapse(power_levels_, panel_signals_, switch_signals_, sound_signals_, key_signals_);
     ats_s_->elapse(power_levels_, input_signals_, switch_signals_, panel_signals_, sound_signals_,
                    key_signals_);
     ats_turn_off_preventer_->elapse(input_signals_, power_levels_, sound_signals_);
-    if (cooler_season_) sound_signals_.write(sound::cooler_fan.name, sound_value::continuous);
+    tilt_->update(key_signals_, panel_signals_);
+    anti_snow_->update(key_signals_, panel_signals_);
+    for (std::size_t i = 0; i < units_.size(); ++i)
+        units_[i]->update(input_signals_, unit_bus_signals_, panel_signals_, sound_signals_, state.current,
+                          unit_builds[i].name.name, power_levels_);
+    run_cooler_fan(cooler_season_, sound_signals_);
+    show_brake_cylinder_pressure(status_->bc_pressure(), panel_signals_);
 
     write_host_array(panel_signals_, panel::rows, panel);
     write_host_array(sound_signals_, sound::rows, sound);
@@ -85,10 +121,20 @@ host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t*
     return handles;
 }
 
-void train_system::set_power(std::int32_t notch) { status_->set_power(notch); }
-void train_system::set_brake(std::int32_t notch) { status_->set_brake(notch); }
-void train_system::set_reverser(std::int32_t position) { status_->set_reverser(position); }
-void train_system::horn_blow() {}
+// Driver activity re-arms the EB device before the handle is stored.
+void train_system::set_power(std::int32_t notch) {
+    eb_device_->rearm();
+    status_->set_power(notch);
+}
+void train_system::set_brake(std::int32_t notch) {
+    eb_device_->rearm();
+    status_->set_brake(notch);
+}
+void train_system::set_reverser(std::int32_t position) {
+    eb_device_->rearm();
+    status_->set_reverser(position);
+}
+void train_system::horn_blow() { eb_device_->rearm(); }
 
 void train_system::key_down(std::int32_t key) {
     if (valid_key(key)) key_signals_.write(key::table[static_cast<std::size_t>(key)].name, key::held);

@@ -1,6 +1,7 @@
 // The top-level object: owns every device and signal map and runs the frame cycle.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -8,7 +9,12 @@
 #include "ats_p/ats_p_latches.h"
 #include "ats_s/ats_sw.h"
 #include "ats_s/ats_turn_off_preventer.h"
+#include "equipment/anti_snow_switch.h"
+#include "equipment/eb_device.h"
 #include "equipment/notch_progression_controller.h"
+#include "equipment/pseudo_random.h"
+#include "equipment/tilt_switch.h"
+#include "equipment/traction_unit.h"
 #include "frame/host_records.h"
 #include "frame/signal_map.h"
 #include "frame/unit_parameters.h"
@@ -55,11 +61,12 @@ public:
     const signal_map& power_levels() const { return power_levels_; }
     const signal_map& key_signals() const { return key_signals_; }
     const ats_p2& ats_p() const { return *ats_p_; }
+    const traction_unit& unit(std::size_t index) const { return *units_.at(index); }
     std::int32_t ats_mode_state() const { return ats_mode_state_; }
     bool cooler_season() const { return cooler_season_; }
     bool eb_equipped() const { return eb_equipped_; }
-    // Values kept for the devices that take them from the unit specification.
-    const unit_specification& unit() const { return unit_; }
+    // The unit specification as last delivered.
+    const unit_specification& unit_parameters() const { return unit_; }
 
 private:
     void start_frame();
@@ -71,7 +78,13 @@ private:
     std::unique_ptr<ats_sw> ats_s_;
     std::unique_ptr<ats_turn_off_preventer> ats_turn_off_preventer_;
     std::unique_ptr<ats_p2> ats_p_;
+    std::unique_ptr<eb_device> eb_device_;
     std::int32_t ats_mode_state_;
+    std::unique_ptr<tilt_switch> tilt_;
+    std::unique_ptr<anti_snow_switch> anti_snow_;
+    // One generator for the six units' spreads, fresh with every train.
+    std::shared_ptr<pseudo_random> random_;
+    std::array<std::unique_ptr<traction_unit>, 6> units_;
     bool cooler_season_;
     bool eb_equipped_ = true;
     unit_specification unit_;

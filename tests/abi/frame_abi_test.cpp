@@ -53,6 +53,7 @@ TEST_F(frame_abi, arrays_carry_the_listed_indices_and_nothing_else) {
         {panel::ats_mode.name.text(), 1},              // mode 1 after Initialize
         {panel::brake_notch_indicator.name.text(), 4}, // the driver's brake notch
         {panel::ats_p_power.name.text(), 1},           // ATS-P powered
+        {panel::tilt_controlled.name.text(), 1},       // tilt controlled after Initialize
     };
     std::array<bool, 1024> listed{};
     for (const host_array_row& row : panel::rows) {
@@ -71,6 +72,11 @@ TEST_F(frame_abi, arrays_carry_the_listed_indices_and_nothing_else) {
     for (const host_array_row& row : sound::rows) {
         const auto i = static_cast<std::size_t>(row.index);
         listed[i] = true;
+        if (row.signal.name.text() == sound::bm_loop.name.text()) {
+            // Initialize restarts the blower's clock: it loops from 4.2 s to 3 minutes.
+            EXPECT_EQ(sound[i], sound_value::continuous);
+            continue;
+        }
         if (row.signal.name.text() == sound::cooler_fan.name.text()) {
             // In or out of the cooler season, depending on the day the test runs.
             EXPECT_TRUE(sound[i] == sound_value::silent || sound[i] == sound_value::continuous);

@@ -89,12 +89,16 @@ const std::map<std::string_view, double> quiet_panel{
     {panel::ats_s_power.name.text(), 1.0},  // ATS-S awake
     {panel::ats_mode.name.text(), 1.0},     // mode 1 after Initialize
     {panel::ats_p_power.name.text(), 1.0},  // ATS-P powered, past its self-test
+    {panel::tilt_controlled.name.text(), 1.0},  // tilt controlled after Initialize
 };
 
 TEST_F(frame_test, quiet_frame_writes_defaults_at_listed_indices_only) {
     start();
     pass_self_test();
     quieten();
+    // Past the blower's run-on, which Initialize starts from the clock it last saw.
+    set_time(now_ms + traction_unit::blower_run_on_ms);
+    step();
     panel.fill(untouched);
     sound.fill(untouched);
     step();

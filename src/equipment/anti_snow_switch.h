@@ -1,0 +1,19 @@
+// The anti-snow brake switch: "K" turns it off, "L" on; its lamp shows it on.
+#pragma once
+
+#include "frame/signal_map.h"
+#include "primitives/relay.h"
+
+namespace korin {
+
+class anti_snow_switch {
+public:
+    // Initialize: anti-snow brake off.
+    void reset();
+    void update(const signal_map& keys, signal_map& panel);
+
+private:
+    relay snow_brake_relay_{false};
+};
+
+}  // namespace korin

@@ -1,0 +1,20 @@
+// The tilt control switch: "C1" restricts tilt, "C2" controls it; one lamp for each.
+#pragma once
+
+#include "frame/signal_map.h"
+#include "primitives/relay.h"
+
+namespace korin {
+
+class tilt_switch {
+public:
+    // Initialize: tilt controlled.
+    void reset();
+    void update(const signal_map& keys, signal_map& panel);
+
+private:
+    relay controlled_relay_{false};
+    relay restricted_relay_{false};
+};
+
+}  // namespace korin
