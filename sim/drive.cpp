@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ats_s/ats_sw.h"
+#include "equipment/eb_device.h"
 #include "sim/host.h"
 #include "sim/vocabulary.h"
 
@@ -51,7 +52,11 @@ int drive(const std::string& path) {
                               {"fixed speed check braked at once"},
                               {"ATS-P self-test braked below the emergency notch"},
                               {"ATS-P braked towards a stop signal's pattern"},
-                              {"ATS-P brake released with B1"}};
+                              {"ATS-P brake released with B1"},
+                              {"EB alarm after a minute without the driver"},
+                              {"the horn silenced the EB alarm"},
+                              {"ATS-P in charge in mode 2"},
+                              {"every cab indication and sound showed its device's output"}};
     auto bell = [&] { return train.sound(sound_index(sound::ats_s_bell)) == -1; };
     auto lamp = [&] { return train.panel(panel_index(panel::ats_s_work)) == 1; };
     auto braking = [&] { return train.commands().brake == emergency_notch && train.commands().power == 0; };
@@ -147,9 +152,72 @@ int drive(const std::string& path) {
     train.release(key_number(key::b1));
     train.run_until(train.now_ms() + 100);
     checks[10].seen = !ats_p_braking();
+    // The signal clears: a beacon lifts the stop pattern.
+    train.beacon(host_beacon{25, 0, 0.0f, 0});
     train.brake(0);
     train.run_until(train.now_ms() + 1000);
+
+    // Coasting without touching anything: the EB device alarms after a minute.
+    train.power(5);
+    train.run_while_not([&] { return train.speed_kmh() >= 40.0f; }, 300000);
+    train.power(0);
+    auto eb_alarm = [&] {
+        return train.panel(panel_index(panel::eb_work)) == 1 && train.sound(sound_index(sound::eb_alarm)) == -1;
+    };
+    checks[11].seen = train.run_while_not(eb_alarm, korin::eb_device::watch_time_ms + 1000);
+    train.horn();
+    train.run_until(train.now_ms() + 100);
+    checks[12].seen = !eb_alarm();
+
+    // Mode 2 with ATS-P in charge, then back to mode 1.
+    tap(key::g);
+    train.beacon(host_beacon{25, 0, 0.0f, 1});
+    train.run_until(train.now_ms() + 100);
+    checks[13].seen = train.panel(panel_index(panel::ats_p)) == 1;
+    tap(key::f);
+
+    // The cab switches, and braking on the motors.
+    tap(key::c1);
+    tap(key::c2);
+    tap(key::l);
+    tap(key::k);
+    train.brake(3);
+    train.run_until(train.now_ms() + 2000);
+    train.brake(1);
+    train.run_until(train.now_ms() + 500);
+    train.brake(0);
+    train.run_until(train.now_ms() + 500);
+
+    // Stop, reverser to neutral, and wait for the blower to run down.
+    train.brake(emergency_notch);
+    train.run_while_not(stopped, 120000);
+    train.reverser(0);
+    train.run_until(train.now_ms() + 181000);
     plugin.Dispose();
+
+    // Nothing in the train lights these: the release window never opens and no pattern
+    // chime is requested; the others have no device; the cooler fan runs only in season.
+    const std::vector<const korin::signal_def*> never_panel{&panel::ats_p_release_brake, &panel::spp,
+                                                            &panel::eb_working};
+    const std::vector<const korin::signal_def*> never_sound{&sound::ats_p_create_pattern_chime, &sound::spp,
+                                                            &sound::spp2, &sound::cooler_fan};
+    auto listed_in = [](const std::vector<const korin::signal_def*>& list, const korin::signal_def& s) {
+        for (const korin::signal_def* d : list)
+            if (d->name.text() == s.name.text()) return true;
+        return false;
+    };
+    bool all_shown = true;
+    for (const korin::host_array_row& row : panel::rows) {
+        if (listed_in(never_panel, row.signal) || train.panel_shown(static_cast<std::size_t>(row.index))) continue;
+        std::cout << "never shown: panel " << row.index << " \"" << row.signal.name.text() << "\"\n";
+        all_shown = false;
+    }
+    for (const korin::host_array_row& row : sound::rows) {
+        if (listed_in(never_sound, row.signal) || train.sound_shown(static_cast<std::size_t>(row.index))) continue;
+        std::cout << "never shown: sound " << row.index << " \"" << row.signal.name.text() << "\"\n";
+        all_shown = false;
+    }
+    checks[14].seen = all_shown;
 
     int failed = 0;
     for (const check& c : checks) {

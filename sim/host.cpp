@@ -25,6 +25,10 @@ void host::start(const host_vehicle_spec& vehicle_spec) {
 
 void host::frame() {
     handles_ = plugin_.Elapse(state_, panel_.data(), sound_.data());
+    for (const host_array_row& row : korin::panel::rows)
+        if (panel_[at(row.index)] != row.signal.default_value) panel_shown_[at(row.index)] = true;
+    for (const host_array_row& row : korin::sound::rows)
+        if (sound_[at(row.index)] != row.signal.default_value) sound_shown_[at(row.index)] = true;
     // One trace line whenever what the cab shows changes.
     const std::string line = cab_line();
     if (line != last_line_) {
@@ -49,9 +53,14 @@ void host::frame() {
     state_.location_m += (state_.speed_kmh + speed) / 2.0 / 3.6 * dt_s;
     state_.speed_kmh = static_cast<float>(speed);
     state_.time_ms += frame_ms;
-    // Brake cylinder and straight air pipe follow the brake command.
+    // Brake cylinder and straight air pipe follow the brake command; the motors draw
+    // current under power and give it back while braking at speed.
     state_.bc_pressure = static_cast<float>(std::max(handles_.brake, 0) * 40);
     state_.sap_pressure = state_.bc_pressure;
+    if (handles_.brake > 0 && handles_.brake <= spec_.brake_notches && state_.speed_kmh > 5.0f)
+        state_.current = -50.0f * static_cast<float>(handles_.brake);
+    else
+        state_.current = 100.0f * static_cast<float>(std::max(handles_.power, 0));
 }
 
 void host::run_until(std::int32_t time_ms) {
@@ -87,6 +96,10 @@ void host::reverser(std::int32_t position) {
     plugin_.SetReverser(position);
     note("reverser " + std::to_string(position));
 }
+void host::horn() {
+    plugin_.HornBlow(0);
+    note("horn");
+}
 void host::door_close() {
     plugin_.DoorClose();
     note("doors closed");
@@ -107,7 +120,8 @@ std::string host::cab_line() const {
     char line[256];
     std::snprintf(line, sizeof line,
                   "B%d P%d R%d | ats_s_power %d work %d warning %d mode %d notch %d | "
-                  "bell %d chime %d L%d R%d | ats_p_power %d brake %d pattern %d bell %d chime %d",
+                  "bell %d chime %d L%d R%d | ats_p_power %d brake %d pattern %d bell %d chime %d | "
+                  "eb %d alarm %d",
                   handles_.brake, handles_.power, handles_.reverser,
                   panel_[at(panel_index(korin::panel::ats_s_power))],
                   panel_[at(panel_index(korin::panel::ats_s_work))],
@@ -122,7 +136,9 @@ std::string host::cab_line() const {
                   panel_[at(panel_index(korin::panel::ats_p_work_brake))],
                   panel_[at(panel_index(korin::panel::ats_p_incoming_pattern))],
                   sound_[at(sound_index(korin::sound::ats_p_bell))],
-                  sound_[at(sound_index(korin::sound::ats_p_chime))]);
+                  sound_[at(sound_index(korin::sound::ats_p_chime))],
+                  panel_[at(panel_index(korin::panel::eb_work))],
+                  sound_[at(sound_index(korin::sound::eb_alarm))]);
     return line;
 }
 

@@ -43,6 +43,12 @@ public:
     std::int32_t panel(std::size_t index) const { return panel_[index]; }
     std::int32_t sound(std::size_t index) const { return sound_[index]; }
     void note(const std::string& text);
+    void horn();
+
+    // Whether a listed panel or sound entry has ever shown something other than its
+    // default since the start.
+    bool panel_shown(std::size_t index) const { return panel_shown_[index]; }
+    bool sound_shown(std::size_t index) const { return sound_shown_[index]; }
 
 private:
     void frame();
@@ -56,6 +62,8 @@ private:
     std::array<std::int32_t, 256> panel_{};
     std::array<std::int32_t, 256> sound_{};
     std::string last_line_;
+    std::array<bool, 256> panel_shown_{};
+    std::array<bool, 256> sound_shown_{};
 };
 
 }  // namespace korin::sim
