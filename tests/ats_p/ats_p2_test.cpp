@@ -1,0 +1,799 @@
+// The ATS-P unit through the train: the self-test after Initialize, brake application
+// and release, bells and chime, the ATS modes with ATS-S and the turn-off preventer,
+// and what each beacon sets.
+#include "ats_p/ats_p2.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ats_p/ats_p_processor.h"
+#include "support/frame_fixture.h"
+
+namespace korin::testing {
+namespace {
+
+constexpr std::int32_t silent = static_cast<std::int32_t>(sound_value::silent);
+constexpr std::int32_t continuous = static_cast<std::int32_t>(sound_value::continuous);
+constexpr std::int32_t play_once = static_cast<std::int32_t>(sound_value::play_once);
+constexpr std::int32_t no_change = static_cast<std::int32_t>(sound_value::no_change);
+
+class ats_p_test : public frame_fixture {
+public:
+    static constexpr std::int32_t brake_max = default_spec.brake_notches;
+    static constexpr std::int32_t emergency = brake_max + 1;
+    static constexpr std::int32_t emergency_shown = static_cast<std::int32_t>(ats_p2::emergency_indication);
+
+protected:
+    // Past the self-test, at speed, in the mode after Initialize; nothing in force.
+    void start_supervising(float speed_kmh = 60.0f, const unit_specification& unit = {}) {
+        start(default_spec, unit);
+        pass_self_test();
+        set_speed(speed_kmh);
+        step();
+    }
+
+    void press(const signal_def& k) { train.key_down(key_number(k)); }
+    void lift(const signal_def& k) { train.key_up(key_number(k)); }
+    // A mode key held for one frame.
+    void select_mode(const signal_def& k) {
+        press(k);
+        step();
+        lift(k);
+    }
+
+    void pass(std::int32_t type, std::int32_t aspect, std::int32_t optional = 0, float distance_m = 600.0f) {
+        train.set_beacon_data(host_beacon{type, aspect, distance_m, optional});
+    }
+
+    // The train runs on by metres during the next frame.
+    void run_on(double metres) {
+        state.location_m += metres;
+        step();
+    }
+
+    std::int32_t lamp(const signal_def& s) const { return panel[static_cast<std::size_t>(panel_index(s))]; }
+    std::int32_t heard(const signal_def& s) const { return sound[static_cast<std::size_t>(sound_index(s))]; }
+    double level(const signal_def& s) const { return value(train.power_levels(), s); }
+    const ats_p_processor& processor() const { return train.ats_p().processor(); }
+};
+
+// ---------------------------------------------------------------------------------------
+// Self-test.
+
+TEST_F(ats_p_test, self_test_brakes_below_emergency_for_5000_ms_then_supervision_starts) {
+    unit_specification unit;
+    unit.p2_max_speed_kmh = 120.0;
+    start(default_spec, unit);
+    // Over the train's maximum speed, which only supervision would act on.
+    set_speed(125.0f);
+    train.set_power(3);
+    const std::int32_t first = now_ms;
+    step();
+    EXPECT_EQ(handles.brake, emergency - 1);
+    EXPECT_EQ(handles.power, 3) << "the self-test does not cut power";
+    EXPECT_EQ(lamp(panel::ats_p_power), 1);
+    EXPECT_EQ(lamp(panel::ats_p_work_brake), 1);
+    EXPECT_EQ(lamp(panel::ats_p_failure), 1);
+    EXPECT_EQ(lamp(panel::brake_notch_indicator), brake_max);
+    EXPECT_EQ(heard(sound::ats_p_bell), play_once);
+
+    step();
+    EXPECT_EQ(heard(sound::ats_p_bell), no_change) << "the power-up bell rings once";
+    set_time(first + ats_p2::self_test_ms - 1);
+    step();
+    EXPECT_EQ(handles.brake, emergency - 1);
+    EXPECT_EQ(lamp(panel::ats_p_failure), 1);
+
+    // The frame that ends the self-test only shows the power lamp.
+    set_time(first + ats_p2::self_test_ms);
+    step();
+    EXPECT_EQ(handles.brake, 0);
+    EXPECT_EQ(handles.power, 3);
+    EXPECT_EQ(lamp(panel::ats_p_power), 1);
+    EXPECT_EQ(lamp(panel::ats_p_work_brake), 0);
+    EXPECT_EQ(lamp(panel::ats_p_failure), 0);
+    EXPECT_EQ(lamp(panel::ats_p_incoming_pattern), 0);
+    EXPECT_EQ(lamp(panel::brake_notch_indicator), 0);
+    EXPECT_EQ(heard(sound::ats_p_bell), no_change);
+    EXPECT_EQ(heard(sound::ats_p_chime), silent);
+
+    step();
+    EXPECT_EQ(handles.brake, emergency - 1) << "over the maximum speed";
+    EXPECT_EQ(handles.power, 0);
+    EXPECT_EQ(lamp(panel::ats_p_work_brake), 1);
+    EXPECT_EQ(lamp(panel::ats_p_failure), 0);
+    EXPECT_EQ(heard(sound::ats_p_bell), play_once);
+}
+
+TEST_F(ats_p_test, beacons_during_the_self_test_are_cleared_at_its_end) {
+    start();
+    set_speed(60.0f);
+    step();
+    pass(8, 1, 20);  // 20 km/h from here
+    pass(4, 0);      // emergency brake
+    pass(3, 0, 0);   // signal stop pattern
+    EXPECT_TRUE(processor().emergency_brake);
+    run_for(ats_p2::self_test_ms);
+
+    step();
+    EXPECT_EQ(handles.brake, 0);
+    EXPECT_EQ(lamp(panel::ats_p_work_brake), 0);
+    EXPECT_FALSE(processor().engaged);
+    EXPECT_FALSE(processor().speed_pattern_1.active());
+    EXPECT_FALSE(processor().signal_stop_pattern.active());
+    EXPECT_EQ(processor().max_speed_limit.limit_kmh(), ats_p2::default_max_speed_kmh);
+
+    // The stop pattern latch of the library survives: the same type 3 beacon sets nothing.
+    pass(3, 0, 0);
+    EXPECT_FALSE(processor().signal_stop_pattern.active());
+    pass(8, 1, 20);
+    step();
+    EXPECT_EQ(handles.brake, emergency - 1);
+}
+
+TEST_F(ats_p_test, initialize_runs_the_self_test_again_and_lifts_the_brake_latches) {
+    start_supervising();
+    pass(4, 0);
+    step();
+    ASSERT_EQ(handles.brake, emergency);
+
+    train.initialize();
+    step();
+    EXPECT_EQ(handles.brake, emergency - 1);
+    EXPECT_EQ(lamp(panel::ats_p_failure), 1);
+    EXPECT_EQ(heard(sound::ats_p_bell), play_once);
+    run_for(ats_p2::self_test_ms + frame_ms);
+    EXPECT_EQ(handles.brake, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Brake application and the notch indicator.
+
+enum class demand { service, emergency };
+
+struct application_case {
+    std::string name;
+    demand kind;
+    std::int32_t driver_brake;
+    std::int32_t host_brake;
+    std::int32_t indicator;
+};
+
+std::ostream& operator<<(std::ostream& os, const application_case& c) { return os << c.name; }
+
+class brake_application : public ats_p_test, public ::testing::WithParamInterface<application_case> {};
+
+TEST_P(brake_application, raises_the_brake_cuts_power_and_shows_the_notch) {
+    const application_case& c = GetParam();
+    start_supervising(60.0f);
+    train.set_power(3);
+    train.set_brake(c.driver_brake);
+    step();
+    if (c.kind == demand::service)
+        pass(8, 1, 45);  // 45 km/h from here
+    else
+        pass(4, 0);
+    step();
+    EXPECT_EQ(handles.brake, c.host_brake);
+    EXPECT_EQ(handles.power, 0);
+    EXPECT_EQ(lamp(panel::ats_p_work_brake), 1);
+    EXPECT_EQ(lamp(panel::brake_notch_indicator), c.indicator);
+    EXPECT_EQ(lamp(panel::ats_p_incoming_pattern), 1);
+    EXPECT_EQ(heard(sound::ats_p_chime), continuous);
+    EXPECT_EQ(heard(sound::ats_p_bell), play_once);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ats_p, brake_application,
+    ::testing::Values(application_case{"service_handle_released", demand::service, 0, ats_p_test::brake_max,
+                                       ats_p_test::brake_max},
+                      application_case{"service_handle_at_3", demand::service, 3, ats_p_test::brake_max,
+                                       ats_p_test::brake_max},
+                      application_case{"service_handle_in_emergency", demand::service, ats_p_test::emergency,
+                                       ats_p_test::emergency, ats_p_test::emergency_shown},
+                      application_case{"emergency_handle_released", demand::emergency, 0,
+                                       ats_p_test::emergency, ats_p_test::emergency_shown},
+                      application_case{"emergency_handle_at_3", demand::emergency, 3, ats_p_test::emergency,
+                                       ats_p_test::emergency_shown}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
+// Release with "B1".
+
+enum class latch { pattern_brake, emergency_brake, rollback };
+
+struct release_case {
+    std::string name;
+    latch latched;
+    std::int32_t brake;
+    std::int32_t power;
+    bool releases;
+};
+
+std::ostream& operator<<(std::ostream& os, const release_case& c) { return os << c.name; }
+
+class brake_release : public ats_p_test, public ::testing::WithParamInterface<release_case> {};
+
+TEST_P(brake_release, b1_releases_with_power_off_at_the_right_notch) {
+    const release_case& c = GetParam();
+    // Power is not cut under braking here, so the power notch reaches the unit.
+    unit_specification no_power_cut;
+    no_power_cut.electric_brake_on_notch = emergency + 1;
+    std::int32_t latched_brake = emergency;
+    switch (c.latched) {
+        case latch::pattern_brake:
+            // The signal stop pattern permits 99.9 km/h here; slower, it is not hit again.
+            start_supervising(100.0f, no_power_cut);
+            pass(3, 0, 0, 600.0f);
+            step();
+            set_speed(50.0f);
+            latched_brake = emergency - 1;
+            break;
+        case latch::emergency_brake:
+            start_supervising(50.0f, no_power_cut);
+            pass(4, 0);
+            break;
+        case latch::rollback:
+            start_supervising(0.0f, no_power_cut);
+            train.set_reverser(1);
+            set_speed(-7.0f);
+            step();
+            set_speed(0.0f);
+            break;
+    }
+    step();
+    ASSERT_EQ(handles.brake, latched_brake);
+
+    train.set_brake(c.brake);
+    train.set_power(c.power);
+    press(key::b1);
+    step();
+    EXPECT_EQ(lamp(panel::ats_p_work_brake), 1) << "this frame's demand was already taken";
+
+    lift(key::b1);
+    train.set_brake(0);
+    train.set_power(0);
+    step();
+    EXPECT_EQ(lamp(panel::ats_p_work_brake), c.releases ? 0 : 1);
+    EXPECT_EQ(handles.brake, c.releases ? 0 : latched_brake);
+    EXPECT_EQ(heard(sound::ats_p_bell), c.releases ? play_once : no_change);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ats_p, brake_release,
+    ::testing::Values(
+        release_case{"pattern_brake_at_brake_max", latch::pattern_brake, ats_p_test::brake_max, 0, true},
+        release_case{"pattern_brake_in_emergency", latch::pattern_brake, ats_p_test::emergency, 0, true},
+        release_case{"pattern_brake_with_power", latch::pattern_brake, ats_p_test::brake_max, 1, false},
+        release_case{"pattern_brake_at_notch_5", latch::pattern_brake, 5, 0, false},
+        release_case{"emergency_brake_at_brake_max", latch::emergency_brake, ats_p_test::brake_max, 0, false},
+        release_case{"emergency_brake_in_emergency", latch::emergency_brake, ats_p_test::emergency, 0, true},
+        release_case{"emergency_brake_with_power", latch::emergency_brake, ats_p_test::emergency, 1, false},
+        release_case{"rollback_at_brake_max", latch::rollback, ats_p_test::brake_max, 0, false},
+        release_case{"rollback_in_emergency", latch::rollback, ats_p_test::emergency, 0, true}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
+// Bell and chime.
+
+TEST_F(ats_p_test, bell_rings_once_per_approach_start_and_end_and_per_brake_application) {
+    const struct {
+        float speed_kmh;
+        std::int32_t bell;
+        std::int32_t chime;
+        std::int32_t brake;
+    } frames[] = {
+        {30.0f, no_change, silent, 0},
+        {42.0f, play_once, continuous, 0},  // approach begins
+        {42.0f, no_change, continuous, 0},
+        {43.0f, no_change, continuous, 0},
+        {30.0f, play_once, silent, 0},  // approach ends
+        {30.0f, no_change, silent, 0},
+        {50.0f, play_once, continuous, brake_max},  // approach and brake: one bell
+        {50.0f, no_change, continuous, brake_max},
+        {42.0f, no_change, continuous, brake_max},  // latched above 40 km/h
+        {39.0f, play_once, silent, 0},              // brake released and approach ended: one bell
+        {42.0f, play_once, continuous, 0},
+        {50.0f, play_once, continuous, brake_max},  // the brake within an approach
+    };
+    start_supervising(30.0f);
+    pass(8, 1, 45);  // 45 km/h from here
+    for (const auto& f : frames) {
+        set_speed(f.speed_kmh);
+        step();
+        SCOPED_TRACE("frame at " + std::to_string(f.speed_kmh) + " km/h");
+        EXPECT_EQ(heard(sound::ats_p_bell), f.bell);
+        EXPECT_EQ(heard(sound::ats_p_chime), f.chime);
+        EXPECT_EQ(lamp(panel::ats_p_incoming_pattern), f.chime == continuous ? 1 : 0);
+        EXPECT_EQ(handles.brake, f.brake);
+        EXPECT_EQ(lamp(panel::ats_p_release_brake), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// ATS modes.
+
+TEST_F(ats_p_test, mode_0_limits_the_train_to_30_and_unpowers_ats_s_and_eb) {
+    unit_specification with_eb;
+    with_eb.eb_equipped = true;
+    start_supervising(20.0f, with_eb);
+    ASSERT_EQ(level(power_level::eb_power), power_level::nominal);
+    select_mode(key::e);
+    const double limit = ats_p2::mode_0_limit_kmh;
+    const struct {
+        double speed_kmh;
+        std::int32_t brake;
+    } frames[] = {
+        {limit, 0},
+        {limit + 1.0, emergency - 1},
+        {limit - 2.0, emergency - 1},
+        {limit - ats_p_processor::release_margin_kmh + 0.1, emergency - 1},
+        {limit - ats_p_processor::release_margin_kmh, 0},
+        {limit - 1.0, 0},
+    };
+    for (const auto& f : frames) {
+        set_speed(static_cast<float>(f.speed_kmh));
+        step();
+        SCOPED_TRACE("at " + std::to_string(f.speed_kmh) + " km/h");
+        EXPECT_EQ(handles.brake, f.brake);
+        EXPECT_EQ(handles.power, 0);
+        EXPECT_EQ(level(power_level::ats_s_power), 0.0);
+        EXPECT_EQ(level(power_level::eb_power), 0.0);
+        EXPECT_EQ(lamp(panel::ats_s_power), 0);
+        EXPECT_EQ(lamp(panel::ats_p), 0);
+    }
+
+    // ATS-S is off: its immediate brake beacon is not acted on.
+    pass(1, 0);
+    run_for(1000);
+    EXPECT_EQ(handles.brake, 0);
+    EXPECT_EQ(lamp(panel::ats_s_work), 0);
+
+    // Back in mode 1 the same beacon brakes.
+    select_mode(key::f);
+    pass(1, 0);
+    step();
+    EXPECT_EQ(handles.brake, emergency);
+}
+
+TEST_F(ats_p_test, mode_0_brings_in_the_turn_off_preventer_once_the_self_test_is_over) {
+    start();
+    set_speed(20.0f);
+    train.set_power(4);
+    select_mode(key::e);
+    // In the self-test ATS-S keeps its supply, so power is not held.
+    run_for(1000);
+    EXPECT_EQ(handles.power, 4);
+    EXPECT_EQ(handles.brake, emergency - 1);
+
+    run_for(ats_p2::self_test_ms);
+    const struct {
+        std::int32_t driver;
+        std::int32_t host;
+        std::int32_t bell;
+    } notches[] = {{4, 2, continuous}, {5, 2, continuous}, {2, 2, silent}, {1, 1, silent}};
+    for (const auto& n : notches) {
+        train.set_power(n.driver);
+        step();
+        SCOPED_TRACE("driver's notch " + std::to_string(n.driver));
+        EXPECT_EQ(handles.brake, 0);
+        EXPECT_EQ(handles.power, n.host);
+        EXPECT_EQ(heard(sound::ats_s_bell), n.bell);
+    }
+}
+
+struct mode_case {
+    std::string name;
+    signal_def mode_key;
+    std::vector<host_beacon> beacons;
+    bool in_charge;  // ATS-P lamp lit and ATS-S asleep
+};
+
+std::ostream& operator<<(std::ostream& os, const mode_case& c) { return os << c.name; }
+
+class ats_modes : public ats_p_test, public ::testing::WithParamInterface<mode_case> {};
+
+TEST_P(ats_modes, engaged_ats_p_takes_over_from_ats_s_only_in_mode_2) {
+    const mode_case& c = GetParam();
+    start_supervising(60.0f);
+    select_mode(c.mode_key);
+    for (const host_beacon& b : c.beacons) train.set_beacon_data(b);
+    step();
+    EXPECT_EQ(lamp(panel::ats_p), c.in_charge ? 1 : 0);
+    EXPECT_EQ(value(train.switch_signals(), switches::ats_sw_sleep), c.in_charge ? 1.0 : 0.0);
+    EXPECT_EQ(lamp(panel::ats_s_power), c.in_charge ? 0 : 1);
+
+    // An ATS-S stop-signal warning.
+    pass(0, 0);
+    step();
+    EXPECT_EQ(lamp(panel::ats_s_work), c.in_charge ? 0 : 1);
+    EXPECT_EQ(heard(sound::ats_s_bell), c.in_charge ? silent : continuous);
+    EXPECT_EQ(handles.brake, 0);
+}
+
+const host_beacon engage{25, 0, 0.0f, 1};
+const host_beacon disengage{25, 0, 0.0f, 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    ats_p, ats_modes,
+    ::testing::Values(mode_case{"mode_2_engaged", key::g, {engage}, true},
+                      mode_case{"mode_2_engaged_by_a_pattern", key::g, {{8, 1, 0.0f, 90}}, true},
+                      mode_case{"mode_2_not_engaged", key::g, {}, false},
+                      mode_case{"mode_2_disengaged", key::g, {engage, disengage}, false},
+                      mode_case{"mode_1_engaged", key::f, {engage}, false}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
+// Beacons.
+
+// What the beacons can change, for comparing a whole processor at once.
+struct pattern_view {
+    bool active;
+    double target_kmh;
+    double distance_m;
+    bool operator==(const pattern_view&) const = default;
+};
+
+struct limit_view {
+    bool active;
+    double limit_kmh;
+    bool operator==(const limit_view&) const = default;
+};
+
+struct unit_view {
+    pattern_view signal_stop, speed_1, speed_2, speed_3, speed_4, stop_point;
+    limit_view fixed, max_speed, mode, stop_section;
+    bool pattern_brake, emergency_brake, stop_pattern_hit, rollback, engaged, stop_pattern_set;
+    bool operator==(const unit_view&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const pattern_view& v) {
+    return os << (v.active ? "on " : "off ") << v.target_kmh << " km/h at " << v.distance_m << " m";
+}
+std::ostream& operator<<(std::ostream& os, const limit_view& v) {
+    return os << (v.active ? "on " : "off ") << v.limit_kmh << " km/h";
+}
+std::ostream& operator<<(std::ostream& os, const unit_view& v) {
+    return os << "\n signal stop " << v.signal_stop << "\n speed 1 " << v.speed_1 << "\n speed 2 "
+              << v.speed_2 << "\n speed 3 " << v.speed_3 << "\n speed 4 " << v.speed_4 << "\n stop point "
+              << v.stop_point << "\n fixed " << v.fixed << "\n max speed " << v.max_speed << "\n mode "
+              << v.mode << "\n stop section " << v.stop_section << "\n pattern brake " << v.pattern_brake
+              << " emergency " << v.emergency_brake << " hit " << v.stop_pattern_hit << " rollback "
+              << v.rollback << " engaged " << v.engaged << " stop pattern set " << v.stop_pattern_set;
+}
+
+pattern_view view(const braking_pattern& p) {
+    return {p.active(), p.target_speed_kmh(), p.target_distance_m()};
+}
+limit_view view(const speed_limit& l) { return {l.active(), l.limit_kmh()}; }
+pattern_view cleared(const pattern_view& p) { return {false, no_limit_speed, p.distance_m}; }
+limit_view cleared(const limit_view& l) { return {false, l.limit_kmh}; }
+
+class beacon_test : public ats_p_test {
+protected:
+    unit_view seen() const {
+        const ats_p_processor& p = processor();
+        return {view(p.signal_stop_pattern),
+                view(p.speed_pattern_1),
+                view(p.speed_pattern_2),
+                view(p.speed_pattern_3),
+                view(p.speed_pattern_4),
+                view(p.stop_point_pattern),
+                view(p.fixed_limit),
+                view(p.max_speed_limit),
+                view(p.mode_limit),
+                view(p.stop_section_limit),
+                p.pattern_brake,
+                p.emergency_brake,
+                p.stop_pattern_hit,
+                p.rollback,
+                p.engaged,
+                latches.stop_pattern_set};
+    }
+
+    // Every pattern and limit in force and every brake latch set, by one frame at 100 km/h.
+    void load() {
+        set_speed(100.0f);
+        train.set_reverser(1);
+        pass(3, 0, 0, 600.0f);
+        pass(5, 0, 0, 100.0f);
+        pass(6, 1, 110080);
+        pass(8, 1, 250065);
+        pass(9, 1, 300050);
+        pass(10, 1, 400040);
+        pass(11, 1);
+        pass(12, 1, 300);
+        set_speed(-100.0f);
+        step();
+        const unit_view v = seen();
+        ASSERT_TRUE(v.pattern_brake && v.emergency_brake && v.stop_pattern_hit && v.rollback && v.engaged);
+    }
+};
+
+using change = std::function<void(unit_view&)>;
+
+struct beacon_case {
+    std::string name;
+    bool loaded;  // everything in force before the beacon
+    std::vector<host_beacon> before;
+    host_beacon beacon;
+    change expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const beacon_case& c) { return os << c.name; }
+
+class beacon_actions : public beacon_test, public ::testing::WithParamInterface<beacon_case> {};
+
+TEST_P(beacon_actions, each_type_changes_only_its_own_part) {
+    const beacon_case& c = GetParam();
+    start_supervising(60.0f);
+    if (c.loaded) load();
+    for (const host_beacon& b : c.before) train.set_beacon_data(b);
+    unit_view expected = seen();
+    c.expected(expected);
+    train.set_beacon_data(c.beacon);
+    EXPECT_EQ(seen(), expected);
+}
+
+void engaged(unit_view& v) { v.engaged = true; }
+void nothing(unit_view&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    ats_p, beacon_actions,
+    ::testing::Values(
+        beacon_case{
+            "type_3_arms_the_signal_stop_pattern",
+            false,
+            {},
+            {3, 0, 600.0f, 0},
+            [](unit_view& v) {
+                engaged(v);
+                v.signal_stop = {true, ats_p2::signal_stop_target_kmh, 600.0 - ats_p2::signal_stop_short_m};
+                v.stop_pattern_set = true;
+            }},
+        beacon_case{"type_4_at_stop_latches_the_emergency_brake",
+                    false,
+                    {},
+                    {4, 0, 600.0f, 0},
+                    [](unit_view& v) {
+                        engaged(v);
+                        v.emergency_brake = true;
+                    }},
+        beacon_case{"type_4_at_proceed_only_engages", false, {}, {4, 1, 600.0f, 0}, engaged},
+        beacon_case{"type_5_at_stop_sets_the_stop_section",
+                    false,
+                    {},
+                    {5, 0, 100.0f, 0},
+                    [](unit_view& v) {
+                        engaged(v);
+                        v.stop_section = {true, ats_p2::stop_section_limit_kmh};
+                    }},
+        beacon_case{"type_5_at_proceed_only_engages", false, {}, {5, 2, 100.0f, 0}, engaged},
+        beacon_case{"type_6_sets_speed_pattern_3",
+                    false,
+                    {},
+                    {6, 1, 600.0f, 250065},
+                    [](unit_view& v) {
+                        engaged(v);
+                        v.speed_3 = {true, 65.0, 250.0};
+                    }},
+        beacon_case{"type_8_sets_speed_pattern_1",
+                    false,
+                    {},
+                    {8, 1, 600.0f, 250065},
+                    [](unit_view& v) {
+                        engaged(v);
+                        v.speed_1 = {true, 65.0, 250.0};
+                    }},
+        beacon_case{"type_9_sets_speed_pattern_2",
+                    false,
+                    {},
+                    {9, 1, 600.0f, 250065},
+                    [](unit_view& v) {
+                        engaged(v);
+                        v.speed_2 = {true, 65.0, 250.0};
+                    }},
+        beacon_case{"type_10_sets_speed_pattern_4",
+                    false,
+                    {},
+                    {10, 1, 600.0f, 250065},
+                    [](unit_view& v) {
+                        engaged(v);
+                        v.speed_4 = {true, 65.0, 250.0};
+                    }},
+        beacon_case{"type_11_sets_the_fixed_limit",
+                    false,
+                    {},
+                    {11, 1, 600.0f, 0},
+                    [](unit_view& v) {
+                        engaged(v);
+                        v.fixed = {true, ats_p2::fixed_limit_kmh};
+                    }},
+        beacon_case{"type_12_sets_the_stop_point",
+                    false,
+                    {},
+                    {12, 1, 600.0f, 300},
+                    [](unit_view& v) {
+                        engaged(v);
+                        v.stop_point = {true, 0.0, 300.0};
+                    }},
+        // The clearing types leave ATS-P disengaged, and engaged when it was.
+        beacon_case{"type_16_clears_speed_pattern_3",
+                    true,
+                    {disengage},
+                    {16, 1, 600.0f, 0},
+                    [](unit_view& v) { v.speed_3 = cleared(v.speed_3); }},
+        beacon_case{"type_18_clears_speed_pattern_1",
+                    true,
+                    {disengage},
+                    {18, 1, 600.0f, 0},
+                    [](unit_view& v) { v.speed_1 = cleared(v.speed_1); }},
+        beacon_case{"type_18_leaves_ats_p_engaged",
+                    true,
+                    {},
+                    {18, 1, 600.0f, 0},
+                    [](unit_view& v) { v.speed_1 = cleared(v.speed_1); }},
+        beacon_case{"type_19_clears_speed_pattern_2",
+                    true,
+                    {disengage},
+                    {19, 1, 600.0f, 0},
+                    [](unit_view& v) { v.speed_2 = cleared(v.speed_2); }},
+        beacon_case{"type_20_clears_speed_pattern_4",
+                    true,
+                    {disengage},
+                    {20, 1, 600.0f, 0},
+                    [](unit_view& v) { v.speed_4 = cleared(v.speed_4); }},
+        beacon_case{"type_21_clears_the_fixed_limit",
+                    true,
+                    {disengage},
+                    {21, 1, 600.0f, 0},
+                    [](unit_view& v) { v.fixed = cleared(v.fixed); }},
+        beacon_case{"type_25_0_clears_every_pattern_and_disengages",
+                    true,
+                    {},
+                    {25, 0, 0.0f, 0},
+                    [](unit_view& v) {
+                        for (pattern_view* p :
+                             {&v.signal_stop, &v.speed_1, &v.speed_2, &v.speed_3, &v.speed_4, &v.stop_point})
+                            *p = cleared(*p);
+                        v.fixed = cleared(v.fixed);
+                        v.mode = cleared(v.mode);
+                        v.stop_section = cleared(v.stop_section);
+                        v.max_speed = {true, no_limit_speed};
+                        v.pattern_brake = v.stop_pattern_hit = v.engaged = false;
+                        // The emergency brake and rollback latches stay.
+                    }},
+        beacon_case{"type_25_1_engages", false, {}, {25, 1, 0.0f, 1}, engaged},
+        beacon_case{"type_25_3_engages", false, {}, {25, 1, 0.0f, 3}, engaged},
+        beacon_case{"type_25_2_ends_the_signal_stop_and_disengages",
+                    true,
+                    {},
+                    {25, 0, 0.0f, 2},
+                    [](unit_view& v) {
+                        v.signal_stop = cleared(v.signal_stop);
+                        v.pattern_brake = v.stop_pattern_hit = v.engaged = false;
+                    }},
+        beacon_case{"type_25_other_does_nothing", true, {}, {25, 0, 0.0f, 4}, nothing},
+        beacon_case{"type_25_other_leaves_ats_p_disengaged", false, {}, {25, 0, 0.0f, 7}, nothing},
+        beacon_case{"type_7_does_nothing", true, {}, {7, 0, 600.0f, 250065}, nothing},
+        beacon_case{"type_13_does_nothing", false, {}, {13, 0, 600.0f, 300}, nothing},
+        beacon_case{"ats_s_type_0_does_nothing", false, {}, {0, 0, 600.0f, 0}, nothing},
+        beacon_case{"type_30_does_nothing", true, {}, {30, 0, 600.0f, 0}, nothing}),
+    [](const auto& info) { return info.param.name; });
+
+// Type 3 at the signal: optional 1 / 9 / other, stop aspect or not, with the library's
+// stop pattern latch set or not before.
+struct type_3_case {
+    std::int32_t optional;
+    std::int32_t signal;
+    bool set_before;
+    bool arms;
+    bool set_after;
+    bool clears_brake;  // pattern brake and stop pattern hit
+};
+
+std::ostream& operator<<(std::ostream& os, const type_3_case& c) {
+    return os << "optional " << c.optional << " signal " << c.signal << " set before " << c.set_before;
+}
+
+class type_3_rules : public beacon_test, public ::testing::WithParamInterface<type_3_case> {};
+
+TEST_P(type_3_rules, signal_stop_pattern) {
+    const type_3_case& c = GetParam();
+    start_supervising(60.0f);
+    // A stop pattern already in force further on, and a stop point hit here.
+    pass(3, 0, 9, 1000.0f);
+    pass(12, 1, 0);
+    step();
+    latches.stop_pattern_set = c.set_before;
+    unit_view expected = seen();
+    ASSERT_TRUE(expected.pattern_brake && expected.stop_pattern_hit);
+    expected.engaged = true;
+    if (c.arms)
+        expected.signal_stop = {true, ats_p2::signal_stop_target_kmh, 600.0 - ats_p2::signal_stop_short_m};
+    expected.stop_pattern_set = c.set_after;
+    if (c.clears_brake) expected.pattern_brake = expected.stop_pattern_hit = false;
+
+    pass(3, c.signal, c.optional, 600.0f);
+    EXPECT_EQ(seen(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ats_p, type_3_rules,
+    ::testing::Values(
+        // optional 1: a proceed aspect takes back the latch only.
+        type_3_case{1, 2, true, false, false, false}, type_3_case{1, 2, false, false, false, false},
+        type_3_case{1, 0, true, true, true, false}, type_3_case{1, 0, false, true, true, false},
+        type_3_case{1, -1, false, true, true, false},
+        // optional 9: arms unless already armed, whatever the aspect.
+        type_3_case{9, 5, false, true, true, false}, type_3_case{9, 0, true, false, true, false},
+        // any other: arms at stop, and lifts a pattern brake.
+        type_3_case{0, 0, false, true, true, true}, type_3_case{0, 3, false, false, false, true},
+        type_3_case{0, 0, true, false, true, false}, type_3_case{0, 3, true, false, true, false},
+        type_3_case{7, 0, false, true, true, true}));
+
+TEST_F(beacon_test, encoded_speed_pattern_is_distance_times_1000_plus_speed) {
+    const struct {
+        std::int32_t optional;
+        double speed_kmh;
+        double length_m;
+    } cases[] = {{250065, 65.0, 250.0},
+                 {45, 45.0, 0.0},
+                 {1000, 0.0, 1.0},
+                 {999999, 999.0, 999.0},
+                 {-250065, -65.0, -250.0}};
+    start_supervising(60.0f);
+    for (const auto& c : cases) {
+        pass(8, 1, c.optional);
+        EXPECT_EQ(view(processor().speed_pattern_1), (pattern_view{true, c.speed_kmh, c.length_m}))
+            << "optional " << c.optional;
+    }
+}
+
+// 65 km/h at 250 m permits about 81.4 km/h after 100 m and 70.1 km/h after 200 m.
+TEST_F(ats_p_test, speed_pattern_follows_the_train_along_the_track) {
+    start_supervising(80.0f);
+    pass(8, 1, 250065);
+    run_on(100.0);
+    EXPECT_EQ(handles.brake, 0);
+    EXPECT_EQ(lamp(panel::ats_p_incoming_pattern), 1);
+    run_on(100.0);
+    EXPECT_EQ(handles.brake, emergency - 1);
+}
+
+TEST_F(ats_p_test, stop_section_runs_50_m_past_the_beacon_distance) {
+    const struct {
+        double run_m;
+        std::int32_t brake;
+    } cases[] = {{150.0, emergency}, {150.5, 0}};
+    for (const auto& c : cases) {
+        start_supervising(10.0f);
+        pass(5, 0, 0, 100.0f);
+        run_on(c.run_m);
+        set_speed(15.5f);
+        step();
+        EXPECT_EQ(handles.brake, c.brake) << "after " << c.run_m << " m";
+    }
+}
+
+TEST_F(ats_p_test, beacon_at_a_stand_is_dropped) {
+    const struct {
+        float speed_kmh;
+        bool acted_on;
+    } cases[] = {{0.0f, false}, {-0.0f, false}, {0.1f, true}, {-0.1f, true}, {0.001f, true}};
+    for (const auto& c : cases) {
+        start_supervising(c.speed_kmh);
+        pass(4, 0);
+        step();
+        EXPECT_EQ(handles.brake, c.acted_on ? emergency : 0) << "at " << c.speed_kmh << " km/h";
+        EXPECT_EQ(processor().engaged, c.acted_on) << "at " << c.speed_kmh << " km/h";
+    }
+}
+
+}  // namespace
+}  // namespace korin::testing
