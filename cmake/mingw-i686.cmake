@@ -9,3 +9,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Doubles in SSE2 registers, not the x87's extended precision, so that braking curves
+# come out bit for bit as in the 64-bit and Linux builds.
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
