@@ -1,34 +1,52 @@
-// Cost of one frame and of a signal lookup, the two things every frame does most.
+// What one frame and the host's event calls cost: a standing train, a busy one, and the
+// frame's own work with no device at all.
 #include <benchmark/benchmark.h>
 
-#include <array>
-
-#include "frame/signals.h"
-#include "frame/train_system.h"
+#include "bench/bench_trains.h"
 
 namespace {
 
-void frame(benchmark::State& bench) {
-    korin::ats_p_latches latches;
-    korin::train_system train(korin::load_context{}, latches);
-    train.set_vehicle_spec({8, 5, 2, 0, 0}, korin::unit_specification{});
-    train.initialize();
-    train.door_close();
-    train.set_power(3);
-    std::array<std::int32_t, 256> panel{};
-    std::array<std::int32_t, 256> sound{};
-    korin::host_vehicle_state state{};
-    state.speed_kmh = 50.0f;
+using korin::bench::bench_train;
+using korin::bench::frame_floor;
+
+void floor_frame(benchmark::State& bench) {
+    frame_floor floor;
+    for (auto _ : bench) benchmark::DoNotOptimize(floor.frame());
+}
+BENCHMARK(floor_frame);
+
+void quiet_frame(benchmark::State& bench) {
+    bench_train train(false);
+    for (auto _ : bench) benchmark::DoNotOptimize(train.frame());
+}
+BENCHMARK(quiet_frame);
+
+void busy_frame(benchmark::State& bench) {
+    bench_train train(true);
+    for (auto _ : bench) benchmark::DoNotOptimize(train.frame());
+}
+BENCHMARK(busy_frame);
+
+void pattern_beacon(benchmark::State& bench) {
+    bench_train train(true);
+    const korin::host_beacon beacon{8, 0, 0.0f, 900000045};
+    for (auto _ : bench) train.train().set_beacon_data(beacon);
+}
+BENCHMARK(pattern_beacon);
+
+void key_down_up(benchmark::State& bench) {
+    bench_train train(false);
+    const std::int32_t key = korin::key_number(korin::key::d);
     for (auto _ : bench) {
-        state.time_ms += 16;
-        benchmark::DoNotOptimize(train.elapse(state, panel.data(), sound.data()));
+        train.train().key_down(key);
+        train.train().key_up(key);
     }
 }
-BENCHMARK(frame);
+BENCHMARK(key_down_up);
 
 void panel_lookup(benchmark::State& bench) {
     korin::signal_map map;
-    for (const korin::signal_def& s : korin::panel::table) map.insert(s.name, s.default_value);
+    korin::insert_table(map, korin::panel::table);
     double value = 0.0;
     for (auto _ : bench) {
         map.read(korin::panel::electric_brake.name, value);  // last in name order

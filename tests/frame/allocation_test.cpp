@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <new>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include "support/frame_fixture.h"
 
 namespace {
@@ -112,6 +117,75 @@ TEST_F(allocation, frames_and_events_allocate_nothing) {
     }
     const long counted = end();
     EXPECT_EQ(counted, 0);
+}
+
+}  // namespace
+}  // namespace korin::testing
+
+namespace korin::testing {
+namespace {
+
+// A route author's log beside the plug-in, in a folder of its own.
+class log_folder {
+public:
+    log_folder() : path_(std::filesystem::temp_directory_path() / "korin-allocation-log") {
+        std::filesystem::create_directories(path_);
+        std::ofstream(path_ / "log.txt").close();
+    }
+    ~log_folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string directory() const { return path_.string() + "/"; }
+    std::uintmax_t log_size() const { return std::filesystem::file_size(path_ / "log.txt"); }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(allocation_with_log, a_busy_drive_with_the_log_allocates_nothing_up_to_dispose) {
+    log_folder folder;
+    ats_p_latches latches;
+    load_context context;
+    context.library_directory = folder.directory();
+    auto train = std::make_unique<train_system>(context, latches);
+    unit_specification unit;
+    unit.eb_equipped = true;
+    train->set_vehicle_spec({8, 5, 2, 0, 0}, unit);
+    train->initialize();
+    const std::uintmax_t header_only = folder.log_size();
+
+    allocations = 0;
+    counting = true;
+    std::array<std::int32_t, 256> panel{};
+    std::array<std::int32_t, 256> sound{};
+    host_vehicle_state state{};
+    state.speed_kmh = 70.0f;
+    train->door_close();
+    train->set_reverser(1);
+    for (std::int32_t i = 0; i < 20000; ++i) {
+        state.time_ms += 16;
+        state.location_m += 70.0 / 3.6 * 0.016;
+        state.current = (i / 200) % 2 == 0 ? 300.0f : -150.0f;
+        if (i % 200 == 0) train->set_power((i / 200) % 2 == 0 ? 3 : 0);
+        if (i % 500 == 0) {
+            train->set_beacon_data(host_beacon{8, 0, 0.0f, 900000070});
+            train->set_beacon_data(host_beacon{3, 0, 600.0f, 0});
+            train->set_beacon_data(host_beacon{0, 0, 300.0f, 0});
+            train->key_down(0);
+            train->set_brake(2);
+        }
+        if (i % 500 == 1) {
+            train->key_up(0);
+            train->set_brake(0);
+            train->horn_blow();
+        }
+        train->elapse(state, panel.data(), sound.data());
+    }
+    train.reset();
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(folder.log_size(), header_only);  // the log really was written
 }
 
 }  // namespace

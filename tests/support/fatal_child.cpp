@@ -11,8 +11,10 @@ namespace korin::testing {
 
 bool is_fatal_child(int argc, char** argv) { return argc >= 3 && std::strcmp(argv[1], fatal_child_flag) == 0; }
 
-void run_as_fatal_child(char** argv) {
-    sim::plugin_loader plugin(argv[2]);
+void run_as_fatal_child(char** argv) { start_host_then_exit(argv[2]); }
+
+void start_host_then_exit(const char* library_path) {
+    sim::plugin_loader plugin(library_path);
     plugin.Load();
     plugin.SetVehicleSpec(host_vehicle_spec{8, 5, 2, 0, 0});
     std::exit(child_went_on);

@@ -20,6 +20,8 @@ fatal_outcome run_fatal_child(const std::string& library_path);
 // The child's side: true when argv asks for it, and then it never returns normally.
 bool is_fatal_child(int argc, char** argv);
 [[noreturn]] void run_as_fatal_child(char** argv);
+// The host's start in the child: Load and SetVehicleSpec, then exit if the plug-in let it.
+[[noreturn]] void start_host_then_exit(const char* library_path);
 
 // Exit code of a child whose plug-in did not end the process.
 constexpr int child_went_on = 3;

@@ -1,4 +1,5 @@
-// Child processes for the fatal-error tests, with fork and exec.
+// Child processes for the fatal-error tests: a fork that starts the host, so that it runs
+// under whatever runs the tests (valgrind included).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +19,7 @@ fatal_outcome run_fatal_child(const std::string& library_path) {
         close(pipe_ends[0]);
         close(pipe_ends[1]);
         alarm(20);  // a child that hangs ends by the alarm, not by the plug-in
-        execl("/proc/self/exe", "korin_abi_tests", fatal_child_flag, library_path.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
+        start_host_then_exit(library_path.c_str());
     }
     close(pipe_ends[1]);
     fatal_outcome outcome;

@@ -1,0 +1,128 @@
+// Trains in a known state for the benchmarks: standing quietly, or with everything busy.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "frame/signal_map.h"
+#include "frame/signals.h"
+#include "frame/train_system.h"
+
+namespace korin::bench {
+
+constexpr host_vehicle_spec vehicle{8, 5, 2, 0, 0};
+constexpr std::int32_t frame_ms = 16;
+
+// A train and the host's side of it: clock, state and arrays.
+class bench_train {
+public:
+    // busy: supervising towards four speed patterns, a stop pattern and the maximum
+    // speed, the ATS-S chime running, the traction units switching, the EB device
+    // watching and the beacon log enabled.
+    explicit bench_train(bool busy) : log_folder_(make_log_folder(busy)), train_(context(log_folder_), latches_) {
+        unit_specification unit;
+        unit.eb_equipped = true;
+        unit.p2_max_speed_kmh = 80.0;
+        train_.set_vehicle_spec(vehicle, unit);
+        train_.initialize();
+        train_.door_close();
+        for (int i = 0; i < 400; ++i) frame();  // past the self-test
+        if (!busy) return;
+        state_.speed_kmh = 75.0f;
+        train_.set_reverser(1);
+        train_.set_power(3);
+        for (int i = 0; i < 200; ++i) frame();
+        // Patterns far ahead, so that they stay in force for the whole run.
+        for (std::int32_t type : {6, 8, 9, 10}) train_.set_beacon_data(host_beacon{type, 0, 0.0f, 900000070});
+        train_.set_beacon_data(host_beacon{3, 0, 900000.0f, 0});
+        train_.set_beacon_data(host_beacon{0, 0, 600.0f, 0});  // ATS-S warning
+        frame();
+        train_.key_down(key_number(key::s));  // confirmed: the chime runs on
+        train_.set_brake(vehicle.ats_notch);
+        train_.set_power(0);
+        frame();
+        train_.key_up(key_number(key::s));
+        train_.set_brake(0);
+        train_.set_power(3);
+    }
+
+    ~bench_train() {
+        std::error_code ignored;
+        if (!log_folder_.empty()) std::filesystem::remove_all(log_folder_, ignored);
+    }
+
+    host_handles frame() {
+        state_.time_ms += frame_ms;
+        state_.location_m += state_.speed_kmh / 3.6 * frame_ms / 1000.0;
+        // Alternating power and coasting keeps the traction units switching.
+        if (busy_cycle_++ % 64 == 0) train_.set_power(train_.status().handles.power == 0 ? 3 : 0);
+        return train_.elapse(state_, panel_.data(), sound_.data());
+    }
+
+    train_system& train() { return train_; }
+
+private:
+    static std::string make_log_folder(bool busy) {
+        if (!busy) return {};
+        auto folder = std::filesystem::temp_directory_path() / "korin-bench-log";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "log.txt").close();
+        return folder.string() + "/";
+    }
+    static load_context context(const std::string& folder) {
+        load_context c;
+        c.library_directory = folder;
+        return c;
+    }
+
+    std::string log_folder_;
+    ats_p_latches latches_;
+    train_system train_;
+    host_vehicle_state state_{};
+    std::uint32_t busy_cycle_ = 1;
+    std::array<std::int32_t, 256> panel_{};
+    std::array<std::int32_t, 256> sound_{};
+};
+
+// The frame's own work without any device: the state copied in, the frame-start resets,
+// the panel and sound arrays written and the handles read back.
+class frame_floor {
+public:
+    frame_floor() {
+        insert_table(inputs_, input::table);
+        insert_table(switches_, switches::table);
+        insert_table(power_levels_, power_level::table);
+        insert_table(panel_map_, panel::table);
+        insert_table(sound_map_, sound::table);
+    }
+
+    host_handles frame() {
+        state_.time_ms += frame_ms;
+        status_.take_host_state(state_);
+        reset_table(inputs_, input::table);
+        reset_table(switches_, switches::table);
+        for (const signal_def& s : power_level::table) power_levels_.write(s.name, power_level::nominal);
+        reset_table(panel_map_, panel::table);
+        reset_table(sound_map_, sound::table);
+        for (const host_array_row& row : panel::rows) panel_map_.read_integer(row.signal.name, panel_[static_cast<std::size_t>(row.index)]);
+        for (const host_array_row& row : sound::rows) sound_map_.read_integer(row.signal.name, sound_[static_cast<std::size_t>(row.index)]);
+        host_handles h{0, 0, 0, 0};
+        inputs_.read_integer(input::brake_notch.name, h.brake);
+        inputs_.read_integer(input::power_notch.name, h.power);
+        inputs_.read_integer(input::reverser_position.name, h.reverser);
+        return h;
+    }
+
+private:
+    vehicle_status status_;
+    host_vehicle_state state_{};
+    signal_map inputs_, switches_, power_levels_, panel_map_, sound_map_;
+    std::array<std::int32_t, 256> panel_{};
+    std::array<std::int32_t, 256> sound_{};
+};
+
+}  // namespace korin::bench
