@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "ats_s/ats_s_support.h"
+#include "support/device_maps.h"
 #include "support/frame_fixture.h"
 
 namespace korin::testing {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ats_s/ats_s_support.h"
+#include "support/device_maps.h"
 #include "support/frame_fixture.h"
 
 namespace korin::testing {

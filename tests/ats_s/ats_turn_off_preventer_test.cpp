@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "ats_s/ats_s_support.h"
+#include "support/device_maps.h"
 #include "ats_s/ats_sw.h"
 #include "support/frame_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ats_s/ats_s_support.h"
+#include "support/device_maps.h"
 
 namespace korin::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "ats_s/ats_s_support.h"
+#include "support/device_maps.h"
 
 namespace korin::testing {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ats_s/ats_s_support.h"
+#include "support/device_maps.h"
 
 namespace korin::testing {
 namespace {

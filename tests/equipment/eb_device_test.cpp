@@ -8,7 +8,7 @@
 #include <limits>
 #include <ostream>
 
-#include "ats_s/ats_s_support.h"
+#include "support/device_maps.h"
 
 namespace korin::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "ats_s/ats_s_support.h"
+#include "support/device_maps.h"
 #include "equipment/pseudo_random.h"
 
 namespace korin::testing {

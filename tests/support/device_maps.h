@@ -1,4 +1,4 @@
-// Shared pieces of the ATS-S tests: host key numbers, the host array indices the cab is
+// Shared pieces of the device tests: the host array indices the cab is
 // wired to, and the signal maps for driving one device without the train.
 #pragma once
 
