@@ -1,6 +1,7 @@
 // ATS-S unit: beacon reception and the frame update.
 #include "ats_s/ats_sw.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "frame/signals.h"
@@ -137,7 +138,11 @@ void ats_sw::elapse(signal_map& power_levels, signal_map& inputs, signal_map& sw
             bell_relay_.energise();
             chime_relay_.energise();
             inputs.reset(input::power_notch.name);
-            inputs.write(input::brake_notch.name, v.handles.emergency_notch);
+            // The emergency notch, but never below a notch already commanded: a handle stored
+            // under larger notch counts can stand above the emergency notch of today's.
+            std::int32_t commanded = 0;
+            inputs.read_integer(input::brake_notch.name, commanded);
+            inputs.write(input::brake_notch.name, std::max(commanded, v.handles.emergency_notch));
             panel.reset(panel::ats_s_power.name);
             panel.write(panel::ats_s_work.name, blink_phase(now));
             std::int32_t shown = 0;

@@ -281,6 +281,28 @@ TEST_F(ats_s_test, braking_lamp_blinks_before_the_clock_reaches_zero) {
     }
 }
 
+TEST_F(ats_s_test, braking_never_lowers_a_handle_above_the_emergency_notch) {
+    // The handle was stored under the larger notch counts; the host then reports fewer.
+    start_running();
+    train.set_brake(emergency);
+    train.set_vehicle_spec(host_vehicle_spec{3, 5, 2, 0, 0}, unit_specification{});
+    pass(0, 0);
+    set_time(last_frame_ms() + ats_sw::confirmation_time_ms);
+    step();
+    EXPECT_EQ(sound[host_sound::ats_s_bell], continuous);
+    EXPECT_EQ(handles.brake, emergency);
+    EXPECT_EQ(handles.power, 0);
+
+    // A negative notch count from the host: the driver's notch 0 stays the floor.
+    start_running();
+    train.set_vehicle_spec(host_vehicle_spec{-968473018, 5, 2, 0, 0}, unit_specification{});
+    pass(0, 0);
+    set_time(last_frame_ms() + ats_sw::confirmation_time_ms);
+    step();
+    EXPECT_EQ(sound[host_sound::ats_s_bell], continuous);
+    EXPECT_EQ(handles.brake, 0);
+}
+
 TEST_F(ats_s_test, a_warning_cannot_be_confirmed_once_braking) {
     start_running();
     pass(1, 0);

@@ -1,0 +1,174 @@
+// korin-sim: runs the korin plug-in without the train simulator, exactly as the host
+// calls it, on a scripted drive, and says what happened and whether it was expected.
+//
+//   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--quiet]
+//   korin-sim check FILE
+//   korin-sim indices [--markdown]
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "frame/unit_parameters.h"
+#include "sim/indices.h"
+#include "sim/plot_svg.h"
+#include "sim/plugin_folder.h"
+#include "sim/plugin_loader.h"
+#include "platform/program_folder.h"
+#include "sim/runner.h"
+#include "sim/scenario.h"
+#include "sim/trace_csv.h"
+#include "sim/unit_check.h"
+
+namespace {
+
+constexpr int status_failed = 1;  // an expectation failed, or check refused the file
+constexpr int status_error = 2;   // the drive could not be run
+
+// The plug-in ends the process itself on a fatal error; say so instead of ending quietly.
+bool inside_plugin = false;
+void plugin_ended_process() {
+    if (!inside_plugin) return;
+    std::cerr << "korin-sim: the plug-in ended the process during the drive\n";
+    std::_Exit(3);
+}
+
+template <typename Writer>
+bool write_output(const std::string& path, const korin::sim::drive_record& record, Writer writer) {
+    std::error_code error;
+    const std::filesystem::path file(path);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+    // Binary, so that every platform writes the same bytes.
+    std::ofstream out(file, std::ios::binary);
+    if (out) writer(record, out);
+    out.close();
+    if (!out) {
+        std::cerr << "korin-sim: cannot write " << path << '\n';
+        return false;
+    }
+    return true;
+}
+
+struct run_options {
+    std::string scenario;
+    std::string plugin;
+    std::string trace;
+    std::string plot;
+    bool quiet = false;
+};
+
+int run(const run_options& options) {
+    using namespace korin::sim;
+    scenario drive;
+    try {
+        drive = options.scenario.empty() ? default_scenario() : load_scenario(options.scenario);
+    } catch (const scenario_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
+
+    // The plug-in would end the host process on a unit specification it refuses.
+    const auto unit = korin::parse_unit_specification(drive.train.unit_specification);
+    if (!unit.parsed) {
+        std::cerr << "korin-sim: " << drive.train.unit_specification_from
+                  << ": the unit specification would make the plug-in end the host process with "
+                     "\"occured general error..\": "
+                  << unit.diagnostic
+                  << (drive.train.unit_specification_line > 0 && unit.diagnostic.find("line ") != std::string::npos
+                          ? " (lines counted from the start of the inline text)"
+                          : "")
+                  << '\n';
+        return status_error;
+    }
+
+    std::filesystem::path plugin = options.plugin;
+    if (plugin.empty()) plugin = korin::platform::program_folder() / KORIN_PLUGIN_FILE_NAME;
+
+    drive_outcome outcome;
+    try {
+        const plugin_folder folder(plugin, drive.train.unit_specification, drive.train.log_present);
+        std::optional<plugin_loader> loading;
+        try {
+            loading.emplace(folder.library().string());
+        } catch (const std::runtime_error& e) {
+            // Name the user's file, not the private copy.
+            std::string why = e.what();
+            const std::string copy = folder.library().string();
+            for (auto at = why.find(copy); at != std::string::npos; at = why.find(copy, at + 1))
+                why.replace(at, copy.size(), plugin.string());
+            throw std::runtime_error(why);
+        }
+        plugin_loader& loaded = *loading;
+        if (!options.quiet) {
+            std::ostringstream version;
+            version << std::hex << loaded.GetPluginVersion();
+            std::cout << "plug-in: " << plugin.string() << " (interface version 0x" << version.str() << ")\n";
+        }
+        inside_plugin = true;
+        outcome = run_drive(drive, loaded);
+        inside_plugin = false;
+    } catch (const std::exception& e) {
+        inside_plugin = false;
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
+
+    const auto results = evaluate(drive, outcome);
+    write_summary(drive, outcome, results, options.quiet, std::cout);
+    bool written = true;
+    if (!options.trace.empty()) written = write_output(options.trace, outcome.record, write_trace_csv) && written;
+    if (!options.plot.empty()) written = write_output(options.plot, outcome.record, write_plot_svg) && written;
+    if (!written) return status_error;
+    for (const auto& r : results)
+        if (!r.met) return status_failed;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::atexit(plugin_ended_process);
+
+    CLI::App app{"Runs the korin plug-in as the host train simulator does, on a scripted drive.", "korin-sim"};
+    app.require_subcommand(1);
+
+    run_options options;
+    CLI::App* run_command = app.add_subcommand(
+        "run", "Drive a scenario through the plug-in and check its expectations (exit 1 when one fails)");
+    run_command->add_option("SCENARIO", options.scenario, "Scenario file (TOML); without it, the built-in drive");
+    run_command->add_option("--plugin", options.plugin, "The plug-in to load (default: the korin library beside this program)");
+    run_command->add_option("--trace", options.trace, "Write every frame to this CSV file");
+    run_command->add_option("--plot", options.plot, "Draw the drive into this SVG file");
+    run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");
+
+    std::string check_file;
+    CLI::App* check_command = app.add_subcommand(
+        "check", "Read a unit specification file as the plug-in does and print what it takes (exit 1 if refused)");
+    check_command->add_option("FILE", check_file, "The unit_specification.cfg to read")->required();
+
+    bool markdown = false;
+    CLI::App* indices_command =
+        app.add_subcommand("indices", "Print the panel, sound and key tables the plug-in uses");
+    indices_command->add_flag("--markdown", markdown, "As Markdown tables");
+
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        if (*run_command) return run(options);
+        if (*check_command) return korin::sim::check_unit_specification(check_file, std::cout);
+        if (*indices_command) {
+            korin::sim::write_indices(std::cout, markdown);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
+    return status_error;
+}

@@ -1,0 +1,485 @@
+// The host loop, the expectations and the summary.
+#include "sim/runner.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "frame/signals.h"
+#include "sim/number_text.h"
+#include "sim/train_model.h"
+
+namespace korin::sim {
+
+namespace {
+
+std::int32_t to_ms(double s) {
+    return static_cast<std::int32_t>(std::llround(std::clamp(s, -2.0e6, 2.0e6) * 1000.0));
+}
+
+std::string key_name(std::int32_t key) { return std::string(key::table[static_cast<std::size_t>(key)].name.text()); }
+
+std::string metres(double m) { return fixed(m, 1) + " m"; }
+
+// What the driver's action does, in words, for the timeline.
+std::string action_text(const driver_action& a) {
+    std::string text;
+    auto add = [&](const std::string& s) { text += (text.empty() ? "" : ", ") + s; };
+    if (a.doors_closed) add(*a.doors_closed ? "doors closed" : "doors open");
+    if (a.reverser) add("reverser " + std::to_string(*a.reverser));
+    if (a.brake) add("brake " + std::to_string(*a.brake));
+    if (a.power) add("power " + std::to_string(*a.power));
+    if (a.key_up) add("key " + key_name(*a.key_up) + " up");
+    if (a.key_down) add("key " + key_name(*a.key_down) + " down");
+    if (a.press) add("press " + key_name(*a.press));
+    if (a.horn) add("horn");
+    if (!a.note.empty()) text += " (" + a.note + ")";
+    return "driver: " + text;
+}
+
+class drive_loop {
+public:
+    drive_loop(const scenario& drive, plugin_loader& plugin)
+        : drive_(drive), plugin_(plugin), model_(drive.train), detector_(drive.train.vehicle) {
+        outcome_.record.name = drive.name;
+        outcome_.record.vehicle = drive.train.vehicle;
+    }
+
+    drive_outcome run() {
+        const train_description& train = drive_.train;
+        plugin_.Load();
+        plugin_.SetVehicleSpec(train.vehicle);
+        plugin_.Initialize(0);
+        // The host reports the handles and doors as the train stands before the first frame.
+        time_ms_ = drive_.start_time_ms;
+        last_action_ms_ = time_ms_;
+        driver_ = {train.start_brake, train.start_power, train.start_reverser, 0};
+        plugin_.SetReverser(driver_.reverser);
+        plugin_.SetPower(driver_.power);
+        plugin_.SetBrake(driver_.brake);
+        if (train.doors_closed) plugin_.DoorClose();
+
+        host_handles applied{};
+        double previous_m = model_.location_m();
+        for (std::int64_t frame = 0;; ++frame) {
+            if (frame > 0) {
+                model_.step(applied, drive_.frame_ms / 1000.0);
+                time_ms_ += drive_.frame_ms;
+                pass_beacons(previous_m, model_.location_m());
+            }
+            update_aspect();
+            drive_the_train();
+
+            const host_vehicle_state state = model_.state(time_ms_);
+            const host_handles commands = plugin_.Elapse(state, panel_.data(), sound_.data());
+            applied = apply(commands);
+            record(state, commands);
+            previous_m = model_.location_m();
+
+            if (time_ms_ - drive_.start_time_ms >= drive_.duration_ms) break;
+            if (drive_.end_m && model_.location_m() >= *drive_.end_m) break;
+        }
+        plugin_.Dispose();
+
+        // The first action that never came holds back all after it.
+        if (next_action_ < drive_.actions.size()) outcome_.actions_not_done.push_back(drive_.actions[next_action_].line);
+        outcome_.events = detector_.events();
+        return std::move(outcome_);
+    }
+
+private:
+    void note(std::string text) { outcome_.notes.push_back({time_ms_, model_.location_m(), std::move(text)}); }
+
+    void pass_beacons(double from_m, double to_m) {
+        const auto& beacons = drive_.beacons;
+        auto hand_over = [&](const placed_beacon& b) {
+            plugin_.SetBeaconData(b.beacon);
+            outcome_.record.beacons.push_back({time_ms_, model_.location_m(), b.beacon});
+            note("beacon at " + metres(b.at_m) + ": type " + std::to_string(b.beacon.type) + ", signal " +
+                 std::to_string(b.beacon.signal) + ", distance " + shortest(b.beacon.distance_m) + " m, optional " +
+                 std::to_string(b.beacon.optional));
+        };
+        if (to_m > from_m) {
+            for (const placed_beacon& b : beacons)
+                if (b.at_m > from_m && b.at_m <= to_m) hand_over(b);
+        } else if (to_m < from_m) {
+            for (auto b = beacons.rbegin(); b != beacons.rend(); ++b)
+                if (b->at_m >= to_m && b->at_m < from_m) hand_over(*b);
+        }
+    }
+
+    void update_aspect() {
+        std::optional<std::int32_t> aspect;
+        for (const signal_section& s : drive_.sections)
+            if (s.from_m <= model_.location_m()) aspect = s.aspect;
+        if (!aspect || aspect == aspect_) return;
+        aspect_ = aspect;
+        plugin_.SetSignal(*aspect);
+        outcome_.record.signals.push_back({time_ms_, model_.location_m(), *aspect});
+        note("signal aspect " + std::to_string(*aspect));
+    }
+
+    bool triggered(const driver_action& a) const {
+        const std::int32_t since_start = time_ms_ - drive_.start_time_ms;
+        const double speed = std::fabs(model_.speed_kmh());
+        switch (a.trigger) {
+            case trigger_kind::immediately: return true;
+            case trigger_kind::at_time: return since_start >= to_ms(a.trigger_value);
+            case trigger_kind::at_location: return model_.location_m() >= a.trigger_value;
+            case trigger_kind::after_previous: return time_ms_ - last_action_ms_ >= to_ms(a.trigger_value);
+            case trigger_kind::speed_at_least: return speed >= a.trigger_value;
+            case trigger_kind::speed_at_most: return speed <= a.trigger_value;
+        }
+        return false;
+    }
+
+    // Key releases that are due, then the driver's actions, each waiting for the one before.
+    void drive_the_train() {
+        for (auto r = releases_.begin(); r != releases_.end();) {
+            if (time_ms_ >= r->first) {
+                plugin_.KeyUp(r->second);
+                keys_[static_cast<std::size_t>(r->second)] = false;
+                r = releases_.erase(r);
+            } else {
+                ++r;
+            }
+        }
+        while (next_action_ < drive_.actions.size() && triggered(drive_.actions[next_action_])) {
+            const driver_action& a = drive_.actions[next_action_++];
+            last_action_ms_ = time_ms_;
+            note(action_text(a));
+            if (a.doors_closed) *a.doors_closed ? plugin_.DoorClose() : plugin_.DoorOpen();
+            if (a.reverser) plugin_.SetReverser(driver_.reverser = *a.reverser);
+            if (a.brake) plugin_.SetBrake(driver_.brake = *a.brake);
+            if (a.power) plugin_.SetPower(driver_.power = *a.power);
+            if (a.key_up) {
+                plugin_.KeyUp(*a.key_up);
+                keys_[static_cast<std::size_t>(*a.key_up)] = false;
+            }
+            if (a.key_down) {
+                plugin_.KeyDown(*a.key_down);
+                keys_[static_cast<std::size_t>(*a.key_down)] = true;
+            }
+            if (a.press) {
+                plugin_.KeyDown(*a.press);
+                keys_[static_cast<std::size_t>(*a.press)] = true;
+                releases_.emplace_back(time_ms_ + to_ms(a.hold_s), *a.press);
+            }
+            if (a.horn) plugin_.HornBlow(0);
+        }
+    }
+
+    // The host this plug-in was made for applies every command, limited to the handles'
+    // range; a strict host refuses one outside it and keeps the driver's handle.
+    host_handles apply(const host_handles& commands) {
+        const host_vehicle_spec& v = drive_.train.vehicle;
+        host_handles applied = commands;
+        applied.brake = std::clamp(commands.brake, 0, v.brake_notches + 1);
+        applied.power = std::clamp(commands.power, 0, v.power_notches);
+        applied.reverser = std::clamp(commands.reverser, -1, 1);
+        check_range(0, "brake", commands.brake, applied.brake, driver_.brake);
+        check_range(1, "power", commands.power, applied.power, driver_.power);
+        check_range(2, "reverser", commands.reverser, applied.reverser, driver_.reverser);
+        return applied;
+    }
+
+    void check_range(std::size_t slot, const char* handle, std::int32_t commanded, std::int32_t applied,
+                     std::int32_t driver) {
+        std::optional<std::size_t>& open = open_warning_[slot];
+        if (commanded == applied) {
+            open.reset();
+            return;
+        }
+        if (open && outcome_.warnings[*open].commanded == commanded) {
+            ++outcome_.warnings[*open].frames;
+            return;
+        }
+        open = outcome_.warnings.size();
+        outcome_.warnings.push_back({time_ms_, model_.location_m(), handle, commanded, applied, driver, 1});
+    }
+
+    void record(const host_vehicle_state& state, const host_handles& commands) {
+        frame_sample s;
+        s.time_ms = state.time_ms;
+        s.location_m = state.location_m;
+        s.speed_kmh = state.speed_kmh;
+        s.commands = commands;
+        s.driver_brake = driver_.brake;
+        s.driver_power = driver_.power;
+        s.driver_reverser = driver_.reverser;
+        for (std::size_t i = 0; i < panel::rows.size(); ++i)
+            s.panel[i] = panel_[static_cast<std::size_t>(panel::rows[i].index)];
+        for (std::size_t i = 0; i < sound::rows.size(); ++i)
+            s.sound[i] = sound_[static_cast<std::size_t>(sound::rows[i].index)];
+        detector_.observe(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
+        outcome_.record.frames.push_back(s);
+    }
+
+    const scenario& drive_;
+    plugin_loader& plugin_;
+    train_model model_;
+    event_detector detector_;
+    drive_outcome outcome_;
+    std::int32_t time_ms_ = 0;
+    host_handles driver_{};
+    std::optional<std::int32_t> aspect_;
+    std::size_t next_action_ = 0;
+    std::int32_t last_action_ms_ = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> releases_;  // due time, key
+    std::array<bool, 16> keys_{};
+    std::array<std::optional<std::size_t>, 3> open_warning_{};
+    std::array<std::int32_t, host_array_min_entries> panel_{};
+    std::array<std::int32_t, host_array_min_entries> sound_{};
+};
+
+// ---- expectations
+
+template <std::size_t n>
+std::size_t row_position(const std::array<host_array_row, n>& rows, std::string_view name) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].signal.name.text() == name) return i;
+    return 0;
+}
+
+std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms) {
+    return seconds(time_ms - start_ms) + " s, " + metres(location_m);
+}
+
+std::string range_text(const expectation& e) {
+    switch (e.range) {
+        case range_kind::whole_drive: return "";
+        case range_kind::at_time: return " at " + fixed(e.from, 3) + " s";
+        case range_kind::time_range:
+            return " from " + fixed(e.from, 3) + " s" + (e.to < 1e300 ? " to " + fixed(e.to, 3) + " s" : "");
+        case range_kind::location_range: {
+            std::string text;
+            if (e.from > -1e300) text += " from " + metres(e.from);
+            if (e.to < 1e300) text += " to " + metres(e.to);
+            return text;
+        }
+    }
+    return "";
+}
+
+bool in_range(const expectation& e, std::int32_t time_ms, double location_m, std::int32_t start_ms) {
+    const double t = (time_ms - start_ms) / 1000.0;
+    switch (e.range) {
+        case range_kind::whole_drive: return true;
+        case range_kind::at_time: return false;
+        case range_kind::time_range: return t >= e.from && t <= e.to;
+        case range_kind::location_range: return location_m >= e.from && location_m <= e.to;
+    }
+    return false;
+}
+
+std::int32_t value_of(const expectation& e, const frame_sample& f) {
+    switch (e.kind) {
+        case expectation_kind::panel: return f.panel[row_position(panel::rows, e.name)];
+        case expectation_kind::sound: return f.sound[row_position(sound::rows, e.name)];
+        default: break;
+    }
+    if (e.name == "brake") return f.commands.brake;
+    if (e.name == "power") return f.commands.power;
+    return f.commands.reverser;
+}
+
+bool event_matches(const expectation& e, const protection_event& ev) {
+    const bool kind = e.name == "brake" ? ev.kind == "service_brake" || ev.kind == "emergency_brake" : ev.kind == e.name;
+    return kind && (e.by.empty() || e.by == ev.by);
+}
+
+expectation_result check_value(const expectation& e, const drive_outcome& o, std::int32_t start_ms) {
+    expectation_result r;
+    const char* what = e.kind == expectation_kind::panel ? "panel" : e.kind == expectation_kind::sound ? "sound" : "handle";
+    r.what = std::string(what) + " \"" + e.name + "\" is " + std::to_string(e.value);
+    const auto& frames = o.record.frames;
+    if (e.range == range_kind::at_time) {
+        r.what += range_text(e);
+        const std::int32_t at = start_ms + to_ms(e.from);
+        const auto f = std::find_if(frames.begin(), frames.end(), [&](const frame_sample& s) { return s.time_ms >= at; });
+        if (f == frames.end()) {
+            r.detail = "the drive ended before then";
+            return r;
+        }
+        const std::int32_t v = value_of(e, *f);
+        r.met = v == e.value;
+        r.detail = "was " + std::to_string(v) + " at " + where(f->time_ms, f->location_m, start_ms);
+        return r;
+    }
+    r.what += (e.match == match_kind::every ? " in every frame" : " in some frame") + range_text(e);
+    std::size_t seen = 0;
+    std::set<std::int32_t> values;
+    for (const frame_sample& f : frames) {
+        if (!in_range(e, f.time_ms, f.location_m, start_ms)) continue;
+        ++seen;
+        const std::int32_t v = value_of(e, f);
+        values.insert(v);
+        if (e.match == match_kind::any && v == e.value) {
+            r.met = true;
+            r.detail = "first at " + where(f.time_ms, f.location_m, start_ms);
+            return r;
+        }
+        if (e.match == match_kind::every && v != e.value) {
+            r.detail = "was " + std::to_string(v) + " at " + where(f.time_ms, f.location_m, start_ms);
+            return r;
+        }
+    }
+    if (seen == 0) {
+        r.detail = "the drive has no frame there";
+        return r;
+    }
+    if (e.match == match_kind::every) {
+        r.met = true;
+        r.detail = "in all " + std::to_string(seen) + " frames";
+        return r;
+    }
+    std::string list;
+    for (std::int32_t v : values) list += (list.empty() ? "" : ", ") + std::to_string(v);
+    r.detail = "never; values seen: " + list;
+    return r;
+}
+
+expectation_result check_event(const expectation& e, const drive_outcome& o, std::int32_t start_ms) {
+    expectation_result r;
+    std::string name = e.name == "brake" ? "brake (service or emergency)" : e.name;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    r.what = (e.occurs ? "" : "no ") + (e.by.empty() ? "" : e.by + " ") + name + range_text(e);
+    const protection_event* inside = nullptr;
+    const protection_event* outside = nullptr;
+    for (const protection_event& ev : o.events) {
+        if (!event_matches(e, ev)) continue;
+        if (in_range(e, ev.time_ms, ev.location_m, start_ms)) {
+            if (inside == nullptr) inside = &ev;
+        } else if (outside == nullptr) {
+            outside = &ev;
+        }
+    }
+    r.met = (inside != nullptr) == e.occurs;
+    if (inside != nullptr)
+        r.detail = inside->text + " at " + where(inside->time_ms, inside->location_m, start_ms);
+    else if (outside != nullptr)
+        r.detail = "none there; " + outside->text + " at " + where(outside->time_ms, outside->location_m, start_ms);
+    else
+        r.detail = "none";
+    return r;
+}
+
+expectation_result check_stand(const expectation& e, const drive_outcome& o, std::int32_t start_ms) {
+    expectation_result r;
+    r.what = "the train stands before " + metres(e.location_m);
+    const auto& frames = o.record.frames;
+    for (const frame_sample& f : frames) {
+        if (f.location_m >= e.location_m) {
+            r.detail = "reached " + metres(e.location_m) + " at " + seconds(f.time_ms - start_ms) + " s, " +
+                       fixed(f.speed_kmh, 1) + " km/h";
+            return r;
+        }
+    }
+    if (frames.empty()) {
+        r.detail = "no frame";
+        return r;
+    }
+    const frame_sample& last = frames.back();
+    if (last.speed_kmh != 0.0f) {
+        r.detail = "still moving at the end: " + fixed(last.speed_kmh, 1) + " km/h at " + metres(last.location_m);
+        return r;
+    }
+    // When it came to its last stand.
+    auto stand = frames.rbegin();
+    while (std::next(stand) != frames.rend() && std::next(stand)->speed_kmh == 0.0f) ++stand;
+    r.met = true;
+    r.detail = "stood at " + metres(last.location_m) + " from " + seconds(stand->time_ms - start_ms) + " s, " +
+               metres(e.location_m - last.location_m) + " short";
+    return r;
+}
+
+}  // namespace
+
+drive_outcome run_drive(const scenario& drive, plugin_loader& plugin) { return drive_loop(drive, plugin).run(); }
+
+std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome) {
+    std::vector<expectation_result> results;
+    for (const expectation& e : drive.expectations) {
+        expectation_result r;
+        switch (e.kind) {
+            case expectation_kind::stands_before: r = check_stand(e, outcome, drive.start_time_ms); break;
+            case expectation_kind::panel:
+            case expectation_kind::sound:
+            case expectation_kind::handle: r = check_value(e, outcome, drive.start_time_ms); break;
+            case expectation_kind::event: r = check_event(e, outcome, drive.start_time_ms); break;
+        }
+        if (!e.label.empty()) r.what = e.label + " [" + r.what + "]";
+        r.line = e.line;
+        results.push_back(std::move(r));
+    }
+    return results;
+}
+
+void write_summary(const scenario& drive, const drive_outcome& outcome,
+                   const std::vector<expectation_result>& results, bool quiet, std::ostream& out) {
+    const std::int32_t start = drive.start_time_ms;
+    if (!quiet) {
+        out << "drive: " << drive.name << " (" << drive.source << ")\n";
+        if (!drive.description.empty()) out << "  " << drive.description << '\n';
+        // Driver, track and protection in the order they happened; at one time the host's
+        // calls come before the frame that shows their effect.
+        struct line {
+            std::int32_t time_ms;
+            int order;
+            double location_m;
+            float speed_kmh;
+            std::string text;
+        };
+        std::vector<line> lines;
+        auto speed_at = [&](std::int32_t t) {
+            for (const frame_sample& f : outcome.record.frames)
+                if (f.time_ms >= t) return f.speed_kmh;
+            return 0.0f;
+        };
+        for (const drive_note& n : outcome.notes) lines.push_back({n.time_ms, 0, n.location_m, speed_at(n.time_ms), n.text});
+        for (const protection_event& e : outcome.events) lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, e.text});
+        std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
+            return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
+        });
+        out << "\n    time s  location m  speed km/h  what\n";
+        for (const line& l : lines)
+            out << padded(seconds(l.time_ms - start), 10) << padded(fixed(l.location_m, 1), 12)
+                << padded(fixed(l.speed_kmh, 1), 12) << "  " << l.text << '\n';
+        out << '\n';
+    }
+
+    for (const strict_host_warning& w : outcome.warnings) {
+        const host_vehicle_spec& v = drive.train.vehicle;
+        const std::string range = w.handle == "brake"   ? "0 to " + std::to_string(v.brake_notches + 1)
+                                  : w.handle == "power" ? "0 to " + std::to_string(v.power_notches)
+                                                        : "-1 to 1";
+        out << "warning: at " << where(w.time_ms, w.location_m, start) << " the plug-in commanded " << w.handle
+            << ' ' << w.commanded << ", outside " << range << ", for " << w.frames
+            << (w.frames == 1 ? " frame" : " frames") << "; a strict host would reject it and keep the driver's "
+            << w.handle << ' ' << w.driver << "; applied as " << w.applied << '\n';
+    }
+    for (int line : outcome.actions_not_done)
+        out << "warning: " << drive.source << ":" << line << ": this action never happened (its trigger never came), nor any after it\n";
+
+    if (!quiet && !outcome.record.frames.empty()) {
+        const frame_sample& first = outcome.record.frames.front();
+        const frame_sample& last = outcome.record.frames.back();
+        out << "distance " << metres(last.location_m - first.location_m) << " in " << seconds(last.time_ms - first.time_ms)
+            << " s; at the end " << fixed(last.speed_kmh, 1) << " km/h at " << metres(last.location_m) << ", brake "
+            << last.commands.brake << " (driver " << last.driver_brake << "), power " << last.commands.power
+            << " (driver " << last.driver_power << "), reverser " << last.commands.reverser << '\n';
+    }
+
+    std::size_t met = 0;
+    for (const expectation_result& r : results) {
+        if (r.met) ++met;
+        if (r.met && quiet) continue;
+        out << (r.met ? "  ok    " : "  FAIL  ") << drive.source << ":" << r.line << ": " << r.what << ": " << r.detail
+            << '\n';
+    }
+    out << drive.name << ": " << met << " of " << results.size() << " expectations met\n";
+}
+
+}  // namespace korin::sim

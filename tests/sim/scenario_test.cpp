@@ -1,0 +1,121 @@
+// The scenario reader: what it takes from a file, and how it names a mistake.
+#include "sim/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korin::sim {
+namespace {
+
+const std::string train = "[train]\nunit_specification = \"UNITSPEC1400\\n\"\n";
+
+scenario parse(const std::string& text) { return parse_scenario(text, "drive.toml", {}); }
+
+std::string error_of(const std::string& text) {
+    try {
+        parse(text);
+    } catch (const scenario_error& e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+TEST(scenario, takes_the_train_track_driver_and_expectations) {
+    const scenario s = parse("name = \"run\"\nduration_s = 12.5\nframe_ms = 20\n" + train +
+                             "brake_notches = 7\npower_notches = 4\nats_notch = 1\n"
+                             "[[section]]\nfrom_m = 0\naspect = 3\n"
+                             "[[section]]\nfrom_m = 900\naspect = 0\n"
+                             "[[beacon]]\nat_m = 300\ntype = 0\ndistance_m = 600\n"
+                             "[[beacon]]\nat_m = 100\ntype = 3\ndistance_m = 200\n"
+                             "[[beacon]]\nat_m = 200\ntype = 8\nsignal = 5\noptional = 250065\n"
+                             "[[action]]\nspeed_at_least_kmh = 40\npower = 0\nbrake = 2\n"
+                             "[[action]]\npress = \"B1\"\nhold_s = 1\n"
+                             "[[expect]]\nkind = \"sound\"\nname = \"ats_s_bell\"\nvalue = -1\nfrom_m = 300\nto_m = 400\n"
+                             "match = \"any\"\n");
+    EXPECT_EQ(s.name, "run");
+    EXPECT_EQ(s.duration_ms, 12500);
+    EXPECT_EQ(s.frame_ms, 20);
+    EXPECT_EQ(s.train.vehicle.brake_notches, 7);
+    EXPECT_EQ(s.train.vehicle.power_notches, 4);
+    EXPECT_EQ(s.train.vehicle.ats_notch, 1);
+    // Default notch tables have one entry per notch.
+    EXPECT_EQ(s.train.acceleration_kmh_s.size(), 4u);
+    EXPECT_EQ(s.train.deceleration_kmh_s.size(), 7u);
+
+    // Beacons in track order; without an aspect of their own, that of the signal they
+    // belong to: the section beginning at the signal.
+    ASSERT_EQ(s.beacons.size(), 3u);
+    EXPECT_EQ(s.beacons[0].beacon.type, 3);
+    EXPECT_EQ(s.beacons[0].beacon.signal, 3);  // signal at 300 m: green section
+    EXPECT_EQ(s.beacons[1].beacon.signal, 5);  // given
+    EXPECT_EQ(s.beacons[1].beacon.optional, 250065);
+    EXPECT_EQ(s.beacons[2].beacon.signal, 0);  // signal at 900 m: red section
+    EXPECT_FLOAT_EQ(s.beacons[2].beacon.distance_m, 600.0f);
+
+    ASSERT_EQ(s.actions.size(), 2u);
+    EXPECT_EQ(s.actions[0].trigger, trigger_kind::speed_at_least);
+    EXPECT_EQ(s.actions[0].trigger_value, 40.0);
+    EXPECT_EQ(s.actions[0].brake, 2);
+    EXPECT_EQ(s.actions[1].trigger, trigger_kind::immediately);
+    EXPECT_EQ(s.actions[1].press, 3);  // B1 is key number 3
+    EXPECT_EQ(s.actions[1].hold_s, 1.0);
+
+    ASSERT_EQ(s.expectations.size(), 1u);
+    const expectation& e = s.expectations[0];
+    EXPECT_EQ(e.kind, expectation_kind::sound);
+    EXPECT_EQ(e.range, range_kind::location_range);
+    EXPECT_EQ(e.match, match_kind::any);
+    EXPECT_EQ(e.from, 300.0);
+    EXPECT_EQ(e.to, 400.0);
+    EXPECT_EQ(e.line, 35);  // its [[expect]] header
+}
+
+TEST(scenario, names_file_line_and_key_of_each_mistake) {
+    struct broken {
+        std::string text;
+        std::string message;
+    };
+    const broken cases[]{
+        {"duration_s = 10\n[train\n", "drive.toml:2:7: not valid TOML"},
+        {train, "drive.toml:1: key \"duration_s\": missing"},
+        {"duration_s = 10\n", "key \"train\": missing"},
+        {"duration_s = \"long\"\n" + train, "drive.toml:1: key \"duration_s\": expected a number, found string"},
+        {"duration_s = 10\n" + train + "brake_notches = 2.5\n", "drive.toml:4: key \"train.brake_notches\": expected a whole number"},
+        {"duration_s = 10\n" + train + "brake_notch = 8\n", "drive.toml:4: key \"train.brake_notch\": not a known key"},
+        {"duration_s = 10\n" + train + "power_notches = 2\nacceleration_kmh_s = [1.0]\n",
+         "drive.toml:5: key \"train.acceleration_kmh_s\": needs one value per power notch (2), has 1"},
+        {"duration_s = 10\n[train]\n", "drive.toml:2: key \"train.unit_specification\": give the unit specification either"},
+        {"duration_s = 10\n[train]\nunit_specification_file = \"no/such.cfg\"\n",
+         "drive.toml:3: key \"train.unit_specification_file\": cannot open"},
+        {"duration_s = 10\n" + train + "[[beacon]]\nat_m = 5\n", "drive.toml:4: key \"beacon.type\": missing"},
+        {"duration_s = 10\n" + train + "[[action]]\nat_s = 1\npress = \"X\"\n",
+         "drive.toml:6: key \"action.press\": \"X\" is not a cab key"},
+        {"duration_s = 10\n" + train + "[[action]]\nat_s = 1\nat_m = 4\npower = 1\n",
+         "drive.toml:6: key \"action.at_m\": an action has one trigger"},
+        {"duration_s = 10\n" + train + "[[action]]\nat_s = 1\n", "drive.toml:4: key \"action.power\": the action does nothing"},
+        {"duration_s = 10\n" + train + "[[expect]]\nkind = \"panel\"\nname = \"ats_bell\"\nvalue = 1\n",
+         "drive.toml:6: key \"expect.name\": \"ats_bell\" is not a panel entry"},
+        {"duration_s = 10\n" + train + "[[expect]]\nkind = \"event\"\nevent = \"braking\"\n",
+         "drive.toml:6: key \"expect.event\": \"braking\" is not an event"},
+        {"duration_s = 10\n" + train + "[[expect]]\nkind = \"ats_p_brake\"\n", "key \"expect.from_m\": ats_p_brake needs"},
+        {"duration_s = 10\n" + train + "[[expect]]\nkind = \"no_emergency_brake\"\nat_s = 3\n",
+         "drive.toml:6: key \"expect.at_s\": this expectation takes a range"},
+        {"duration_s = 10\n" + train + "[[expect]]\nkind = \"handle\"\nname = \"power\"\nvalue = 1\nfrom_m = 9\nto_m = 2\n",
+         "key \"expect.from_m\": the range ends before it starts"},
+    };
+    for (const broken& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_NE(error_of(c.text).find(c.message), std::string::npos) << error_of(c.text);
+    }
+}
+
+TEST(scenario, the_built_in_drive_reads_and_expects_something) {
+    const scenario s = default_scenario();
+    EXPECT_FALSE(s.expectations.empty());
+    EXPECT_FALSE(s.beacons.empty());
+    EXPECT_NE(s.source.find("built in"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korin::sim

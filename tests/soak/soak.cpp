@@ -1,0 +1,250 @@
+// Long-run checks of a built plug-in, loaded as a host loads it:
+//   1. a looping drive of many frames, whose resident memory at the end must equal that
+//      after its first 1000 frames;
+//   2. Load/Dispose cycles in one loaded library;
+//   3. load/unload cycles of a copy of the library, every other one without Dispose.
+// Exits 1 on growth, 2 on a usage or set-up error; a crash ends it as crashes do.
+//   korin-soak <plug-in> [frames] [load cycles] [library cycles]
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "resident_memory.h"
+#include "sim/plugin_loader.h"
+
+namespace {
+
+using korin::sim::plugin_loader;
+using std::int32_t;
+namespace fs = std::filesystem;
+
+constexpr int32_t frame_ms = 16;  // 10 million frames are about 44 hours
+constexpr int32_t loop_frames = 7500;  // one round trip of the drive, 120 s
+constexpr int32_t brake_notches = 8;
+constexpr int32_t emergency_notch = brake_notches + 1;
+constexpr int32_t power_notches = 5;
+constexpr int32_t ats_notch = 1;
+
+constexpr std::string_view unit_specification =
+    "UNITSPEC1400\n#ELECTRICBRAKE_TURN_OFF_SPEED\n5.0\n#P2_MAX_SPEED\n120.0\n#EB\n1\n"
+    "#P1_TIMING\n10\n#P2_TIMING\n20\n#P3_TIMING\n30\n#P4_TIMING\n40\n#P5_TIMING\n50\n"
+    "#P6_TIMING\n60\n#P7_TIMING\n70\n#ELECTRICBRAKE_TURN_ON_NOTCH\n2\n"
+    "#LB_ON_BASETIME\n400\n#LB_OFF_BASETIME\n200\n";
+
+// Key numbers of the cab keys the drive uses.
+enum key : int32_t { s = 0, a1 = 1, b1 = 3, b2 = 4, c1 = 5, c2 = 6, mode_1 = 9, mode_2 = 10, k = 14, l = 15 };
+
+// The host side of the drive: the vehicle state and the arrays it hands to Elapse.
+struct host {
+    plugin_loader& plugin;
+    int32_t time_ms = 0;
+    double location_m = 0.0;
+    float speed_kmh = 0.0f;
+    int32_t brake = brake_notches;
+    int32_t power = 0;
+    int32_t brake_command = brake_notches;
+    int32_t power_command = 0;
+    int32_t held_key = -1;  // released a few frames after it was pressed
+    int32_t key_release_frame = 0;
+    std::array<int32_t, 256> panel{};
+    std::array<int32_t, 256> sound{};
+    // Frames in which the protection acted, so a drive that stopped driving is noticed.
+    std::int64_t bell_frames = 0, eb_alarm_frames = 0, ats_p_brake_frames = 0, emergency_frames = 0;
+
+    void start() {
+        plugin.Load();
+        plugin.SetVehicleSpec({brake_notches, power_notches, ats_notch, 0, 0});
+        plugin.Initialize(0);
+    }
+
+    // Held for five frames, so that the devices see it held in a frame.
+    void key_press(int32_t number, int32_t f) {
+        release_key();
+        plugin.KeyDown(number);
+        held_key = number;
+        key_release_frame = f + 5;
+    }
+    void release_key() {
+        if (held_key >= 0) plugin.KeyUp(held_key);
+        held_key = -1;
+    }
+    void set_power(int32_t n) { plugin.SetPower(power = n); }
+    void set_brake(int32_t n) { plugin.SetBrake(brake = n); }
+
+    // The events of frame f of the loop, then the frame itself.
+    void frame(int32_t f) {
+        if (held_key >= 0 && f >= key_release_frame) release_key();
+        switch (f) {
+            case 0: plugin.DoorOpen(); set_brake(brake_notches); set_power(0); break;
+            case 100: plugin.DoorClose(); plugin.SetReverser(1); break;
+            case 150: set_brake(0); set_power(power_notches); break;
+            // A stop-signal warning: the bell rings until the driver confirms.
+            case 600: plugin.SetBeaconData({0, 0, 600.0f, 0}); break;
+            case 700: set_power(0); set_brake(4); key_press(key::s, f); break;
+            case 800: key_press(key::a1, f); break;
+            case 900: set_brake(0); set_power(3); plugin.HornBlow(1); break;
+            case 1000: key_press(key::c1, f); plugin.SetSignal(2); break;
+            case 1010: key_press(key::l, f); break;
+            // ATS-P: a stop pattern ahead, braking on it, release by key.
+            case 1100: key_press(key::mode_2, f); plugin.SetBeaconData({3, 0, 200.0f, 0}); break;
+            case 1800: set_power(0); set_brake(emergency_notch); break;
+            case 1900: plugin.SetSignal(4); plugin.SetBeaconData({25, 4, 0.0f, 0}); break;
+            case 1930: key_press(key::b1, f); break;
+            case 2000: set_brake(0); set_power(power_notches); key_press(key::c2, f); break;
+            case 2010: key_press(key::k, f); break;
+            // From here on no driver activity for over 65 s: the EB device alarms, then brakes.
+            case 6300: key_press(key::b2, f); set_power(0); set_brake(brake_notches); break;
+            case 6400: key_press(key::mode_1, f); plugin.SetBeaconData({1, 0, 50.0f, 0}); break;
+            case 6700: set_brake(emergency_notch); break;
+            case 6900: key_press(key::b1, f); set_brake(brake_notches); break;
+            case 7000: set_brake(3); break;
+            case 7100: set_brake(1); break;
+            case 7200: set_brake(0); break;
+            case 7300: set_brake(brake_notches); break;
+            default: break;
+        }
+        // A rough train that obeys the commands: power accelerates, brakes slow it.
+        const float acceleration =
+            power_command > 0 ? 2.5f : -0.4f * static_cast<float>(brake_command) - 0.05f;
+        speed_kmh += acceleration * frame_ms / 1000.0f;
+        if (speed_kmh > 95.0f) speed_kmh = 95.0f;
+        if (speed_kmh < 0.0f) speed_kmh = 0.0f;
+        // The drive returns to a standstill near the end of every loop.
+        if (f >= 7300) speed_kmh = 0.0f;
+        location_m += speed_kmh / 3.6 * frame_ms / 1000.0;
+        time_ms += frame_ms;
+
+        korin::host_vehicle_state state{};
+        state.location_m = location_m;
+        state.speed_kmh = speed_kmh;
+        state.time_ms = time_ms;
+        state.bc_pressure = 50.0f * static_cast<float>(brake);
+        state.pressure_2 = 490.0f;
+        state.pressure_3 = 800.0f;
+        state.pressure_4 = 790.0f;
+        state.sap_pressure = 40.0f * static_cast<float>(brake);
+        state.current = power > 0 ? 300.0f : (brake > 1 && speed_kmh > 5.0f ? -250.0f : 0.0f);
+        const korin::host_handles h = plugin.Elapse(state, panel.data(), sound.data());
+        brake_command = h.brake;
+        power_command = h.power;
+        bell_frames += sound[0] == -1;
+        eb_alarm_frames += sound[3] == -1;
+        ats_p_brake_frames += panel[5] == 1;
+        emergency_frames += h.brake == emergency_notch;
+    }
+};
+
+// A folder of its own with a copy of the plug-in and its unit specification.
+fs::path install_copy(const fs::path& plugin) {
+    const fs::path folder = fs::temp_directory_path() /
+                            ("korin-soak-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(folder);
+    fs::copy_file(plugin, folder / plugin.filename());
+    std::ofstream(folder / "unit_specification.cfg", std::ios::binary) << unit_specification;
+    return folder / plugin.filename();
+}
+
+bool report(const char* what, std::int64_t before, std::int64_t after, std::int64_t tolerance) {
+    const bool grew = after > before + tolerance;
+    std::printf("%-28s resident %lld -> %lld pages (%+lld)%s\n", what, static_cast<long long>(before),
+                static_cast<long long>(after), static_cast<long long>(after - before),
+                grew ? "  GROWTH" : "");
+    return !grew;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int library_cycles, std::int64_t tolerance) {
+    const fs::path copy = install_copy(plugin);
+    bool ok = true;
+
+    {
+        auto start = std::chrono::steady_clock::now();
+        plugin_loader loaded(copy.string());
+        host h{loaded};
+        h.start();
+        std::int64_t after_first = 0;
+        for (std::int64_t f = 0; f < frames; ++f) {
+            h.frame(static_cast<int32_t>(f % loop_frames));
+            if (f + 1 == 1000) after_first = korin::soak::resident_pages();
+        }
+        const std::int64_t at_end = korin::soak::resident_pages();
+        loaded.Dispose();
+        std::printf("drive: %lld frames (%.1f h simulated) in %.1f s; bell %lld, EB alarm %lld, ATS-P brake %lld,"
+                    " emergency %lld frames\n",
+                    static_cast<long long>(frames), frames * frame_ms / 3.6e6, seconds_since(start),
+                    static_cast<long long>(h.bell_frames), static_cast<long long>(h.eb_alarm_frames),
+                    static_cast<long long>(h.ats_p_brake_frames), static_cast<long long>(h.emergency_frames));
+        if (frames >= 1000) ok = report("drive, frame 1000 to end:", after_first, at_end, tolerance) && ok;
+        if (frames >= loop_frames && (h.bell_frames == 0 || h.eb_alarm_frames == 0 || h.emergency_frames == 0)) {
+            std::printf("FAIL: the drive no longer triggers the protection it is meant to exercise\n");
+            ok = false;
+        }
+    }
+
+    {
+        auto start = std::chrono::steady_clock::now();
+        plugin_loader loaded(copy.string());
+        host h{loaded};
+        std::int64_t after_warm_up = 0;
+        for (int c = 0; c < load_cycles; ++c) {
+            h.start();
+            for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
+            loaded.Dispose();
+            if (c + 1 == 10) after_warm_up = korin::soak::resident_pages();
+        }
+        std::printf("load/dispose: %d cycles in %.1f s\n", load_cycles, seconds_since(start));
+        if (load_cycles >= 10)
+            ok = report("load/dispose, 10 to end:", after_warm_up, korin::soak::resident_pages(), tolerance) && ok;
+    }
+
+    {
+        auto start = std::chrono::steady_clock::now();
+        std::int64_t after_warm_up = 0;
+        for (int c = 0; c < library_cycles; ++c) {
+            plugin_loader loaded(copy.string());
+            host h{loaded};
+            h.start();
+            for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
+            // Every other copy is unloaded with its train still built.
+            if (c % 2 == 0) loaded.Dispose();
+            if (c + 1 == 10) after_warm_up = korin::soak::resident_pages();
+        }
+        std::printf("library load/unload: %d cycles in %.1f s\n", library_cycles, seconds_since(start));
+        if (library_cycles >= 10)
+            ok = report("library load/unload, 10 to end:", after_warm_up, korin::soak::resident_pages(), tolerance) &&
+                 ok;
+    }
+
+    std::error_code ignored;
+    fs::remove_all(copy.parent_path(), ignored);
+    std::printf(ok ? "soak passed\n" : "soak FAILED\n");
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 6) {
+        std::fprintf(stderr, "usage: korin-soak <plug-in> [frames] [load cycles] [library cycles] [tolerance pages]\n");
+        return 2;
+    }
+    try {
+        const std::int64_t frames = argc > 2 ? std::atoll(argv[2]) : 200000;
+        const int load_cycles = argc > 3 ? std::atoi(argv[3]) : 1000;
+        const int library_cycles = argc > 4 ? std::atoi(argv[4]) : 1000;
+        const std::int64_t tolerance = argc > 5 ? std::atoll(argv[5]) : 0;
+        return run(argv[1], frames, load_cycles, library_cycles, tolerance);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soak: %s\n", e.what());
+        return 2;
+    }
+}
