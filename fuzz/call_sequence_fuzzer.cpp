@@ -51,10 +51,10 @@ struct driver_model {
     int32_t brake = 0;
     int32_t reverser = 0;
 
-    void limits(const korin::host_vehicle_spec& spec) {
-        power_max = spec.power_notches;
-        brake_max = spec.brake_notches;
-        emergency = spec.brake_notches == int32_max ? int32_max : spec.brake_notches + 1;
+    void limits(const korin::host_vehicle_spec& vehicle) {
+        power_max = vehicle.power_notches;
+        brake_max = vehicle.brake_notches;
+        emergency = vehicle.brake_notches == int32_max ? int32_max : vehicle.brake_notches + 1;
     }
     void set_power(int32_t n) { power = std::min(n, power_max); }
     void set_brake(int32_t n) { brake = n <= emergency ? n : brake_max; }
@@ -200,15 +200,15 @@ void check_handles(const korin::host_handles& h, const driver_model& d) {
 }
 
 korin::host_vehicle_spec any_vehicle_spec(FuzzedDataProvider& in) {
-    korin::host_vehicle_spec spec{8, 5, 1, 0, 0};
+    korin::host_vehicle_spec vehicle{8, 5, 1, 0, 0};
     if (in.ConsumeBool()) {
-        spec.brake_notches = any_int(in);
-        spec.power_notches = any_int(in);
-        spec.ats_notch = any_int(in);
-        spec.unused_3 = any_int(in);
-        spec.unused_4 = any_int(in);
+        vehicle.brake_notches = any_int(in);
+        vehicle.power_notches = any_int(in);
+        vehicle.ats_notch = any_int(in);
+        vehicle.unused_3 = any_int(in);
+        vehicle.unused_4 = any_int(in);
     }
-    return spec;
+    return vehicle;
 }
 
 korin::unit_specification any_unit(FuzzedDataProvider& in) {
@@ -279,9 +279,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!in.ConsumeBool()) {
         Load();
         loaded = true;
-        const korin::host_vehicle_spec spec{8, 5, 1, 0, 0};
-        SetVehicleSpec(spec);
-        driver.limits(spec);
+        const korin::host_vehicle_spec vehicle{8, 5, 1, 0, 0};
+        SetVehicleSpec(vehicle);
+        driver.limits(vehicle);
         Initialize(0);
     }
 
@@ -303,10 +303,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (GetPluginVersion() != korin::plugin_version) violated("plug-in version", GetPluginVersion(), 0);
                 break;
             case 3: {
-                const korin::host_vehicle_spec spec = any_vehicle_spec(in);
-                SetVehicleSpec(spec);
-                TRACE("SetVehicleSpec %d %d %d\n", spec.brake_notches, spec.power_notches, spec.ats_notch);
-                if (loaded) driver.limits(spec);
+                const korin::host_vehicle_spec vehicle = any_vehicle_spec(in);
+                SetVehicleSpec(vehicle);
+                TRACE("SetVehicleSpec %d %d %d\n", vehicle.brake_notches, vehicle.power_notches, vehicle.ats_notch);
+                if (loaded) driver.limits(vehicle);
                 break;
             }
             case 4: Initialize(any_int(in)); break;
@@ -359,13 +359,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 17: {
                 // Any record a unit specification file can yield, delivered as SetVehicleSpec
                 // delivers the one it reads.
-                const korin::host_vehicle_spec spec = any_vehicle_spec(in);
+                const korin::host_vehicle_spec vehicle = any_vehicle_spec(in);
                 const korin::unit_specification unit = any_unit(in);
                 if (korin::train_system* train = korin::library_state::current_system()) {
-                    train->set_vehicle_spec(spec, unit);
-                    TRACE("set_vehicle_spec %d %d %d on_notch %d\n", spec.brake_notches, spec.power_notches,
-                          spec.ats_notch, unit.electric_brake_on_notch);
-                    driver.limits(spec);
+                    train->set_vehicle_spec(vehicle, unit);
+                    TRACE("set_vehicle_spec %d %d %d on_notch %d\n", vehicle.brake_notches, vehicle.power_notches,
+                          vehicle.ats_notch, unit.electric_brake_on_notch);
+                    driver.limits(vehicle);
                 }
                 break;
             }

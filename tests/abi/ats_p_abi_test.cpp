@@ -15,16 +15,6 @@ constexpr std::int32_t brake_max = host_fixture::vehicle_spec.brake_notches;
 
 class ats_p_abi : public host_fixture {
 public:
-    // Supervising at speed: past the self-test, with the ATS-S chime reset.
-    void running_at(float speed_kmh) {
-        start();
-        plugin().DoorClose();
-        state.speed_kmh = speed_kmh;
-        pass_self_test();
-        plugin().KeyDown(key(key::a1));
-        frame();
-        plugin().KeyUp(key(key::a1));
-    }
 
     // Runs at the set speed, moving the train, until ATS-P brakes or limit_m is run.
     bool run_until_braked(double limit_m) {

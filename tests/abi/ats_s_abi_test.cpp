@@ -12,13 +12,7 @@ class ats_s_abi : public host_fixture {
 public:
     // Running at speed with the power-up check over and its chime reset.
     void running_at(float speed_kmh) {
-        start();
-        plugin().DoorClose();
-        state.speed_kmh = speed_kmh;
-        pass_self_test();
-        plugin().KeyDown(key(key::a1));
-        frame();
-        plugin().KeyUp(key(key::a1));
+        host_fixture::running_at(speed_kmh);
         frame();
         ASSERT_EQ(sound_at(sound::ats_s_chime), sound_value::silent);
     }

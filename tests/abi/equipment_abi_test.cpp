@@ -10,16 +10,6 @@ namespace {
 
 class equipment_abi : public host_fixture {
 public:
-    // Running at speed_kmh past the self-test and the ATS-S check, chime reset.
-    void running_at(float speed_kmh) {
-        start();
-        plugin().DoorClose();
-        state.speed_kmh = speed_kmh;
-        pass_self_test();
-        plugin().KeyDown(key(key::a1));
-        frame();
-        plugin().KeyUp(key(key::a1));
-    }
     bool alarm() const {
         return panel_at(panel::eb_work) == 1 && sound_at(sound::eb_alarm) == sound_value::continuous;
     }

@@ -35,6 +35,18 @@ public:
     // Frames until the ATS-P self-test that follows Initialize is over.
     void pass_self_test() { run_for(self_test_ms + frame_ms); }
 
+    // Running at speed_kmh, doors closed, past the ATS-P self-test and with the chime of
+    // the ATS-S power-up check reset by "A1".
+    void running_at(float speed_kmh) {
+        start();
+        plugin().DoorClose();
+        state.speed_kmh = speed_kmh;
+        pass_self_test();
+        plugin().KeyDown(key_number(key::a1));
+        frame();
+        plugin().KeyUp(key_number(key::a1));
+    }
+
     host_handles frame() {
         state.time_ms = now_ms;
         handles = plugin().Elapse(state, panel.data(), sound.data());
