@@ -2,7 +2,6 @@
 // ATS-S beacons, and checks what the host's arrays and handles showed.
 //
 //   korin-drive [path to korin.so or korin.dll]
-//   korin-drive --vocabulary      the panel, sound, key and configuration tables
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -12,7 +11,6 @@
 #include "ats_s/ats_sw.h"
 #include "equipment/eb_device.h"
 #include "sim/host.h"
-#include "sim/vocabulary.h"
 
 namespace {
 
@@ -236,10 +234,6 @@ int drive(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--vocabulary") {
-        korin::sim::write_vocabulary(std::cout);
-        return 0;
-    }
     const std::string path = argc > 1 ? argv[1] : KORIN_DEFAULT_PLUGIN;
     try {
         return drive(path);
