@@ -1,5 +1,6 @@
-// A private copy of the plug-in in a temporary folder of its own, with the drive's unit
-// specification (and log.txt, if asked for) beside it, as a vehicle author installs it.
+// A private copy of the plug-in in a temporary folder of its own, with the drive's
+// unit_specification.cfg (and log.txt, if asked for) beside it, as a vehicle author
+// installs it.
 #pragma once
 
 #include <filesystem>

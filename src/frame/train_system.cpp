@@ -16,8 +16,8 @@ void write_host_array(const signal_map& map, const Rows& rows, std::int32_t* arr
     for (const host_array_row& row : rows) map.read_integer(row.signal.name, array[row.index]);
 }
 
-// The six traction units by name, with their line-breaker base times until the unit
-// specification replaces them.
+// The six traction units by name, with their line-breaker base times until the
+// train's parameters file replaces them.
 struct unit_build {
     const signal_def& name;
     std::int32_t lb_on_base_time_ms;
