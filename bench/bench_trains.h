@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/signal_map.h"
+#include "frame/signal_maps.h"
 #include "frame/signals.h"
 #include "frame/train_system.h"
 
@@ -92,35 +92,18 @@ private:
 // the panel and sound arrays written and the handles read back.
 class frame_floor {
 public:
-    frame_floor() {
-        insert_table(inputs_, input::table);
-        insert_table(switches_, switches::table);
-        insert_table(power_levels_, power_level::table);
-        insert_table(panel_map_, panel::table);
-        insert_table(sound_map_, sound::table);
-    }
-
     host_handles frame() {
         state_.time_ms += frame_ms;
         status_.take_host_state(state_);
-        reset_table(inputs_, input::table);
-        reset_table(switches_, switches::table);
-        for (const signal_def& s : power_level::table) power_levels_.write(s.name, power_level::nominal);
-        reset_table(panel_map_, panel::table);
-        reset_table(sound_map_, sound::table);
-        for (const host_array_row& row : panel::rows) panel_map_.read_integer(row.signal.name, panel_[static_cast<std::size_t>(row.index)]);
-        for (const host_array_row& row : sound::rows) sound_map_.read_integer(row.signal.name, sound_[static_cast<std::size_t>(row.index)]);
-        host_handles h{0, 0, 0, 0};
-        inputs_.read_integer(input::brake_notch.name, h.brake);
-        inputs_.read_integer(input::power_notch.name, h.power);
-        inputs_.read_integer(input::reverser_position.name, h.reverser);
-        return h;
+        maps_.start_frame();
+        maps_.write_host_arrays(panel_.data(), sound_.data());
+        return maps_.handle_commands();
     }
 
 private:
     vehicle_status status_;
     host_vehicle_state state_{};
-    signal_map inputs_, switches_, power_levels_, panel_map_, sound_map_;
+    signal_maps maps_;
     std::array<std::int32_t, 256> panel_{};
     std::array<std::int32_t, 256> sound_{};
 };

@@ -11,11 +11,6 @@ namespace korin {
 
 namespace {
 
-template <typename Rows>
-void write_host_array(const signal_map& map, const Rows& rows, std::int32_t* array) {
-    for (const host_array_row& row : rows) map.read_integer(row.signal.name, array[row.index]);
-}
-
 // The six traction units by name, with their line-breaker base times until the
 // train's parameters file replaces them.
 struct unit_build {
@@ -49,12 +44,6 @@ train_system::train_system(const load_context& context, ats_p_latches& latches)
     for (std::size_t i = 0; i < units_.size(); ++i)
         units_[i] = std::make_unique<traction_unit>(status_, random_, unit_builds[i].lb_on_base_time_ms,
                                                     unit_builds[i].lb_off_base_time_ms);
-    insert_table(key_signals_, key::table);
-    insert_table(input_signals_, input::table);
-    insert_table(switch_signals_, switches::table);
-    insert_table(power_levels_, power_level::table);
-    insert_table(panel_signals_, panel::table);
-    insert_table(sound_signals_, sound::table);
 }
 
 void train_system::set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const unit_specification& unit) {
@@ -80,45 +69,32 @@ void train_system::initialize() {
     for (auto& u : units_) u->reset();
 }
 
-void train_system::start_frame() {
-    reset_table(input_signals_, input::table);
-    reset_table(switch_signals_, switches::table);
-    for (const signal_def& s : power_level::table) power_levels_.write(s.name, power_level::nominal);
-    reset_table(panel_signals_, panel::table);
-    reset_table(sound_signals_, sound::table);
-    if (!eb_equipped_) power_levels_.reset(power_level::eb_power.name);
-}
-
 host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t* panel,
                                   std::int32_t* sound) {
     status_->take_host_state(state);
-    start_frame();
+    maps_.start_frame();
+    // An EB device the unit specification does not equip stays unpowered.
+    if (!eb_equipped_) maps_.power_levels.reset(power_level::eb_power.name);
 
     // The devices, once each, in this order; the last writer of a signal wins.
-    notch_controller_->update(input_signals_, panel_signals_, sound_signals_);
-    select_ats_mode(key_signals_, switch_signals_, ats_mode_state_, panel_signals_);
-    ats_p_->elapse(input_signals_, switch_signals_, power_levels_, panel_signals_, sound_signals_,
-                   key_signals_);
-    eb_device_->elapse(power_levels_, panel_signals_, switch_signals_, sound_signals_, key_signals_);
-    ats_s_->elapse(power_levels_, input_signals_, switch_signals_, panel_signals_, sound_signals_,
-                   key_signals_);
-    ats_turn_off_preventer_->elapse(input_signals_, power_levels_, sound_signals_);
-    tilt_->update(key_signals_, panel_signals_);
-    anti_snow_->update(key_signals_, panel_signals_);
+    notch_controller_->update(maps_.inputs, maps_.panel, maps_.sound);
+    select_ats_mode(maps_.keys, maps_.switches, ats_mode_state_, maps_.panel);
+    ats_p_->elapse(maps_.inputs, maps_.switches, maps_.power_levels, maps_.panel, maps_.sound,
+                   maps_.keys);
+    eb_device_->elapse(maps_.power_levels, maps_.panel, maps_.switches, maps_.sound, maps_.keys);
+    ats_s_->elapse(maps_.power_levels, maps_.inputs, maps_.switches, maps_.panel, maps_.sound,
+                   maps_.keys);
+    ats_turn_off_preventer_->elapse(maps_.inputs, maps_.power_levels, maps_.sound);
+    tilt_->update(maps_.keys, maps_.panel);
+    anti_snow_->update(maps_.keys, maps_.panel);
     for (std::size_t i = 0; i < units_.size(); ++i)
-        units_[i]->update(input_signals_, unit_bus_signals_, panel_signals_, sound_signals_, state.current,
-                          unit_builds[i].name.name, power_levels_);
-    run_cooler_fan(cooler_season_, sound_signals_);
-    show_brake_cylinder_pressure(status_->bc_pressure(), panel_signals_);
+        units_[i]->update(maps_.inputs, maps_.unit_bus, maps_.panel, maps_.sound, state.current,
+                          unit_builds[i].name.name, maps_.power_levels);
+    run_cooler_fan(cooler_season_, maps_.sound);
+    show_brake_cylinder_pressure(status_->bc_pressure(), maps_.panel);
 
-    write_host_array(panel_signals_, panel::rows, panel);
-    write_host_array(sound_signals_, sound::rows, sound);
-
-    host_handles handles{0, 0, 0, 0};
-    input_signals_.read_integer(input::brake_notch.name, handles.brake);
-    input_signals_.read_integer(input::power_notch.name, handles.power);
-    input_signals_.read_integer(input::reverser_position.name, handles.reverser);
-    return handles;
+    maps_.write_host_arrays(panel, sound);
+    return maps_.handle_commands();
 }
 
 // Driver activity re-arms the EB device before the handle is stored.
@@ -137,11 +113,11 @@ void train_system::set_reverser(std::int32_t position) {
 void train_system::horn_blow() { eb_device_->rearm(); }
 
 void train_system::key_down(std::int32_t key) {
-    if (valid_key(key)) key_signals_.write(key::table[static_cast<std::size_t>(key)].name, key::held);
+    if (valid_key(key)) maps_.keys.write(key::table[static_cast<std::size_t>(key)].name, key::held);
 }
 
 void train_system::key_up(std::int32_t key) {
-    if (valid_key(key)) key_signals_.write(key::table[static_cast<std::size_t>(key)].name, key::released);
+    if (valid_key(key)) maps_.keys.write(key::table[static_cast<std::size_t>(key)].name, key::released);
 }
 
 void train_system::door_open() { status_->door_closed = false; }

@@ -17,6 +17,7 @@
 #include "equipment/traction_unit.h"
 #include "frame/host_records.h"
 #include "frame/signal_map.h"
+#include "frame/signal_maps.h"
 #include "frame/unit_parameters.h"
 #include "frame/vehicle_status.h"
 #include "platform/platform.h"
@@ -54,12 +55,12 @@ public:
     void set_beacon_data(const host_beacon& beacon);
 
     const vehicle_status& status() const { return *status_; }
-    const signal_map& input_signals() const { return input_signals_; }
-    const signal_map& switch_signals() const { return switch_signals_; }
-    const signal_map& panel_signals() const { return panel_signals_; }
-    const signal_map& sound_signals() const { return sound_signals_; }
-    const signal_map& power_levels() const { return power_levels_; }
-    const signal_map& key_signals() const { return key_signals_; }
+    const signal_map& input_signals() const { return maps_.inputs; }
+    const signal_map& switch_signals() const { return maps_.switches; }
+    const signal_map& panel_signals() const { return maps_.panel; }
+    const signal_map& sound_signals() const { return maps_.sound; }
+    const signal_map& power_levels() const { return maps_.power_levels; }
+    const signal_map& key_signals() const { return maps_.keys; }
     const ats_p2& ats_p() const { return *ats_p_; }
     const traction_unit& unit(std::size_t index) const { return *units_.at(index); }
     std::int32_t ats_mode_state() const { return ats_mode_state_; }
@@ -69,7 +70,6 @@ public:
     const unit_specification& unit_parameters() const { return unit_; }
 
 private:
-    void start_frame();
 
     // Members are destroyed in the reverse of this order, which is the order the host's
     // Dispose expects: the maps first, then the devices, the shared state last.
@@ -88,13 +88,7 @@ private:
     bool cooler_season_;
     bool eb_equipped_ = true;
     unit_specification unit_;
-    signal_map input_signals_;
-    signal_map switch_signals_;
-    signal_map panel_signals_;
-    signal_map sound_signals_;
-    signal_map unit_bus_signals_;  // stays empty
-    signal_map power_levels_;
-    signal_map key_signals_;
+    signal_maps maps_;
 };
 
 }  // namespace korin

@@ -10,6 +10,7 @@
 
 #include "frame/host_records.h"
 #include "frame/signal_map.h"
+#include "frame/signal_maps.h"
 #include "frame/signals.h"
 #include "frame/vehicle_status.h"
 
@@ -31,38 +32,14 @@ constexpr auto ats_chime_l = static_cast<std::size_t>(sound_index(sound::ats_chi
 constexpr auto ats_chime_r = static_cast<std::size_t>(sound_index(sound::ats_chime_r));
 }  // namespace host_sound
 
-// The six maps a device is handed, with the train's names and defaults.
-struct device_maps {
-    device_maps() {
-        insert_table(inputs, input::table);
-        insert_table(switches, switches::table);
-        insert_table(power_levels, power_level::table);
-        insert_table(panel, panel::table);
-        insert_table(sound, sound::table);
-        insert_table(keys, key::table);
-    }
-
-    // As the frame starts: defaults back and every supply nominal; keys stay as held.
-    void start_frame() {
-        reset_table(inputs, input::table);
-        reset_table(switches, switches::table);
-        reset_table(panel, panel::table);
-        reset_table(sound, sound::table);
-        for (const signal_def& s : power_level::table) power_levels.write(s.name, power_level::nominal);
-    }
-
+// The maps a device is handed, with the train's names and defaults, and the frame-start
+// resets (start_frame) as the train does them.
+struct device_maps : signal_maps {
     static double value(const signal_map& map, const signal_def& s) {
         double v = -1.0e300;
         map.read(s.name, v);
         return v;
     }
-
-    signal_map inputs;
-    signal_map switches;
-    signal_map power_levels;
-    signal_map panel;
-    signal_map sound;
-    signal_map keys;
 };
 
 // A vehicle whose clock and speed the test sets frame by frame.
