@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "frame/signal_maps.h"
-#include "frame/signals.h"
-#include "frame/train_system.h"
+#include "train/signal_maps.h"
+#include "vocabulary/signals.h"
+#include "train/train_system.h"
 
 namespace korin::bench {
 

@@ -20,11 +20,11 @@
 #include <limits>
 #include <string>
 
-#include "frame/exports.h"
-#include "frame/library_state.h"
-#include "frame/signals.h"
-#include "frame/train_system.h"
-#include "frame/unit_parameters.h"
+#include "train/exports.h"
+#include "train/library_state.h"
+#include "vocabulary/signals.h"
+#include "train/train_system.h"
+#include "vocabulary/unit_parameters.h"
 #include "platform/platform.h"
 
 namespace {

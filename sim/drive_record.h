@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/host_records.h"
-#include "frame/signals.h"
+#include "vocabulary/host_records.h"
+#include "vocabulary/signals.h"
 
 namespace korin::sim {
 

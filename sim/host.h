@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "frame/host_records.h"
-#include "frame/signals.h"
+#include "vocabulary/host_records.h"
+#include "vocabulary/signals.h"
 #include "sim/plugin_loader.h"
 
 namespace korin::sim {

@@ -15,7 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "frame/unit_parameters.h"
+#include "vocabulary/unit_parameters.h"
 #include "sim/indices.h"
 #include "sim/plot_svg.h"
 #include "sim/plugin_folder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "frame/unit_parameters.h"
+#include "vocabulary/unit_parameters.h"
 
 namespace korin::sim {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/host_records.h"
+#include "vocabulary/host_records.h"
 #include "platform/calling_convention.h"
 #include "platform/dynamic_library.h"
 

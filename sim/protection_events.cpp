@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin::sim {
 

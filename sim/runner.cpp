@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 #include "sim/number_text.h"
 #include "sim/train_model.h"
 

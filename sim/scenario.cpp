@@ -10,7 +10,7 @@
 
 #include <toml++/toml.h>
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 #include "sim/protection_events.h"
 
 namespace korin::sim {

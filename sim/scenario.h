@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/host_records.h"
+#include "vocabulary/host_records.h"
 
 namespace korin::sim {
 

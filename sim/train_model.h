@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/host_records.h"
+#include "vocabulary/host_records.h"
 #include "sim/scenario.h"
 
 namespace korin::sim {

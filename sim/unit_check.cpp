@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/unit_parameters.h"
+#include "vocabulary/unit_parameters.h"
 #include "sim/number_text.h"
 
 namespace korin::sim {

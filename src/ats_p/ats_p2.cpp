@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 

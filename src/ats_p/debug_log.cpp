@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "frame/signal_map.h"
+#include "vocabulary/signal_map.h"
 
 namespace korin {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/host_records.h"
+#include "vocabulary/host_records.h"
 #include "platform/platform.h"
 
 namespace korin {

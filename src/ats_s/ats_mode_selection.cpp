@@ -1,7 +1,7 @@
 // ATS mode selection step.
 #include "ats_s/ats_mode_selection.h"
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 

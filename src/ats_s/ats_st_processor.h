@@ -3,7 +3,7 @@
 
 #include "ats_p/braking_pattern.h"
 #include "ats_p/speed_limit.h"
-#include "frame/host_records.h"
+#include "vocabulary/host_records.h"
 
 namespace korin {
 

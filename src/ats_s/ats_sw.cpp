@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 

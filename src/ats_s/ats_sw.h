@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "ats_s/ats_st_processor.h"
-#include "frame/host_records.h"
-#include "frame/signal_map.h"
-#include "frame/vehicle_status.h"
+#include "vocabulary/host_records.h"
+#include "vocabulary/signal_map.h"
+#include "vocabulary/vehicle_status.h"
 #include "primitives/ding_bell.h"
 #include "primitives/general_timer.h"
 #include "primitives/power.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/signal_map.h"
-#include "frame/vehicle_status.h"
+#include "vocabulary/signal_map.h"
+#include "vocabulary/vehicle_status.h"
 #include "primitives/power.h"
 
 namespace korin {

@@ -1,7 +1,7 @@
 // The anti-snow brake switch: "K" turns it off, "L" on; its lamp shows it on.
 #pragma once
 
-#include "frame/signal_map.h"
+#include "vocabulary/signal_map.h"
 #include "primitives/relay.h"
 
 namespace korin {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 

@@ -1,7 +1,7 @@
 // The brake-cylinder gauge: the pressure in steps of 3.
 #pragma once
 
-#include "frame/signal_map.h"
+#include "vocabulary/signal_map.h"
 
 namespace korin {
 

@@ -1,7 +1,7 @@
 // Brake-handle outputs.
 #include "equipment/brake_handle_outputs.h"
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "frame/signal_map.h"
+#include "vocabulary/signal_map.h"
 
 namespace korin {
 

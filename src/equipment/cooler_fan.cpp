@@ -1,7 +1,7 @@
 // Cooler fan.
 #include "equipment/cooler_fan.h"
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 

@@ -1,7 +1,7 @@
 // The cooler fan sound, running through the cooler season.
 #pragma once
 
-#include "frame/signal_map.h"
+#include "vocabulary/signal_map.h"
 
 namespace korin {
 

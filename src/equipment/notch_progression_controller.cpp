@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "equipment/brake_handle_outputs.h"
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/signal_map.h"
-#include "frame/vehicle_status.h"
+#include "vocabulary/signal_map.h"
+#include "vocabulary/vehicle_status.h"
 #include "primitives/general_timer.h"
 
 namespace korin {

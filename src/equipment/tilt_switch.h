@@ -1,7 +1,7 @@
 // The tilt control switch: "C1" restricts tilt, "C2" controls it; one lamp for each.
 #pragma once
 
-#include "frame/signal_map.h"
+#include "vocabulary/signal_map.h"
 #include "primitives/relay.h"
 
 namespace korin {

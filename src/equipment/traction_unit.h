@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "equipment/pseudo_random.h"
-#include "frame/signal_map.h"
-#include "frame/signals.h"
-#include "frame/vehicle_status.h"
+#include "vocabulary/signal_map.h"
+#include "vocabulary/signals.h"
+#include "vocabulary/vehicle_status.h"
 #include "primitives/delay_relay.h"
 #include "primitives/ding_bell.h"
 #include "primitives/power.h"

@@ -3,7 +3,7 @@
 
 #include <clocale>
 
-#include "frame/library_state.h"
+#include "platform/library_hooks.h"
 #include "platform/platform.h"
 
 namespace korin::platform {
@@ -11,7 +11,7 @@ namespace korin::platform {
 std::string library_directory() {
     char path[MAX_PATH] = {};
     const DWORD length =
-        GetModuleFileNameA(static_cast<HMODULE>(library_state::module_handle()), path, MAX_PATH);
+        GetModuleFileNameA(static_cast<HMODULE>(module_handle()), path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return {};
     std::string full(path, length);
     const auto separator = full.find_last_of("\\/");

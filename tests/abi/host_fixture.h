@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/host_records.h"
-#include "frame/signals.h"
+#include "vocabulary/host_records.h"
+#include "vocabulary/signals.h"
 #include "support/plugin_copy.h"
 
 namespace korin::testing {

@@ -16,8 +16,8 @@
 
 #include "ats_p/ats_p2.h"
 #include "ats_p/ats_p_latches.h"
-#include "frame/host_records.h"
-#include "frame/vehicle_status.h"
+#include "vocabulary/host_records.h"
+#include "vocabulary/vehicle_status.h"
 #include "platform/platform.h"
 
 namespace korin {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 #include "sim/drive_record.h"
 
 namespace korin::sim::testing {

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/host_records.h"
-#include "frame/signal_map.h"
-#include "frame/signal_maps.h"
-#include "frame/signals.h"
-#include "frame/vehicle_status.h"
+#include "vocabulary/host_records.h"
+#include "vocabulary/signal_map.h"
+#include "train/signal_maps.h"
+#include "vocabulary/signals.h"
+#include "vocabulary/vehicle_status.h"
 
 namespace korin::testing {
 

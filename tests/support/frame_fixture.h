@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/host_records.h"
-#include "frame/signals.h"
-#include "frame/train_system.h"
-#include "frame/unit_parameters.h"
+#include "vocabulary/host_records.h"
+#include "vocabulary/signals.h"
+#include "train/train_system.h"
+#include "vocabulary/unit_parameters.h"
 
 namespace korin::testing {
 

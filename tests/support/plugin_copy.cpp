@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "frame/unit_parameters.h"
+#include "vocabulary/unit_parameters.h"
 
 namespace korin::testing {
 

@@ -11,9 +11,6 @@ class train_system;
 
 namespace korin::library_state {
 
-void record_module_handle(void* handle);
-void* module_handle();
-
 // The train built by Load; null before Load and after Dispose.
 train_system* current_system();
 // Replaces the current train; the old one is destroyed first.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "frame/host_records.h"
-#include "frame/signal_map.h"
+#include "vocabulary/host_records.h"
+#include "vocabulary/signal_map.h"
 
 namespace korin {
 

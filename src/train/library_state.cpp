@@ -1,8 +1,9 @@
 // Every library-wide value, as plain statics of this one file, so that each loaded copy
 // of the library has its own and unloading it leaves nothing behind.
-#include "frame/library_state.h"
+#include "train/library_state.h"
 
-#include "frame/train_system.h"
+#include "platform/library_hooks.h"
+#include "train/train_system.h"
 
 namespace korin::library_state {
 
@@ -12,9 +13,6 @@ void* module = nullptr;
 std::unique_ptr<train_system> system;
 ats_p_latches latches;
 }  // namespace
-
-void record_module_handle(void* handle) { module = handle; }
-void* module_handle() { return module; }
 
 train_system* current_system() { return system.get(); }
 
@@ -26,3 +24,10 @@ void set_current_system(std::unique_ptr<train_system> value) {
 ats_p_latches& ats_p_latches_of_library() { return latches; }
 
 }  // namespace korin::library_state
+
+namespace korin::platform {
+
+void record_module_handle(void* handle) { library_state::module = handle; }
+void* module_handle() { return library_state::module; }
+
+}  // namespace korin::platform

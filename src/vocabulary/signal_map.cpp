@@ -1,5 +1,5 @@
 // Signal map operations.
-#include "frame/signal_map.h"
+#include "vocabulary/signal_map.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The frame's own work on the signal maps.
-#include "frame/signal_maps.h"
+#include "train/signal_maps.h"
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 

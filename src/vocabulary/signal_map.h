@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/signal_name.h"
+#include "vocabulary/signal_name.h"
 
 namespace korin {
 

@@ -1,5 +1,5 @@
 // vehicle_status: what a frame copies from the host, and the handle rules.
-#include "frame/vehicle_status.h"
+#include "vocabulary/vehicle_status.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Writers of the shared vehicle state.
-#include "frame/vehicle_status.h"
+#include "vocabulary/vehicle_status.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The cooler season by month and hour of the local time at load.
-#include "frame/cooler_season.h"
+#include "train/cooler_season.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reader of "unit_specification.cfg": the record a file gives, or why it is refused.
-#include "frame/unit_parameters.h"
+#include "vocabulary/unit_parameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // signal_map: insertion, the four frame operations, absent names and the conversion
 // of values for the host.
-#include "frame/signal_map.h"
+#include "vocabulary/signal_map.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/signals.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 namespace {

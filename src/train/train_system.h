@@ -15,11 +15,11 @@
 #include "equipment/pseudo_random.h"
 #include "equipment/tilt_switch.h"
 #include "equipment/traction_unit.h"
-#include "frame/host_records.h"
-#include "frame/signal_map.h"
-#include "frame/signal_maps.h"
-#include "frame/unit_parameters.h"
-#include "frame/vehicle_status.h"
+#include "vocabulary/host_records.h"
+#include "vocabulary/signal_map.h"
+#include "train/signal_maps.h"
+#include "vocabulary/unit_parameters.h"
+#include "vocabulary/vehicle_status.h"
 #include "platform/platform.h"
 
 namespace korin {

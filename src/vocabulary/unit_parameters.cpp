@@ -1,5 +1,5 @@
 // Reader of "unit_specification.cfg".
-#include "frame/unit_parameters.h"
+#include "vocabulary/unit_parameters.h"
 
 #include <charconv>
 #include <fstream>

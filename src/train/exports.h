@@ -1,7 +1,7 @@
 // The sixteen functions the host calls, with their exact types.
 #pragma once
 
-#include "frame/host_records.h"
+#include "vocabulary/host_records.h"
 #include "platform/calling_convention.h"
 
 extern "C" {

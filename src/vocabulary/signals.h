@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/signal_map.h"
-#include "frame/signal_name.h"
+#include "vocabulary/signal_map.h"
+#include "vocabulary/signal_name.h"
 
 namespace korin {
 

@@ -1,15 +1,15 @@
 // The sixteen exported functions: a thin shim over the one train_system. Calls that come
 // before Load or after Dispose do nothing, so a careless host cannot crash the plug-in.
-#include "frame/exports.h"
+#include "train/exports.h"
 
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "frame/library_state.h"
-#include "frame/train_system.h"
-#include "frame/unit_parameters.h"
+#include "train/library_state.h"
+#include "train/train_system.h"
+#include "vocabulary/unit_parameters.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The train: construction, Initialize, the frame cycle and the event functions.
-#include "frame/train_system.h"
+#include "train/train_system.h"
 
 #include "ats_s/ats_mode_selection.h"
 #include "equipment/brake_cylinder_gauge.h"
 #include "equipment/cooler_fan.h"
-#include "frame/cooler_season.h"
-#include "frame/signals.h"
+#include "train/cooler_season.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 
