@@ -12,11 +12,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "vocabulary/unit_parameters.h"
 #include "sim/indices.h"
+#include "sim/output_file.h"
 #include "sim/plot_svg.h"
 #include "sim/plugin_folder.h"
 #include "sim/plugin_loader.h"
@@ -36,30 +38,15 @@ bool inside_plugin = false;
 void plugin_ended_process() {
     if (!inside_plugin) return;
     std::cerr << "korin-sim: the plug-in ended the process during the drive\n";
-    std::_Exit(3);
-}
-
-template <typename Writer>
-bool write_output(const std::string& path, const korin::sim::drive_record& record, Writer writer) {
-    std::error_code error;
-    const std::filesystem::path file(path);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-    // Binary, so that every platform writes the same bytes.
-    std::ofstream out(file, std::ios::binary);
-    if (out) writer(record, out);
-    out.close();
-    if (!out) {
-        std::cerr << "korin-sim: cannot write " << path << '\n';
-        return false;
-    }
-    return true;
+    std::_Exit(2);
 }
 
 struct run_options {
     std::string scenario;
     std::string plugin;
-    std::string trace;
-    std::string plot;
+    bool plugin_given = false;
+    std::optional<std::string> trace;
+    std::optional<std::string> plot;
     bool quiet = false;
 };
 
@@ -87,8 +74,32 @@ int run(const run_options& options) {
         return status_error;
     }
 
+    if (options.plugin_given && options.plugin.empty()) {
+        std::cerr << "korin-sim: --plugin needs the path of the plug-in to load\n";
+        return status_error;
+    }
     std::filesystem::path plugin = options.plugin;
-    if (plugin.empty()) plugin = korin::platform::program_folder() / KORIN_PLUGIN_FILE_NAME;
+    if (!options.plugin_given) plugin = korin::platform::program_folder() / KORIN_PLUGIN_FILE_NAME;
+
+    // Every output is checked and opened before the drive, so that a mistake costs no drive
+    // and never costs the user a file.
+    std::vector<named_file> inputs{{"the plug-in", plugin}};
+    if (!options.scenario.empty()) inputs.push_back({"the scenario", options.scenario});
+    if (!drive.train.unit_specification_file.empty())
+        inputs.push_back({"the unit specification file", drive.train.unit_specification_file});
+    std::vector<named_file> outputs;
+    if (options.trace) outputs.push_back({"the trace", *options.trace});
+    if (options.plot) outputs.push_back({"the plot", *options.plot});
+    std::optional<output_file> trace_file;
+    std::optional<output_file> plot_file;
+    try {
+        refuse_overwriting(inputs, outputs);
+        if (options.trace) trace_file.emplace(*options.trace);
+        if (options.plot) plot_file.emplace(*options.plot);
+    } catch (const output_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
 
     drive_outcome outcome;
     try {
@@ -121,10 +132,19 @@ int run(const run_options& options) {
 
     const auto results = evaluate(drive, outcome);
     write_summary(drive, outcome, results, options.quiet, std::cout);
-    bool written = true;
-    if (!options.trace.empty()) written = write_output(options.trace, outcome.record, write_trace_csv) && written;
-    if (!options.plot.empty()) written = write_output(options.plot, outcome.record, write_plot_svg) && written;
-    if (!written) return status_error;
+    try {
+        if (trace_file) {
+            write_trace_csv(outcome.record, trace_file->stream());
+            trace_file->commit();
+        }
+        if (plot_file) {
+            write_plot_svg(outcome.record, plot_file->stream());
+            plot_file->commit();
+        }
+    } catch (const output_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
     for (const auto& r : results)
         if (!r.met) return status_failed;
     return 0;
@@ -142,7 +162,8 @@ int main(int argc, char** argv) {
     CLI::App* run_command = app.add_subcommand(
         "run", "Drive a scenario through the plug-in and check its expectations (exit 1 when one fails)");
     run_command->add_option("SCENARIO", options.scenario, "Scenario file (TOML); without it, the built-in drive");
-    run_command->add_option("--plugin", options.plugin, "The plug-in to load (default: the korin library beside this program)");
+    CLI::Option* plugin_option = run_command->add_option(
+        "--plugin", options.plugin, "The plug-in to load (default: the korin library beside this program)");
     run_command->add_option("--trace", options.trace, "Write every frame to this CSV file");
     run_command->add_option("--plot", options.plot, "Draw the drive into this SVG file");
     run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");
@@ -157,7 +178,19 @@ int main(int argc, char** argv) {
         app.add_subcommand("indices", "Print the panel, sound and key tables the plug-in uses");
     indices_command->add_flag("--markdown", markdown, "As Markdown tables");
 
-    CLI11_PARSE(app, argc, argv);
+    // A word that is no command is named, instead of the parser's "a subcommand is required".
+    if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* c) { return c->check_name(argv[1]); }).empty()) {
+        std::cerr << "korin-sim: \"" << argv[1] << "\" is not a command; the commands are run, check and indices "
+                     "(korin-sim --help tells more)\n";
+        return status_error;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is a success; every mistake on the command line is "could not run".
+        return app.exit(e) == 0 ? 0 : status_error;
+    }
+    options.plugin_given = plugin_option->count() > 0;
 
     try {
         if (*run_command) return run(options);

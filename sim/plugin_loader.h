@@ -45,6 +45,7 @@ private:
     F resolve(const char* name) const;
 
     std::unique_ptr<platform::dynamic_library> library_;
+    std::string path_;
 };
 
 }  // namespace korin::sim

@@ -35,6 +35,7 @@ std::string action_text(const driver_action& a) {
     if (a.key_down) add("key " + key_name(*a.key_down) + " down");
     if (a.press) add("press " + key_name(*a.press));
     if (a.horn) add("horn");
+    if (text.empty()) text = "waits";
     if (!a.note.empty()) text += " (" + a.note + ")";
     return "driver: " + text;
 }

@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "vocabulary/signals.h"
+#include "sim/number_text.h"
 #include "sim/protection_events.h"
 
 namespace korin::sim {
@@ -86,10 +87,24 @@ public:
         return static_cast<std::int32_t>(v);
     }
     std::int32_t integer(std::string_view key, std::int32_t fallback) { return integer(key).value_or(fallback); }
-    std::int32_t integer_in(std::string_view key, std::int32_t fallback, std::int32_t low, std::int32_t high) {
-        const std::int32_t v = integer(key, fallback);
+    std::int32_t integer_in(std::string_view key, std::int32_t fallback, std::int32_t low, std::int32_t high,
+                            const std::string& what = "") {
+        return optional_integer_in(key, low, high, what).value_or(fallback);
+    }
+    // what, if given, says where the range comes from ("the vehicle's power notches").
+    std::optional<std::int32_t> optional_integer_in(std::string_view key, std::int32_t low, std::int32_t high,
+                                                    const std::string& what = "") {
+        const auto v = integer(key);
+        if (v && (*v < low || *v > high))
+            fail(table_.get(key), key,
+                 std::to_string(*v) + " is out of range: must be from " + std::to_string(low) + " to " +
+                     std::to_string(high) + (what.empty() ? "" : " (" + what + ")"));
+        return v;
+    }
+    double real_in(std::string_view key, double fallback, double low, double high, const std::string& unit) {
+        const double v = real(key, fallback);
         if (v < low || v > high)
-            fail(table_.get(key), key, "must be from " + std::to_string(low) + " to " + std::to_string(high));
+            fail(table_.get(key), key, "must be from " + shortest(low) + " to " + shortest(high) + " " + unit);
         return v;
     }
 
@@ -179,6 +194,28 @@ std::optional<std::int32_t> key_by_name(table_reader& r, std::string_view field)
     r.fail(r.node(field), field, in_quotes(*name) + " is not a cab key; the keys are " + joined(names));
 }
 
+// Far beyond any line and any train, yet small enough for every message and trace to print
+// the number plainly.
+constexpr double max_location_m = 1.0e7;
+constexpr double max_speed_kmh = 500.0;
+// The host's signal aspects.
+constexpr std::int32_t max_aspect = 255;
+
+// The driver's handles as the vehicle has them.
+struct handle_ranges {
+    explicit handle_ranges(const host_vehicle_spec& v)
+        : brake_max(v.brake_notches + 1),
+          power_max(v.power_notches),
+          brake_text("0 is released, " + std::to_string(v.brake_notches + 1) + " the emergency notch"),
+          power_text("the vehicle's power notches"),
+          reverser_text("-1 reverse, 0 neutral, 1 forward") {}
+    std::int32_t brake_max;
+    std::int32_t power_max;
+    std::string brake_text;
+    std::string power_text;
+    std::string reverser_text;
+};
+
 std::int32_t milliseconds(double s) { return static_cast<std::int32_t>(std::llround(s * 1000.0)); }
 
 void read_train(table_reader& r, train_description& t, const std::filesystem::path& base_folder) {
@@ -216,11 +253,20 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
         r.fail(nullptr, "brake_cylinder_rate_kpa_s", "the pressure rates must be above 0");
     t.current_per_power_notch_a = r.real("current_per_power_notch_a", t.current_per_power_notch_a);
     t.regeneration_per_brake_notch_a = r.real("regeneration_per_brake_notch_a", t.regeneration_per_brake_notch_a);
-    t.start_m = r.real("start_m", 0.0);
-    t.start_kmh = r.real("start_kmh", 0.0);
-    t.start_brake = r.integer("start_brake", 0);
-    t.start_power = r.integer("start_power", 0);
-    t.start_reverser = r.integer("start_reverser", 0);
+    t.start_m = r.real_in("start_m", 0.0, -max_location_m, max_location_m, "m");
+    const handle_ranges handles(t.vehicle);
+    t.start_brake = r.integer_in("start_brake", 0, 0, handles.brake_max, handles.brake_text);
+    t.start_power = r.integer_in("start_power", 0, 0, handles.power_max, handles.power_text);
+    t.start_reverser = r.integer_in("start_reverser", 0, -1, 1, handles.reverser_text);
+    // A train runs backwards only in reverse; forwards it may also coast in neutral.
+    t.start_kmh = r.real_in("start_kmh", 0.0, -max_speed_kmh, max_speed_kmh, "km/h");
+    if (t.start_kmh < 0.0 && t.start_reverser != -1)
+        r.fail(r.node("start_kmh"), "start_kmh",
+               "a negative speed runs the train backwards, which needs start_reverser = -1");
+    if (t.start_kmh > 0.0 && t.start_reverser == -1)
+        r.fail(r.node("start_kmh"), "start_kmh",
+               "the train would run forwards with the reverser in reverse (start_reverser = -1); "
+               "give a negative start_kmh to run backwards");
     t.doors_closed = r.boolean("doors_closed").value_or(true);
     t.log_present = r.boolean("log").value_or(false);
 
@@ -243,6 +289,7 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
         t.unit_specification = text.str();
         t.unit_specification_line = 0;
         t.unit_specification_from = file.string();
+        t.unit_specification_file = file;
     }
     r.no_other_keys();
 }
@@ -361,44 +408,54 @@ expectation read_expectation(table_reader& r) {
     return e;
 }
 
-driver_action read_action(table_reader& r) {
+driver_action read_action(table_reader& r, const host_vehicle_spec& vehicle) {
     driver_action a;
     a.line = r.line();
     struct trigger_key {
         std::string_view key;
         trigger_kind kind;
+        double low, high;
+        const char* unit;
     };
-    constexpr trigger_key triggers[]{{"at_s", trigger_kind::at_time},
-                                     {"at_m", trigger_kind::at_location},
-                                     {"after_s", trigger_kind::after_previous},
-                                     {"speed_at_least_kmh", trigger_kind::speed_at_least},
-                                     {"speed_at_most_kmh", trigger_kind::speed_at_most}};
+    const trigger_key triggers[]{{"at_s", trigger_kind::at_time, 0.0, 86400.0, "s"},
+                                 {"at_m", trigger_kind::at_location, -max_location_m, max_location_m, "m"},
+                                 {"after_s", trigger_kind::after_previous, 0.0, 86400.0, "s"},
+                                 {"speed_at_least_kmh", trigger_kind::speed_at_least, 0.0, max_speed_kmh, "km/h"},
+                                 {"speed_at_most_kmh", trigger_kind::speed_at_most, 0.0, max_speed_kmh, "km/h"}};
     std::string chosen;
     for (const trigger_key& t : triggers) {
-        const auto v = r.real(t.key);
-        if (!v) continue;
+        if (!r.has(t.key)) continue;
+        const double v = r.real_in(t.key, 0.0, t.low, t.high, t.unit);
         if (!chosen.empty())
             r.fail(r.node(t.key), t.key, "an action has one trigger; " + chosen + " is given already");
         chosen = t.key;
         a.trigger = t.kind;
-        a.trigger_value = *v;
+        a.trigger_value = v;
     }
-    a.reverser = r.integer("reverser");
-    a.brake = r.integer("brake");
-    a.power = r.integer("power");
+    const handle_ranges handles(vehicle);
+    a.reverser = r.optional_integer_in("reverser", -1, 1, handles.reverser_text);
+    a.brake = r.optional_integer_in("brake", 0, handles.brake_max, handles.brake_text);
+    a.power = r.optional_integer_in("power", 0, handles.power_max, handles.power_text);
     a.key_up = key_by_name(r, "key_up");
     a.key_down = key_by_name(r, "key_down");
     a.press = key_by_name(r, "press");
-    a.hold_s = r.non_negative("hold_s", a.hold_s);
-    a.horn = r.boolean("horn").value_or(false);
+    a.hold_s = r.real_in("hold_s", a.hold_s, 0.0, 86400.0, "s");
+    const auto horn = r.boolean("horn");
+    a.horn = horn.value_or(false);
     if (const auto doors = r.text("doors")) {
         if (*doors != "open" && *doors != "closed") r.fail(r.node("doors"), "doors", "expected \"open\" or \"closed\"");
         a.doors_closed = *doors == "closed";
     }
     a.note = r.text("note").value_or("");
-    if (!a.reverser && !a.brake && !a.power && !a.key_up && !a.key_down && !a.press && !a.horn && !a.doors_closed)
-        r.fail(nullptr, "power", "the action does nothing; give power, brake, reverser, press, key_down, key_up, "
-                                 "horn or doors");
+    // A trigger with only a note is a pure wait, which a later after_s counts from.
+    if (!a.reverser && !a.brake && !a.power && !a.key_up && !a.key_down && !a.press && !a.horn && !a.doors_closed &&
+        a.note.empty()) {
+        const std::string what = "give power, brake, reverser, press, key_down, key_up, horn = true or doors; "
+                                 "or a note, to make it a pure wait";
+        if (horn) r.fail(r.node("horn"), "horn", "horn = false does nothing, and the action has nothing else; " + what);
+        r.fail(chosen.empty() ? nullptr : r.node(chosen), chosen.empty() ? "note" : chosen,
+               "the action does nothing; " + what);
+    }
     r.no_other_keys();
     return a;
 }
@@ -427,17 +484,24 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
     const double duration = r.required_real("duration_s");
     if (duration <= 0.0 || duration > 86400.0) r.fail(r.node("duration_s"), "duration_s", "must be above 0 and at most a day");
     s.duration_ms = milliseconds(duration);
-    s.end_m = r.real("end_m");
+    if (r.has("end_m")) s.end_m = r.real_in("end_m", 0.0, -max_location_m, max_location_m, "m");
 
     const toml::table* train = r.table("train");
     if (train == nullptr) r.fail(nullptr, "train", "missing: the [train] table with the unit specification");
     table_reader tr(*train, "train", source);
     read_train(tr, s.train, base_folder);
+    if (s.end_m && *s.end_m <= s.train.start_m)
+        r.fail(r.node("end_m"), "end_m",
+               "the drive would end where it starts: end_m (" + shortest(*s.end_m) + " m) must lie after "
+               "train.start_m (" + shortest(s.train.start_m) + " m)");
 
     for (const toml::table* t : r.tables("section")) {
         table_reader sr(*t, "section", source);
-        s.sections.push_back({sr.required_real("from_m"), sr.integer("aspect").value_or(0), sr.line()});
         if (!t->contains("aspect")) sr.fail(nullptr, "aspect", "missing: the aspect of the signal ahead");
+        const double from = sr.required_real("from_m");
+        sr.real_in("from_m", 0.0, -max_location_m, max_location_m, "m");
+        s.sections.push_back({from, sr.integer_in("aspect", 0, 0, max_aspect, "the host's aspects; 0 is stop"),
+                              sr.line()});
         sr.no_other_keys();
     }
     std::stable_sort(s.sections.begin(), s.sections.end(),
@@ -448,14 +512,16 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
         placed_beacon b;
         b.line = br.line();
         b.at_m = br.required_real("at_m");
-        const auto type = br.integer("type");
+        br.real_in("at_m", 0.0, -max_location_m, max_location_m, "m");
+        const auto type = br.optional_integer_in("type", 0, std::numeric_limits<std::int32_t>::max(),
+                                                 "the host's beacon types are 0 and up");
         if (!type) br.fail(nullptr, "type", "missing: the beacon type");
         b.beacon.type = *type;
-        b.beacon.distance_m = static_cast<float>(br.real("distance_m", 0.0));
+        b.beacon.distance_m = static_cast<float>(br.real_in("distance_m", 0.0, 0.0, max_location_m, "m"));
         b.beacon.optional = br.integer("optional", 0);
         // Without its own aspect, a beacon tells that of the signal it belongs to: the
         // section beginning at that signal.
-        if (auto aspect = br.integer("signal")) {
+        if (auto aspect = br.optional_integer_in("signal", 0, max_aspect, "the host's aspects; 0 is stop")) {
             b.beacon.signal = *aspect;
         } else {
             const double signal_at = b.at_m + b.beacon.distance_m;
@@ -471,7 +537,7 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
 
     for (const toml::table* t : r.tables("action")) {
         table_reader ar(*t, "action", source);
-        s.actions.push_back(read_action(ar));
+        s.actions.push_back(read_action(ar, s.train.vehicle));
     }
     for (const toml::table* t : r.tables("expect")) {
         table_reader er(*t, "expect", source);
@@ -482,6 +548,9 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
 }
 
 scenario load_scenario(const std::filesystem::path& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        throw scenario_error(file.string() + ": is a folder, not a scenario file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw scenario_error(file.string() + ": cannot open the scenario file");
     std::ostringstream text;

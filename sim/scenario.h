@@ -41,6 +41,7 @@ struct train_description {
     std::string unit_specification;      // the text put beside the plug-in
     std::string unit_specification_from; // where it came from, for messages
     int unit_specification_line = 0;     // line of the key in the scenario
+    std::filesystem::path unit_specification_file;  // the file it was read from; empty when inline
     bool log_present = false;
 };
 

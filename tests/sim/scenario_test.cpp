@@ -93,7 +93,32 @@ TEST(scenario, names_file_line_and_key_of_each_mistake) {
          "drive.toml:6: key \"action.press\": \"X\" is not a cab key"},
         {"duration_s = 10\n" + train + "[[action]]\nat_s = 1\nat_m = 4\npower = 1\n",
          "drive.toml:6: key \"action.at_m\": an action has one trigger"},
-        {"duration_s = 10\n" + train + "[[action]]\nat_s = 1\n", "drive.toml:4: key \"action.power\": the action does nothing"},
+        {"duration_s = 10\n" + train + "[[action]]\nat_s = 1\n", "drive.toml:5: key \"action.at_s\": the action does nothing"},
+        {"duration_s = 10\n" + train + "[[action]]\nat_s = 1\nhorn = false\n",
+         "drive.toml:6: key \"action.horn\": horn = false does nothing"},
+        // The driver's handles against the vehicle (8 brake notches and 5 power notches by default).
+        {"duration_s = 10\n" + train + "[[action]]\nbrake = 99\n",
+         "drive.toml:5: key \"action.brake\": 99 is out of range: must be from 0 to 9 (0 is released, 9 the emergency notch)"},
+        {"duration_s = 10\n" + train + "power_notches = 3\n[[action]]\npower = 4\n",
+         "key \"action.power\": 4 is out of range: must be from 0 to 3"},
+        {"duration_s = 10\n" + train + "[[action]]\npower = -2\n", "key \"action.power\": -2 is out of range"},
+        {"duration_s = 10\n" + train + "[[action]]\nreverser = 5\n",
+         "key \"action.reverser\": 5 is out of range: must be from -1 to 1"},
+        {"duration_s = 10\n" + train + "start_brake = 10\n", "key \"train.start_brake\": 10 is out of range"},
+        {"duration_s = 10\n" + train + "start_reverser = 2\n", "key \"train.start_reverser\": 2 is out of range"},
+        {"duration_s = 10\n" + train + "start_kmh = 1e30\n", "drive.toml:4: key \"train.start_kmh\": must be from -500 to 500 km/h"},
+        {"duration_s = 10\n" + train + "start_kmh = -50\n", "key \"train.start_kmh\": a negative speed runs the train backwards"},
+        {"duration_s = 10\n" + train + "start_kmh = 50\nstart_reverser = -1\n", "key \"train.start_kmh\": the train would run forwards"},
+        {"duration_s = 10\nend_m = -5\n" + train, "drive.toml:2: key \"end_m\": the drive would end where it starts"},
+        {"duration_s = 10\nend_m = 100\n" + train + "start_m = 200\n", "key \"end_m\": the drive would end where it starts"},
+        {"duration_s = 10\n" + train + "[[section]]\nfrom_m = 0\naspect = -1\n",
+         "drive.toml:6: key \"section.aspect\": -1 is out of range: must be from 0 to 255"},
+        {"duration_s = 10\n" + train + "[[beacon]]\nat_m = 5\ntype = -3\n", "key \"beacon.type\": -3 is out of range"},
+        {"duration_s = 10\n" + train + "[[beacon]]\nat_m = 5\ntype = 0\nsignal = 256\n", "key \"beacon.signal\": 256 is out of range"},
+        {"duration_s = 10\n" + train + "[[beacon]]\nat_m = 5\ntype = 0\ndistance_m = -1\n",
+         "key \"beacon.distance_m\": must be from 0"},
+        {"duration_s = 10\n" + train + "[[action]]\nspeed_at_least_kmh = -1\npower = 1\n",
+         "key \"action.speed_at_least_kmh\": must be from 0 to 500 km/h"},
         {"duration_s = 10\n" + train + "[[expect]]\nkind = \"panel\"\nname = \"ats_bell\"\nvalue = 1\n",
          "drive.toml:6: key \"expect.name\": \"ats_bell\" is not a panel entry"},
         {"duration_s = 10\n" + train + "[[expect]]\nkind = \"event\"\nevent = \"braking\"\n",
@@ -108,6 +133,13 @@ TEST(scenario, names_file_line_and_key_of_each_mistake) {
         SCOPED_TRACE(c.text);
         EXPECT_NE(error_of(c.text).find(c.message), std::string::npos) << error_of(c.text);
     }
+}
+
+TEST(scenario, an_action_with_only_a_trigger_and_a_note_is_a_pure_wait) {
+    const scenario s = parse("duration_s = 10\n" + train + "[[action]]\nat_s = 3\nnote = \"wait at the platform\"\n");
+    ASSERT_EQ(s.actions.size(), 1u);
+    EXPECT_EQ(s.actions[0].trigger, trigger_kind::at_time);
+    EXPECT_FALSE(s.actions[0].brake || s.actions[0].power || s.actions[0].reverser || s.actions[0].horn);
 }
 
 TEST(scenario, the_built_in_drive_reads_and_expects_something) {

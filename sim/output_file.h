@@ -1,0 +1,55 @@
+// An output file of korin-sim (the trace, the plot): checked and opened before the drive,
+// written into a temporary file beside it and renamed into place only once the drive is
+// done, so that a run that fails or is interrupted leaves the old file as it was.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace korin::sim {
+
+// Raised when an output cannot be written; the text names the file and the system's reason.
+class output_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class output_file {
+public:
+    // Opens the temporary file. Throws output_error when the folder does not exist (it is
+    // never created), when the path is a folder, or when the file cannot be written.
+    explicit output_file(std::filesystem::path path);
+    // Removes the temporary file unless committed.
+    ~output_file();
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+
+    // Binary, so that every platform writes the same bytes.
+    std::ostream& stream() { return out_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Closes the temporary file and puts it in place of the output; throws output_error.
+    void commit();
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    std::ofstream out_;
+    bool committed_ = false;
+};
+
+// A file the run reads or writes, with what it is for messages ("the scenario").
+struct named_file {
+    std::string role;
+    std::filesystem::path path;
+};
+
+// Throws output_error when an output is the same file as an input or as another output:
+// the files themselves are compared (links, "./", "../" and case-folding systems alike),
+// not the spelling of their paths.
+void refuse_overwriting(const std::vector<named_file>& inputs, const std::vector<named_file>& outputs);
+
+}  // namespace korin::sim

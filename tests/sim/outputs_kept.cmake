@@ -1,0 +1,55 @@
+# korin-sim keeps the user's files: an output that is the scenario is refused and the
+# scenario stays as it was; a run that cannot drive leaves the old trace untouched; a
+# drive that ends replaces it, leaving nothing else behind.
+#   -DPROGRAM=... -DSCENARIO=... -DPLUGIN=... -DWORK=folder [-DEMULATOR=wine -DPREFIX=Z:]
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/sub)
+configure_file(${SCENARIO} ${WORK}/drive.toml COPYONLY)
+file(SHA256 ${WORK}/drive.toml scenario_before)
+
+function(korin_sim expected_status expected_output)
+  execute_process(COMMAND ${EMULATOR} ${PROGRAM} run ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  message("korin-sim run ${ARGN}\n${out}${err}")
+  if(NOT "${status}" STREQUAL "${expected_status}")
+    message(FATAL_ERROR "exit status ${status}, expected ${expected_status}")
+  endif()
+  if(NOT "${out}${err}" MATCHES "${expected_output}")
+    message(FATAL_ERROR "the output does not match: ${expected_output}")
+  endif()
+endfunction()
+
+function(expect_files)
+  file(GLOB present RELATIVE ${WORK} ${WORK}/* ${WORK}/.*)
+  list(SORT present)
+  set(expected ${ARGN})
+  list(SORT expected)
+  if(NOT "${present}" STREQUAL "${expected}")
+    message(FATAL_ERROR "files in ${WORK}: ${present}, expected ${expected}")
+  endif()
+endfunction()
+
+korin_sim(2 "refusing to write the trace .*: it is the scenario"
+          ${PREFIX}${WORK}/drive.toml --plugin ${PLUGIN} --trace ${PREFIX}${WORK}/sub/../drive.toml)
+file(SHA256 ${WORK}/drive.toml scenario_after)
+if(NOT scenario_before STREQUAL scenario_after)
+  message(FATAL_ERROR "the scenario was changed")
+endif()
+
+file(WRITE ${WORK}/trace.csv "old trace\n")
+korin_sim(2 "no plug-in at" ${PREFIX}${WORK}/drive.toml --plugin ${PREFIX}${WORK}/no_plugin.so
+          --trace ${PREFIX}${WORK}/trace.csv)
+file(READ ${WORK}/trace.csv trace)
+if(NOT trace STREQUAL "old trace\n")
+  message(FATAL_ERROR "a run that could not drive changed the old trace")
+endif()
+expect_files(drive.toml sub trace.csv)
+
+korin_sim(0 "expectations met" ${PREFIX}${WORK}/drive.toml --plugin ${PLUGIN} --quiet
+          --trace ${PREFIX}${WORK}/trace.csv --plot ${PREFIX}${WORK}/plot.svg)
+file(READ ${WORK}/trace.csv trace LIMIT 8)
+if(NOT trace MATCHES "^time_ms,")
+  message(FATAL_ERROR "the trace was not replaced: ${trace}")
+endif()
+expect_files(drive.toml sub trace.csv plot.svg)
+file(REMOVE_RECURSE ${WORK})
