@@ -1,7 +1,8 @@
 // The bundled drive: loads a built plug-in and runs a short trip through it, passing
 // ATS-S beacons, and checks what the host's arrays and handles showed.
 //
-//   korin-drive [path to korin.so or korin.dll]
+//   korin-drive [PLUGIN]     PLUGIN: the built korin.so or korin.dll (default: the one built beside it)
+//   korin-drive --help
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -234,7 +235,19 @@ int drive(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string path = argc > 1 ? argv[1] : KORIN_DEFAULT_PLUGIN;
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::cout << "usage: korin-drive [PLUGIN]\n"
+                     "Loads the plug-in (default: " KORIN_DEFAULT_PLUGIN ") and runs a short trip through it,\n"
+                     "passing ATS-S beacons, and checks what the cab showed. Prints one line per frame.\n"
+                     "Exit status: 0 every expected event seen, 1 one missing, 2 could not run.\n";
+        return 0;
+    }
+    if (argc > 2 || (!first.empty() && first[0] == '-')) {
+        std::cerr << "korin-drive: expected at most the path of the plug-in; korin-drive --help tells more\n";
+        return 2;
+    }
+    const std::string path = argc > 1 ? first : KORIN_DEFAULT_PLUGIN;
     try {
         return drive(path);
     } catch (const std::exception& e) {
