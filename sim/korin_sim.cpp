@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -40,6 +42,27 @@ void plugin_ended_process() {
     std::cerr << "korin-sim: the plug-in ended the process during the drive\n";
     std::_Exit(2);
 }
+
+// An output the drive streams into: its file is opened before the drive, its writer is
+// one of the drive's observers, and the file is put in place once the drive has ended.
+// A further output is one more entry of this kind.
+struct streamed_output {
+    korin::sim::named_file target;
+    std::function<std::unique_ptr<korin::sim::drive_observer>(std::ostream&, const korin::sim::scenario&)> make;
+    std::unique_ptr<korin::sim::output_file> file;
+    std::unique_ptr<korin::sim::drive_observer> writer;
+};
+
+// The plot is drawn from its summary once the drive has ended.
+class plot_output : public korin::sim::plot_summary {
+public:
+    plot_output(std::ostream& out, std::string name, const korin::host_vehicle_spec& vehicle)
+        : plot_summary(std::move(name), vehicle), out_(out) {}
+    void on_end() override { korin::sim::write_plot_svg(*this, out_); }
+
+private:
+    std::ostream& out_;
+};
 
 struct run_options {
     std::string scenario;
@@ -87,19 +110,31 @@ int run(const run_options& options) {
     if (!options.scenario.empty()) inputs.push_back({"the scenario", options.scenario});
     if (!drive.train.unit_specification_file.empty())
         inputs.push_back({"the unit specification file", drive.train.unit_specification_file});
-    std::vector<named_file> outputs;
-    if (options.trace) outputs.push_back({"the trace", *options.trace});
-    if (options.plot) outputs.push_back({"the plot", *options.plot});
-    std::optional<output_file> trace_file;
-    std::optional<output_file> plot_file;
+    std::vector<streamed_output> outputs;
+    if (options.trace)
+        outputs.push_back({{"the trace", *options.trace}, [](std::ostream& out, const scenario&) {
+                               return std::make_unique<trace_csv_writer>(out);
+                           }, nullptr, nullptr});
+    if (options.plot)
+        outputs.push_back({{"the plot", *options.plot}, [](std::ostream& out, const scenario& d) {
+                               return std::make_unique<plot_output>(out, d.name, d.train.vehicle);
+                           }, nullptr, nullptr});
+    std::vector<drive_observer*> observers;
     try {
-        refuse_overwriting(inputs, outputs);
-        if (options.trace) trace_file.emplace(*options.trace);
-        if (options.plot) plot_file.emplace(*options.plot);
+        std::vector<named_file> targets;
+        for (const streamed_output& o : outputs) targets.push_back(o.target);
+        refuse_overwriting(inputs, targets);
+        for (streamed_output& o : outputs) {
+            o.file = std::make_unique<output_file>(o.target.path);
+            o.writer = o.make(o.file->stream(), drive);
+            observers.push_back(o.writer.get());
+        }
     } catch (const output_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_error;
     }
+    expectation_checker expectations(drive);
+    observers.push_back(&expectations);
 
     drive_outcome outcome;
     try {
@@ -122,7 +157,7 @@ int run(const run_options& options) {
             std::cout << "plug-in: " << plugin.string() << " (interface version 0x" << version.str() << ")\n";
         }
         inside_plugin = true;
-        outcome = run_drive(drive, loaded);
+        outcome = run_drive(drive, loaded, observers);
         inside_plugin = false;
     } catch (const std::exception& e) {
         inside_plugin = false;
@@ -130,17 +165,10 @@ int run(const run_options& options) {
         return status_error;
     }
 
-    const auto results = evaluate(drive, outcome);
+    const auto results = expectations.results();
     write_summary(drive, outcome, results, options.quiet, std::cout);
     try {
-        if (trace_file) {
-            write_trace_csv(outcome.record, trace_file->stream());
-            trace_file->commit();
-        }
-        if (plot_file) {
-            write_plot_svg(outcome.record, plot_file->stream());
-            plot_file->commit();
-        }
+        for (streamed_output& o : outputs) o.file->commit();
     } catch (const output_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_error;

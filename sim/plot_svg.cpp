@@ -26,8 +26,10 @@ constexpr double plot_top = 80.0;
 constexpr double plot_bottom = 560.0;
 constexpr double legend_left = 985.0;
 
-// Two points per bucket (the slowest and the fastest frame) keep peaks and stops.
+// Every frame of a drive up to this many; beyond, two points per bucket of frames (the
+// slowest and the fastest) keep peaks and stops within as many points.
 constexpr std::size_t max_speed_points = 4000;
+constexpr std::size_t max_buckets = max_speed_points / 2;
 // Steps along one braking curve; a few pixels each on a plot of a few kilometres.
 constexpr int curve_samples = 200;
 
@@ -209,70 +211,11 @@ std::vector<curve> beacon_curves(const drive_record& record, double drive_end_m)
     return curves;
 }
 
-enum class intervention { none, power_cut, service, emergency };
-
 intervention intervention_of(const frame_sample& f, const host_vehicle_spec& vehicle) {
     if (f.commands.brake > f.driver_brake)
         return f.commands.brake == vehicle.brake_notches + 1 ? intervention::emergency : intervention::service;
     if (f.commands.power == 0 && f.driver_power > 0) return intervention::power_cut;
     return intervention::none;
-}
-
-struct stretch {
-    intervention kind;
-    double from_m;
-    double to_m;
-};
-
-// Runs of frames with the same intervention, each reaching to the next frame's
-// location, since the command holds until then.
-std::vector<stretch> intervention_stretches(const drive_record& record) {
-    std::vector<stretch> out;
-    const std::vector<frame_sample>& frames = record.frames;
-    std::size_t i = 0;
-    while (i < frames.size()) {
-        const intervention kind = intervention_of(frames[i], record.vehicle);
-        std::size_t j = i;
-        while (j + 1 < frames.size() && intervention_of(frames[j + 1], record.vehicle) == kind) ++j;
-        if (kind != intervention::none) {
-            double lo = frames[i].location_m;
-            double hi = lo;
-            const std::size_t last = std::min(j + 1, frames.size() - 1);
-            for (std::size_t k = i; k <= last; ++k) {
-                if (!std::isfinite(frames[k].location_m)) continue;
-                lo = std::min(lo, frames[k].location_m);
-                hi = std::max(hi, frames[k].location_m);
-            }
-            if (std::isfinite(lo) && std::isfinite(hi)) out.push_back({kind, lo, hi});
-        }
-        i = j + 1;
-    }
-    return out;
-}
-
-// The frames drawn: all of them, or per bucket the slowest and fastest in drive order.
-std::vector<std::size_t> speed_points(const std::vector<frame_sample>& frames) {
-    std::vector<std::size_t> kept;
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        if (finite(frames[i])) kept.push_back(i);
-    if (kept.size() <= max_speed_points) return kept;
-    std::vector<std::size_t> thinned;
-    const std::uint64_t n = kept.size();
-    const std::uint64_t buckets = max_speed_points / 2;
-    for (std::uint64_t b = 0; b < buckets; ++b) {
-        const std::size_t begin = static_cast<std::size_t>(n * b / buckets);
-        const std::size_t end = static_cast<std::size_t>(n * (b + 1) / buckets);
-        std::size_t slow = begin;
-        std::size_t fast = begin;
-        for (std::size_t k = begin; k < end; ++k) {
-            if (frames[kept[k]].speed_kmh < frames[kept[slow]].speed_kmh) slow = k;
-            if (frames[kept[k]].speed_kmh > frames[kept[fast]].speed_kmh) fast = k;
-        }
-        thinned.push_back(kept[std::min(slow, fast)]);
-        if (slow != fast) thinned.push_back(kept[std::max(slow, fast)]);
-    }
-    if (thinned.back() != kept.back()) thinned.push_back(kept.back());
-    return thinned;
 }
 
 class plot {
@@ -361,25 +304,138 @@ private:
 
 }  // namespace
 
+plot_summary::plot_summary(std::string name, const host_vehicle_spec& vehicle) {
+    route_.name = std::move(name);
+    route_.vehicle = vehicle;
+}
+
+void plot_summary::on_beacon(const beacon_event& beacon) { route_.beacons.push_back(beacon); }
+void plot_summary::on_signal(const signal_event& signal) { route_.signals.push_back(signal); }
+
+void plot_summary::on_frame(const frame_sample& f) {
+    ++frames_;
+    if (finite(f)) {
+        lo_m_ = any_location_ ? std::min(lo_m_, f.location_m) : f.location_m;
+        hi_m_ = any_location_ ? std::max(hi_m_, f.location_m) : f.location_m;
+        any_location_ = true;
+        lo_kmh_ = std::min(lo_kmh_, static_cast<double>(f.speed_kmh));
+        hi_kmh_ = std::max(hi_kmh_, static_cast<double>(f.speed_kmh));
+        add_point({points_++, f.location_m, f.speed_kmh});
+    }
+    // Runs of frames with the same intervention, each reaching to the next frame's
+    // location, since the command holds until then.
+    const intervention kind = intervention_of(f, route_.vehicle);
+    if (open_ && kind == open_kind_) {
+        extend_open(f);
+        return;
+    }
+    if (open_) {
+        extend_open(f);
+        close_open(stretches_);
+    }
+    open_ = true;
+    open_kind_ = kind;
+    open_located_ = false;
+    extend_open(f);
+}
+
+void plot_summary::extend_open(const frame_sample& f) {
+    if (!std::isfinite(f.location_m)) return;
+    open_from_m_ = open_located_ ? std::min(open_from_m_, f.location_m) : f.location_m;
+    open_to_m_ = open_located_ ? std::max(open_to_m_, f.location_m) : f.location_m;
+    open_located_ = true;
+}
+
+void plot_summary::close_open(std::vector<intervention_stretch>& into) const {
+    if (!open_ || open_kind_ == intervention::none || !open_located_) return;
+    // A stretch that overlaps the last one of its kind is the same on the page.
+    if (!into.empty() && into.back().kind == open_kind_ && open_from_m_ <= into.back().to_m &&
+        open_to_m_ >= into.back().from_m) {
+        into.back().from_m = std::min(into.back().from_m, open_from_m_);
+        into.back().to_m = std::max(into.back().to_m, open_to_m_);
+        return;
+    }
+    into.push_back({open_kind_, open_from_m_, open_to_m_});
+}
+
+std::vector<intervention_stretch> plot_summary::stretches() const {
+    std::vector<intervention_stretch> all = stretches_;
+    close_open(all);
+    return all;
+}
+
+void plot_summary::add_point(const speed_point& p) {
+    last_point_ = p;
+    if (buckets_.empty() && raw_.size() < max_speed_points) {
+        raw_.push_back(p);
+        return;
+    }
+    auto merged = [](const bucket& a, const bucket& b) {
+        // The earlier frame wins a tie, as the slowest or fastest of its run.
+        bucket m;
+        m.frames = a.frames + b.frames;
+        m.slow = b.slow.speed_kmh < a.slow.speed_kmh ? b.slow : a.slow;
+        m.fast = b.fast.speed_kmh > a.fast.speed_kmh ? b.fast : a.fast;
+        return m;
+    };
+    if (buckets_.empty()) {
+        // The drive has grown long: its frames so far in buckets of two.
+        for (std::size_t i = 0; i < raw_.size(); i += 2) {
+            bucket b{1, raw_[i], raw_[i]};
+            if (i + 1 < raw_.size()) b = merged(b, bucket{1, raw_[i + 1], raw_[i + 1]});
+            buckets_.push_back(b);
+        }
+        raw_.clear();
+        raw_.shrink_to_fit();
+    }
+    if (buckets_.back().frames < bucket_frames_) {
+        buckets_.back() = merged(buckets_.back(), bucket{1, p, p});
+        return;
+    }
+    buckets_.push_back({1, p, p});
+    if (buckets_.size() <= max_buckets) return;
+    // Twice as many frames per bucket, half as many buckets.
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < buckets_.size(); i += 2)
+        buckets_[n++] = i + 1 < buckets_.size() ? merged(buckets_[i], buckets_[i + 1]) : buckets_[i];
+    buckets_.resize(n);
+    bucket_frames_ *= 2;
+}
+
+std::vector<speed_point> plot_summary::speed_points() const {
+    if (buckets_.empty()) return raw_;
+    std::vector<speed_point> points;
+    for (const bucket& b : buckets_) {
+        const bool slow_first = b.slow.order <= b.fast.order;
+        points.push_back(slow_first ? b.slow : b.fast);
+        if (b.slow.order != b.fast.order) points.push_back(slow_first ? b.fast : b.slow);
+    }
+    if (points.back().order != last_point_.order) points.push_back(last_point_);
+    return points;
+}
+
 void write_plot_svg(const drive_record& record, std::ostream& out) {
+    plot_summary summary(record.name, record.vehicle);
+    for (const beacon_event& b : record.beacons) summary.on_beacon(b);
+    for (const signal_event& e : record.signals) summary.on_signal(e);
+    for (const frame_sample& f : record.frames) summary.on_frame(f);
+    write_plot_svg(summary, out);
+}
+
+void write_plot_svg(const plot_summary& summary, std::ostream& out) {
+    const drive_record& record = summary.route();
     // The drive's extent, then the curves, which may reach beyond it.
-    bool any = false;
-    double lo_m = 0.0;
-    double hi_m = 0.0;
-    double lo_kmh = 0.0;
-    double hi_kmh = 0.0;
+    bool any = summary.any_location();
+    double lo_m = summary.lowest_m();
+    double hi_m = summary.highest_m();
+    double lo_kmh = summary.lowest_kmh();
+    double hi_kmh = summary.highest_kmh();
     auto take_location = [&](double m) {
         if (!std::isfinite(m)) return;
         lo_m = any ? std::min(lo_m, m) : m;
         hi_m = any ? std::max(hi_m, m) : m;
         any = true;
     };
-    for (const frame_sample& f : record.frames) {
-        if (!finite(f)) continue;
-        take_location(f.location_m);
-        lo_kmh = std::min(lo_kmh, static_cast<double>(f.speed_kmh));
-        hi_kmh = std::max(hi_kmh, static_cast<double>(f.speed_kmh));
-    }
     for (const beacon_event& b : record.beacons) take_location(b.location_m);
     for (const signal_event& s : record.signals) take_location(s.location_m);
     const double drive_end_m = hi_m;
@@ -393,7 +449,7 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     if (!any) hi_m = lo_m = 0.0;
 
     const plot p(nice_range(lo_m, hi_m, 100.0, 10.0), nice_range(lo_kmh, hi_kmh * 1.1, 20.0, 8.0));
-    const std::vector<stretch> stretches = intervention_stretches(record);
+    const std::vector<intervention_stretch> stretches = summary.stretches();
 
     std::string s;
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(page_width) + "\" height=\"" +
@@ -429,7 +485,7 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     // Where the protection overrode the driver, under everything else.
     double last_end_px[4] = {-1e300, -1e300, -1e300, -1e300};
     std::vector<std::pair<intervention, std::pair<double, double>>> rects;
-    for (const stretch& st : stretches) {
+    for (const intervention_stretch& st : stretches) {
         double x0 = p.x(st.from_m);
         double x1 = p.x(st.to_m);
         // A stretch at a standstill still shows, also at the plot's edges.
@@ -484,9 +540,9 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     // The train.
     std::vector<double> loc;
     std::vector<double> kmh;
-    for (std::size_t i : speed_points(record.frames)) {
-        loc.push_back(record.frames[i].location_m);
-        kmh.push_back(static_cast<double>(record.frames[i].speed_kmh));
+    for (const speed_point& pt : summary.speed_points()) {
+        loc.push_back(pt.location_m);
+        kmh.push_back(static_cast<double>(pt.speed_kmh));
     }
     if (!loc.empty())
         s += "<polyline class=\"speed\" fill=\"none\" stroke=\"" + std::string(speed_colour) +
@@ -604,7 +660,7 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     if (stop_aspect) legend_tick(stop_aspect_colour, "signal at stop (0)");
     if (other_aspect) legend_tick(proceed_aspect_colour, "signal, its aspect");
     s += "</g>\n";
-    if (record.frames.empty())
+    if (summary.frames() == 0)
         s += "<text x=\"" + px((plot_left + plot_right) / 2.0) + "\" y=\"" + px((plot_top + plot_bottom) / 2.0) +
              "\" text-anchor=\"middle\" fill=\"#888888\">no frames</text>\n";
     s += "</svg>\n";

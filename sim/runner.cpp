@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <set>
 
 #include "vocabulary/signals.h"
 #include "sim/number_text.h"
@@ -22,6 +21,10 @@ std::int32_t to_ms(double s) {
 std::string key_name(std::int32_t key) { return std::string(key::table[static_cast<std::size_t>(key)].name.text()); }
 
 std::string metres(double m) { return fixed(m, 1) + " m"; }
+
+std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms) {
+    return seconds(time_ms - start_ms) + " s, " + metres(location_m);
+}
 
 // What the driver's action does, in words, for the timeline.
 std::string action_text(const driver_action& a) {
@@ -42,8 +45,8 @@ std::string action_text(const driver_action& a) {
 
 class drive_loop {
 public:
-    drive_loop(const scenario& drive, plugin_loader& plugin)
-        : drive_(drive), plugin_(plugin), model_(drive.train), detector_(drive.train.vehicle) {
+    drive_loop(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers)
+        : drive_(drive), plugin_(plugin), observers_(observers), model_(drive.train), detector_(drive.train.vehicle) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
     }
@@ -83,6 +86,7 @@ public:
             if (drive_.end_m && model_.location_m() >= *drive_.end_m) break;
         }
         plugin_.Dispose();
+        for (drive_observer* o : observers_) o->on_end();
 
         // The first action that never came holds back all after it.
         if (next_action_ < drive_.actions.size()) outcome_.actions_not_done.push_back(drive_.actions[next_action_].line);
@@ -91,13 +95,18 @@ public:
     }
 
 private:
-    void note(std::string text) { outcome_.notes.push_back({time_ms_, model_.location_m(), std::move(text)}); }
+    void note(std::string text) {
+        outcome_.notes.push_back({time_ms_, model_.location_m(), 0.0f, std::move(text)});
+        ++notes_waiting_for_speed_;
+    }
 
     void pass_beacons(double from_m, double to_m) {
         const auto& beacons = drive_.beacons;
         auto hand_over = [&](const placed_beacon& b) {
             plugin_.SetBeaconData(b.beacon);
-            outcome_.record.beacons.push_back({time_ms_, model_.location_m(), b.beacon});
+            const beacon_event passed{time_ms_, model_.location_m(), b.beacon};
+            outcome_.record.beacons.push_back(passed);
+            for (drive_observer* o : observers_) o->on_beacon(passed);
             note("beacon at " + metres(b.at_m) + ": type " + std::to_string(b.beacon.type) + ", signal " +
                  std::to_string(b.beacon.signal) + ", distance " + shortest(b.beacon.distance_m) + " m, optional " +
                  std::to_string(b.beacon.optional));
@@ -118,7 +127,9 @@ private:
         if (!aspect || aspect == aspect_) return;
         aspect_ = aspect;
         plugin_.SetSignal(*aspect);
-        outcome_.record.signals.push_back({time_ms_, model_.location_m(), *aspect});
+        const signal_event changed{time_ms_, model_.location_m(), *aspect};
+        outcome_.record.signals.push_back(changed);
+        for (drive_observer* o : observers_) o->on_signal(changed);
         note("signal aspect " + std::to_string(*aspect));
     }
 
@@ -215,11 +226,21 @@ private:
         for (std::size_t i = 0; i < sound::rows.size(); ++i)
             s.sound[i] = sound_[static_cast<std::size_t>(sound::rows[i].index)];
         detector_.observe(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
-        outcome_.record.frames.push_back(s);
+        if (!outcome_.first_frame) outcome_.first_frame = s;
+        outcome_.last_frame = s;
+        for (; notes_waiting_for_speed_ > 0; --notes_waiting_for_speed_)
+            outcome_.notes[outcome_.notes.size() - notes_waiting_for_speed_].speed_kmh = s.speed_kmh;
+        for (drive_observer* o : observers_) o->on_frame(s);
+        const std::vector<protection_event>& events = detector_.events();
+        for (; events_told_ < events.size(); ++events_told_)
+            for (drive_observer* o : observers_) o->on_event(events[events_told_]);
     }
 
     const scenario& drive_;
     plugin_loader& plugin_;
+    const std::vector<drive_observer*>& observers_;
+    std::size_t notes_waiting_for_speed_ = 0;
+    std::size_t events_told_ = 0;
     train_model model_;
     event_detector detector_;
     drive_outcome outcome_;
@@ -235,187 +256,17 @@ private:
     std::array<std::int32_t, host_array_min_entries> sound_{};
 };
 
-// ---- expectations
-
-template <std::size_t n>
-std::size_t row_position(const std::array<host_array_row, n>& rows, std::string_view name) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].signal.name.text() == name) return i;
-    return 0;
-}
-
-std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms) {
-    return seconds(time_ms - start_ms) + " s, " + metres(location_m);
-}
-
-std::string range_text(const expectation& e) {
-    switch (e.range) {
-        case range_kind::whole_drive: return "";
-        case range_kind::at_time: return " at " + fixed(e.from, 3) + " s";
-        case range_kind::time_range:
-            return " from " + fixed(e.from, 3) + " s" + (e.to < 1e300 ? " to " + fixed(e.to, 3) + " s" : "");
-        case range_kind::location_range: {
-            std::string text;
-            if (e.from > -1e300) text += " from " + metres(e.from);
-            if (e.to < 1e300) text += " to " + metres(e.to);
-            return text;
-        }
-    }
-    return "";
-}
-
-bool in_range(const expectation& e, std::int32_t time_ms, double location_m, std::int32_t start_ms) {
-    const double t = (time_ms - start_ms) / 1000.0;
-    switch (e.range) {
-        case range_kind::whole_drive: return true;
-        case range_kind::at_time: return false;
-        case range_kind::time_range: return t >= e.from && t <= e.to;
-        case range_kind::location_range: return location_m >= e.from && location_m <= e.to;
-    }
-    return false;
-}
-
-std::int32_t value_of(const expectation& e, const frame_sample& f) {
-    switch (e.kind) {
-        case expectation_kind::panel: return f.panel[row_position(panel::rows, e.name)];
-        case expectation_kind::sound: return f.sound[row_position(sound::rows, e.name)];
-        default: break;
-    }
-    if (e.name == "brake") return f.commands.brake;
-    if (e.name == "power") return f.commands.power;
-    return f.commands.reverser;
-}
-
-bool event_matches(const expectation& e, const protection_event& ev) {
-    const bool kind = e.name == "brake" ? ev.kind == "service_brake" || ev.kind == "emergency_brake" : ev.kind == e.name;
-    return kind && (e.by.empty() || e.by == ev.by);
-}
-
-expectation_result check_value(const expectation& e, const drive_outcome& o, std::int32_t start_ms) {
-    expectation_result r;
-    const char* what = e.kind == expectation_kind::panel ? "panel" : e.kind == expectation_kind::sound ? "sound" : "handle";
-    r.what = std::string(what) + " \"" + e.name + "\" is " + std::to_string(e.value);
-    const auto& frames = o.record.frames;
-    if (e.range == range_kind::at_time) {
-        r.what += range_text(e);
-        const std::int32_t at = start_ms + to_ms(e.from);
-        const auto f = std::find_if(frames.begin(), frames.end(), [&](const frame_sample& s) { return s.time_ms >= at; });
-        if (f == frames.end()) {
-            r.detail = "the drive ended before then";
-            return r;
-        }
-        const std::int32_t v = value_of(e, *f);
-        r.met = v == e.value;
-        r.detail = "was " + std::to_string(v) + " at " + where(f->time_ms, f->location_m, start_ms);
-        return r;
-    }
-    r.what += (e.match == match_kind::every ? " in every frame" : " in some frame") + range_text(e);
-    std::size_t seen = 0;
-    std::set<std::int32_t> values;
-    for (const frame_sample& f : frames) {
-        if (!in_range(e, f.time_ms, f.location_m, start_ms)) continue;
-        ++seen;
-        const std::int32_t v = value_of(e, f);
-        values.insert(v);
-        if (e.match == match_kind::any && v == e.value) {
-            r.met = true;
-            r.detail = "first at " + where(f.time_ms, f.location_m, start_ms);
-            return r;
-        }
-        if (e.match == match_kind::every && v != e.value) {
-            r.detail = "was " + std::to_string(v) + " at " + where(f.time_ms, f.location_m, start_ms);
-            return r;
-        }
-    }
-    if (seen == 0) {
-        r.detail = "the drive has no frame there";
-        return r;
-    }
-    if (e.match == match_kind::every) {
-        r.met = true;
-        r.detail = "in all " + std::to_string(seen) + " frames";
-        return r;
-    }
-    std::string list;
-    for (std::int32_t v : values) list += (list.empty() ? "" : ", ") + std::to_string(v);
-    r.detail = "never; values seen: " + list;
-    return r;
-}
-
-expectation_result check_event(const expectation& e, const drive_outcome& o, std::int32_t start_ms) {
-    expectation_result r;
-    std::string name = e.name == "brake" ? "brake (service or emergency)" : e.name;
-    std::replace(name.begin(), name.end(), '_', ' ');
-    r.what = (e.occurs ? "" : "no ") + (e.by.empty() ? "" : e.by + " ") + name + range_text(e);
-    const protection_event* inside = nullptr;
-    const protection_event* outside = nullptr;
-    for (const protection_event& ev : o.events) {
-        if (!event_matches(e, ev)) continue;
-        if (in_range(e, ev.time_ms, ev.location_m, start_ms)) {
-            if (inside == nullptr) inside = &ev;
-        } else if (outside == nullptr) {
-            outside = &ev;
-        }
-    }
-    r.met = (inside != nullptr) == e.occurs;
-    if (inside != nullptr)
-        r.detail = inside->text + " at " + where(inside->time_ms, inside->location_m, start_ms);
-    else if (outside != nullptr)
-        r.detail = "none there; " + outside->text + " at " + where(outside->time_ms, outside->location_m, start_ms);
-    else
-        r.detail = "none";
-    return r;
-}
-
-expectation_result check_stand(const expectation& e, const drive_outcome& o, std::int32_t start_ms) {
-    expectation_result r;
-    r.what = "the train stands before " + metres(e.location_m);
-    const auto& frames = o.record.frames;
-    for (const frame_sample& f : frames) {
-        if (f.location_m >= e.location_m) {
-            r.detail = "reached " + metres(e.location_m) + " at " + seconds(f.time_ms - start_ms) + " s, " +
-                       fixed(f.speed_kmh, 1) + " km/h";
-            return r;
-        }
-    }
-    if (frames.empty()) {
-        r.detail = "no frame";
-        return r;
-    }
-    const frame_sample& last = frames.back();
-    if (last.speed_kmh != 0.0f) {
-        r.detail = "still moving at the end: " + fixed(last.speed_kmh, 1) + " km/h at " + metres(last.location_m);
-        return r;
-    }
-    // When it came to its last stand.
-    auto stand = frames.rbegin();
-    while (std::next(stand) != frames.rend() && std::next(stand)->speed_kmh == 0.0f) ++stand;
-    r.met = true;
-    r.detail = "stood at " + metres(last.location_m) + " from " + seconds(stand->time_ms - start_ms) + " s, " +
-               metres(e.location_m - last.location_m) + " short";
-    return r;
-}
-
 }  // namespace
 
-drive_outcome run_drive(const scenario& drive, plugin_loader& plugin) { return drive_loop(drive, plugin).run(); }
+drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
+    return drive_loop(drive, plugin, observers).run();
+}
 
 std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome) {
-    std::vector<expectation_result> results;
-    for (const expectation& e : drive.expectations) {
-        expectation_result r;
-        switch (e.kind) {
-            case expectation_kind::stands_before: r = check_stand(e, outcome, drive.start_time_ms); break;
-            case expectation_kind::panel:
-            case expectation_kind::sound:
-            case expectation_kind::handle: r = check_value(e, outcome, drive.start_time_ms); break;
-            case expectation_kind::event: r = check_event(e, outcome, drive.start_time_ms); break;
-        }
-        if (!e.label.empty()) r.what = e.label + " [" + r.what + "]";
-        r.line = e.line;
-        results.push_back(std::move(r));
-    }
-    return results;
+    expectation_checker checker(drive);
+    for (const frame_sample& f : outcome.record.frames) checker.on_frame(f);
+    for (const protection_event& e : outcome.events) checker.on_event(e);
+    return checker.results();
 }
 
 void write_summary(const scenario& drive, const drive_outcome& outcome,
@@ -434,12 +285,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
             std::string text;
         };
         std::vector<line> lines;
-        auto speed_at = [&](std::int32_t t) {
-            for (const frame_sample& f : outcome.record.frames)
-                if (f.time_ms >= t) return f.speed_kmh;
-            return 0.0f;
-        };
-        for (const drive_note& n : outcome.notes) lines.push_back({n.time_ms, 0, n.location_m, speed_at(n.time_ms), n.text});
+        for (const drive_note& n : outcome.notes) lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, n.text});
         for (const protection_event& e : outcome.events) lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, e.text});
         std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
             return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
@@ -464,9 +310,9 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
     for (int line : outcome.actions_not_done)
         out << "warning: " << drive.source << ":" << line << ": this action never happened (its trigger never came), nor any after it\n";
 
-    if (!quiet && !outcome.record.frames.empty()) {
-        const frame_sample& first = outcome.record.frames.front();
-        const frame_sample& last = outcome.record.frames.back();
+    if (!quiet && outcome.first_frame && outcome.last_frame) {
+        const frame_sample& first = *outcome.first_frame;
+        const frame_sample& last = *outcome.last_frame;
         out << "distance " << metres(last.location_m - first.location_m) << " in " << seconds(last.time_ms - first.time_ms)
             << " s; at the end " << fixed(last.speed_kmh, 1) << " km/h at " << metres(last.location_m) << ", brake "
             << last.commands.brake << " (driver " << last.driver_brake << "), power " << last.commands.power

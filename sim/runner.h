@@ -1,13 +1,17 @@
 // The host loop of korin-sim: calls the plug-in as the host does, frame by frame, on a
-// scripted drive, and records what happened.
+// scripted drive, tells its observers of every frame as it goes, and keeps what the
+// summary needs (notes, events, warnings, the first and last frame), never the frames.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "sim/drive_observer.h"
 #include "sim/drive_record.h"
+#include "sim/expectations.h"
 #include "sim/plugin_loader.h"
 #include "sim/protection_events.h"
 #include "sim/scenario.h"
@@ -19,6 +23,7 @@ namespace korin::sim {
 struct drive_note {
     std::int32_t time_ms = 0;
     double location_m = 0.0;
+    float speed_kmh = 0.0f;  // in the frame that shows its effect
     std::string text;
 };
 
@@ -34,23 +39,20 @@ struct strict_host_warning {
 };
 
 struct drive_outcome {
+    // The route as the train passed it; record.frames stays empty, the frames went to the observers.
     drive_record record;
+    std::optional<frame_sample> first_frame;
+    std::optional<frame_sample> last_frame;
     std::vector<protection_event> events;
     std::vector<drive_note> notes;
     std::vector<strict_host_warning> warnings;
     std::vector<int> actions_not_done;  // scenario lines of actions whose trigger never came
 };
 
-struct expectation_result {
-    bool met = false;
-    std::string what;    // the expectation in words
-    std::string detail;  // what the drive showed
-    int line = 0;
-};
+// Runs the drive on a loaded plug-in, from Load to Dispose, telling each observer of it as it happens.
+drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers = {});
 
-// Runs the drive on a loaded plug-in, from Load to Dispose.
-drive_outcome run_drive(const scenario& drive, plugin_loader& plugin);
-
+// The expectations judged on a drive kept whole in outcome.record.frames and outcome.events.
 std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome);
 
 // The summary in words; quiet leaves out the timeline and the met expectations.

@@ -60,36 +60,41 @@ std::string header_row() {
 
 }  // namespace
 
-void write_trace_csv(const drive_record& record, std::ostream& out) {
+trace_csv_writer::trace_csv_writer(std::ostream& out) : out_(out) {
     const std::string header = header_row();
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    out_.write(header.data(), static_cast<std::streamsize>(header.size()));
+    line_.reserve(header.size());
+}
 
-    std::string line;
-    line.reserve(header.size());
-    for (const frame_sample& f : record.frames) {
-        line.clear();
-        append_int(line, f.time_ms);
+void trace_csv_writer::on_frame(const frame_sample& f) {
+    std::string& line = line_;
+    line.clear();
+    append_int(line, f.time_ms);
+    line += ',';
+    append_float(line, f.location_m);
+    line += ',';
+    append_float(line, f.speed_kmh);
+    line += ',';
+    append_int(line, f.commands.brake);
+    line += ',';
+    append_int(line, f.commands.power);
+    line += ',';
+    append_int(line, f.commands.reverser);
+    for (std::int32_t v : f.panel) {
         line += ',';
-        append_float(line, f.location_m);
-        line += ',';
-        append_float(line, f.speed_kmh);
-        line += ',';
-        append_int(line, f.commands.brake);
-        line += ',';
-        append_int(line, f.commands.power);
-        line += ',';
-        append_int(line, f.commands.reverser);
-        for (std::int32_t v : f.panel) {
-            line += ',';
-            append_int(line, v);
-        }
-        for (std::int32_t v : f.sound) {
-            line += ',';
-            append_int(line, v);
-        }
-        line += '\n';
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        append_int(line, v);
     }
+    for (std::int32_t v : f.sound) {
+        line += ',';
+        append_int(line, v);
+    }
+    line += '\n';
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+void write_trace_csv(const drive_record& record, std::ostream& out) {
+    trace_csv_writer writer(out);
+    for (const frame_sample& f : record.frames) writer.on_frame(f);
 }
 
 }  // namespace korin::sim

@@ -1,8 +1,12 @@
-// A drive as a CSV table, one row per frame, for diffing runs and for spreadsheets.
+// A drive as a CSV table, one row per frame, for diffing runs and for spreadsheets,
+// written as the drive runs.
 #pragma once
 
 #include <ostream>
 
+#include <string>
+
+#include "sim/drive_observer.h"
 #include "sim/drive_record.h"
 
 namespace korin::sim {
@@ -17,6 +21,19 @@ namespace korin::sim {
 // (never an exponent), -0 keeping its sign; "nan", "inf", "-inf" for values that are
 // not finite; comma separated, no spaces, '\n' after every row. Open the stream in
 // binary mode.
+class trace_csv_writer : public drive_observer {
+public:
+    // Writes the header row.
+    explicit trace_csv_writer(std::ostream& out);
+    // Writes the frame's row.
+    void on_frame(const frame_sample& frame) override;
+
+private:
+    std::ostream& out_;
+    std::string line_;
+};
+
+// The trace of a drive kept whole.
 void write_trace_csv(const drive_record& record, std::ostream& out);
 
 }  // namespace korin::sim
