@@ -41,7 +41,7 @@ void append_float(std::string& line, Float value) {
 }
 
 std::string header_row() {
-    std::string line = "time_ms,location_m,speed_kmh,brake,power,reverser";
+    std::string line = "time_ms,location_m,speed_kmh,brake,power,reverser,driver_brake,driver_power,driver_reverser";
     for (const host_array_row& row : panel::rows) {
         line += ",panel.";
         append_int(line, row.index);
@@ -80,6 +80,12 @@ void trace_csv_writer::on_frame(const frame_sample& f) {
     append_int(line, f.commands.power);
     line += ',';
     append_int(line, f.commands.reverser);
+    line += ',';
+    append_int(line, f.driver_brake);
+    line += ',';
+    append_int(line, f.driver_power);
+    line += ',';
+    append_int(line, f.driver_reverser);
     for (std::int32_t v : f.panel) {
         line += ',';
         append_int(line, v);

@@ -12,8 +12,9 @@
 namespace korin::sim {
 
 // Columns: time_ms, location_m, speed_kmh, brake, power, reverser (the commands the
-// plug-in returned), then every listed panel and sound entry as "panel.<index>.<name>"
-// and "sound.<index>.<name>" in the order of panel::rows and sound::rows.
+// plug-in returned), driver_brake, driver_power, driver_reverser (the driver's handles as
+// last set), then every listed panel and sound entry as "panel.<index>.<name>" and
+// "sound.<index>.<name>" in the order of panel::rows and sound::rows.
 //
 // The text is the same on every platform and in every locale, so traces of different
 // builds compare byte for byte: integers in plain decimal; location and speed as the

@@ -59,17 +59,19 @@ frame_sample sample(std::int32_t time_ms, double location_m, float speed_kmh) {
     return f;
 }
 
-constexpr std::size_t column_count = 6 + panel::rows.size() + sound::rows.size();
+constexpr std::size_t column_count = 9 + panel::rows.size() + sound::rows.size();
 
 TEST(trace_csv, header_names_every_column_by_index_and_name) {
     const std::vector<std::string> lines = lines_of(csv_of(drive_record{}));
     ASSERT_EQ(lines.size(), 1u);
     const std::vector<std::string> header = split(lines[0], ',');
     ASSERT_EQ(header.size(), column_count);
-    const std::vector<std::string> leading{"time_ms", "location_m", "speed_kmh", "brake", "power", "reverser"};
-    EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 6), leading);
-    EXPECT_EQ(header[6], "panel.0.ats_s_power");
-    EXPECT_EQ(header[6 + panel::rows.size()], "sound.0.ats_s_bell");
+    const std::vector<std::string> leading{"time_ms",      "location_m",   "speed_kmh",
+                                           "brake",        "power",        "reverser",
+                                           "driver_brake", "driver_power", "driver_reverser"};
+    EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 9), leading);
+    EXPECT_EQ(header[9], "panel.0.ats_s_power");
+    EXPECT_EQ(header[9 + panel::rows.size()], "sound.0.ats_s_bell");
     EXPECT_EQ(header.back(), "sound.232.bm_loop");
     // unit1 feeds panel 41 and 51: the index keeps the two columns apart.
     column(header, "panel.41.unit1");
@@ -84,7 +86,10 @@ TEST(trace_csv, one_row_per_frame_with_each_value_under_its_column) {
     for (std::int32_t i = 0; i < 3; ++i) {
         frame_sample f = sample(i * 20, i * 0.25, 1.5f * static_cast<float>(i));
         f.commands = {4 + i, 2, 1, 0};
-        f.driver_brake = 99;  // the driver's handles are not part of the trace
+        // The driver's handles beside the plug-in's commands, which differ from them.
+        f.driver_brake = 1 + i;
+        f.driver_power = 5;
+        f.driver_reverser = -1;
         for (std::size_t k = 0; k < f.panel.size(); ++k) f.panel[k] = static_cast<std::int32_t>(100 * i + k);
         for (std::size_t k = 0; k < f.sound.size(); ++k) f.sound[k] = static_cast<std::int32_t>(-1000 * i - k);
         record.frames.push_back(f);
@@ -100,6 +105,9 @@ TEST(trace_csv, one_row_per_frame_with_each_value_under_its_column) {
     EXPECT_EQ(last[column(header, "brake")], "6");
     EXPECT_EQ(last[column(header, "power")], "2");
     EXPECT_EQ(last[column(header, "reverser")], "1");
+    EXPECT_EQ(last[column(header, "driver_brake")], "3");
+    EXPECT_EQ(last[column(header, "driver_power")], "5");
+    EXPECT_EQ(last[column(header, "driver_reverser")], "-1");
     // panel::rows[16] is index 41 (unit1), [19] is 51 (unit1 again), sound::rows[9] is 102.
     EXPECT_EQ(last[column(header, "panel.41.unit1")], "216");
     EXPECT_EQ(last[column(header, "panel.51.unit1")], "219");
