@@ -20,9 +20,9 @@ std::int32_t to_ms(double s) {
 std::string metres(double m) { return fixed(m, 1) + " m"; }
 
 template <std::size_t n>
-std::size_t row_position(const std::array<host_array_row, n>& rows, std::string_view name) {
+std::size_t row_position(const std::array<host_array_row, n>& rows, const expectation& e) {
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].signal.name.text() == name) return i;
+        if (e.index >= 0 ? rows[i].index == e.index : rows[i].signal.name.text() == e.name) return i;
     return 0;
 }
 
@@ -59,8 +59,8 @@ bool in_range(const expectation& e, std::int32_t time_ms, double location_m, std
 
 std::int32_t value_of(const expectation& e, const frame_sample& f) {
     switch (e.kind) {
-        case expectation_kind::panel: return f.panel[row_position(panel::rows, e.name)];
-        case expectation_kind::sound: return f.sound[row_position(sound::rows, e.name)];
+        case expectation_kind::panel: return f.panel[row_position(panel::rows, e)];
+        case expectation_kind::sound: return f.sound[row_position(sound::rows, e)];
         default: break;
     }
     if (e.name == "brake") return f.commands.brake;
@@ -136,7 +136,8 @@ struct expectation_checker::judge {
         const char* what = e.kind == expectation_kind::panel   ? "panel"
                            : e.kind == expectation_kind::sound ? "sound"
                                                                : "handle";
-        r.what = std::string(what) + " \"" + e.name + "\" is " + std::to_string(e.value);
+        r.what = std::string(what) + (e.index >= 0 ? " " + std::to_string(e.index) : std::string()) + " \"" + e.name +
+                 "\" is " + std::to_string(e.value);
         if (e.range == range_kind::at_time) {
             r.what += range_text(e);
             if (!decided) {

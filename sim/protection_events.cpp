@@ -1,6 +1,7 @@
 // Protection events from the cab's outputs.
 #include "sim/protection_events.h"
 
+#include <charconv>
 #include <cstddef>
 
 #include "vocabulary/signals.h"
@@ -26,19 +27,27 @@ const std::vector<std::string_view>& event_kinds() {
         "warning",         "confirmation", "warning_ended",    "service_brake",
         "emergency_brake", "release",      "alarm",            "alarm_reset",
         "pattern_approach", "pattern_approach_ended", "self_test", "self_test_ended",
-        "ats_mode",        "power_limited", "power_limit_ended"};
+        "ats_mode",        "power_limited", "power_limit_ended", "signal_passed_at_stop"};
     return kinds;
 }
 
 const std::vector<std::string_view>& event_sources() {
     static const std::vector<std::string_view> sources{"ATS-S", "ATS-P", "EB", "ATS mode",
-                                                       "turn-off preventer"};
+                                                       "turn-off preventer", "track"};
     return sources;
 }
 
 void event_detector::add(const frame_sample& frame, std::string kind, std::string by, std::string text) {
     events_.push_back({frame.time_ms, frame.location_m, frame.speed_kmh, std::move(kind), std::move(by),
                        std::move(text)});
+}
+
+void event_detector::passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m) {
+    char at[32];
+    const auto end = std::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
+    events_.push_back({time_ms, location_m, speed_kmh, "signal_passed_at_stop", "track",
+                       "signal passed at stop: the train entered the section at " + std::string(at, end) +
+                           " m, aspect 0"});
 }
 
 void event_detector::observe(const frame_sample& f, bool s_held) {

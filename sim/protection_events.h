@@ -16,7 +16,7 @@ struct protection_event {
     double location_m = 0.0;
     float speed_kmh = 0.0f;
     std::string kind;  // one of event_kinds()
-    std::string by;    // "ATS-S", "ATS-P", "EB", "ATS mode", "turn-off preventer"
+    std::string by;    // "ATS-S", "ATS-P", "EB", "ATS mode", "turn-off preventer", "track"
     std::string text;  // in words, for the summary
 };
 
@@ -31,6 +31,9 @@ public:
 
     // One frame as the host saw it; s_held says whether the driver held key "S".
     void observe(const frame_sample& frame, bool s_held);
+
+    // The train entered, at signal_m, a section whose signal shows stop (aspect 0).
+    void passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m);
 
     const std::vector<protection_event>& events() const { return events_; }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "vocabulary/signals.h"
+#include "sim/beacon_text.h"
 #include "sim/number_text.h"
 #include "sim/train_model.h"
 
@@ -107,9 +108,9 @@ private:
             const beacon_event passed{time_ms_, model_.location_m(), b.beacon};
             outcome_.record.beacons.push_back(passed);
             for (drive_observer* o : observers_) o->on_beacon(passed);
-            note("beacon at " + metres(b.at_m) + ": type " + std::to_string(b.beacon.type) + ", signal " +
-                 std::to_string(b.beacon.signal) + ", distance " + shortest(b.beacon.distance_m) + " m, optional " +
-                 std::to_string(b.beacon.optional));
+            note("beacon at " + metres(b.at_m) + ": " + describe_beacon(b.beacon) + " [type " +
+                 std::to_string(b.beacon.type) + ", signal " + std::to_string(b.beacon.signal) + ", distance " +
+                 shortest(b.beacon.distance_m) + " m, optional " + std::to_string(b.beacon.optional) + "]");
         };
         if (to_m > from_m) {
             for (const placed_beacon& b : beacons)
@@ -121,10 +122,17 @@ private:
     }
 
     void update_aspect() {
-        std::optional<std::int32_t> aspect;
-        for (const signal_section& s : drive_.sections)
-            if (s.from_m <= model_.location_m()) aspect = s.aspect;
-        if (!aspect || aspect == aspect_) return;
+        std::optional<std::size_t> section;
+        for (std::size_t i = 0; i < drive_.sections.size(); ++i)
+            if (drive_.sections[i].from_m <= model_.location_m()) section = i;
+        if (!section) return;
+        // Running forwards into a section whose signal shows stop passes that signal.
+        const signal_section& entered = drive_.sections[*section];
+        if (section_ && *section > *section_ && entered.aspect == 0)
+            detector_.passed_at_stop(time_ms_, model_.location_m(), static_cast<float>(model_.speed_kmh()), entered.from_m);
+        section_ = section;
+        const std::optional<std::int32_t> aspect = entered.aspect;
+        if (aspect == aspect_) return;
         aspect_ = aspect;
         plugin_.SetSignal(*aspect);
         const signal_event changed{time_ms_, model_.location_m(), *aspect};
@@ -247,6 +255,7 @@ private:
     std::int32_t time_ms_ = 0;
     host_handles driver_{};
     std::optional<std::int32_t> aspect_;
+    std::optional<std::size_t> section_;  // the section the train is in
     std::size_t next_action_ = 0;
     std::int32_t last_action_ms_ = 0;
     std::vector<std::pair<std::int32_t, std::int32_t>> releases_;  // due time, key

@@ -201,6 +201,29 @@ constexpr double max_speed_kmh = 500.0;
 // The host's signal aspects.
 constexpr std::int32_t max_aspect = 255;
 
+// Without its own aspect, a beacon tells that of the signal it belongs to. A type that
+// measures its effect to that signal (distance_m) belongs to the signal distance_m ahead,
+// whose section begins there. Any other type belongs to the signal the train approaches
+// at the beacon: the next section beginning beyond it, or, past the last signal, the one
+// in force there.
+std::int32_t default_beacon_signal(const placed_beacon& b, const std::vector<signal_section>& sections) {
+    constexpr std::int32_t uses_distance[]{3, 5, 50};  // ATS-P stop pattern and stop section, ATS-S stop pattern check
+    const bool measured = std::find(std::begin(uses_distance), std::end(uses_distance), b.beacon.type) !=
+                          std::end(uses_distance);
+    std::int32_t aspect = 0;
+    if (measured) {
+        const double signal_at = b.at_m + static_cast<double>(b.beacon.distance_m);
+        for (const signal_section& sec : sections)
+            if (sec.from_m <= signal_at) aspect = sec.aspect;
+        return aspect;
+    }
+    for (const signal_section& sec : sections) {
+        if (sec.from_m > b.at_m) return sec.aspect;
+        aspect = sec.aspect;
+    }
+    return aspect;
+}
+
 // The driver's handles as the vehicle has them.
 struct handle_ranges {
     explicit handle_ranges(const host_vehicle_spec& v)
@@ -334,13 +357,52 @@ std::vector<std::string> row_names(const std::array<host_array_row, n>& rows) {
     return names;
 }
 
+// The panel or sound entry an expectation looks at, by its index or by a name that
+// stands for one entry only.
+template <std::size_t n>
+void read_entry(table_reader& r, expectation& e, const std::array<host_array_row, n>& rows, const std::string& kind) {
+    const auto name = r.text("name");
+    const auto index = r.integer("index");
+    if (name && index) r.fail(r.node("index"), "index", "give the " + kind + " entry by name or by index, not both");
+    if (index) {
+        for (const host_array_row& row : rows) {
+            if (row.index != *index) continue;
+            e.index = *index;
+            e.name = std::string(row.signal.name.text());
+            return;
+        }
+        std::string listed;
+        for (const host_array_row& row : rows) listed += (listed.empty() ? "" : ", ") + std::to_string(row.index);
+        r.fail(r.node("index"), "index", std::to_string(*index) + " is not a " + kind + " index korin writes; they are " + listed);
+    }
+    if (!name) r.fail(nullptr, "name", "missing: which " + kind + " entry (name or index)");
+    std::vector<std::int32_t> indices;
+    for (const host_array_row& row : rows)
+        if (row.signal.name.text() == *name) indices.push_back(row.index);
+    if (indices.empty())
+        r.fail(r.node("name"), "name", in_quotes(*name) + " is not a " + kind + " entry; the names are " + joined(row_names(rows)));
+    if (indices.size() > 1) {
+        std::string both;
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            both += (i == 0 ? "" : i + 1 == indices.size() ? " and " : ", ") + std::to_string(indices[i]);
+        std::string choices;
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            choices += (i == 0 ? "" : " or ") + ("index = " + std::to_string(indices[i]));
+        r.fail(r.node("name"), "name", in_quotes(*name) + " names " + std::to_string(indices.size()) + " " + kind +
+                                           " entries, " + both + "; give " + choices + " instead");
+    }
+    e.name = *name;
+    e.index = indices.front();
+}
+
 expectation read_expectation(table_reader& r) {
     expectation e;
     e.line = r.line();
     e.label = r.text("label").value_or("");
     const auto kind = r.text("kind");
     if (!kind) r.fail(nullptr, "kind",
-                      "missing; one of stands_before, panel, sound, handle, event, no_emergency_brake, ats_p_brake");
+                      "missing; one of stands_before, panel, sound, handle, event, no_emergency_brake, "
+                      "no_signal_passed_at_stop, ats_p_brake");
     if (*kind == "stands_before") {
         e.kind = expectation_kind::stands_before;
         e.location_m = r.required_real("location_m");
@@ -348,15 +410,18 @@ expectation read_expectation(table_reader& r) {
         e.kind = *kind == "panel" ? expectation_kind::panel
                  : *kind == "sound" ? expectation_kind::sound
                                     : expectation_kind::handle;
-        const auto name = r.text("name");
-        if (!name) r.fail(nullptr, "name", "missing: which " + *kind + " entry");
-        std::vector<std::string> names = e.kind == expectation_kind::panel ? row_names(panel::rows)
-                                         : e.kind == expectation_kind::sound
-                                             ? row_names(sound::rows)
-                                             : std::vector<std::string>{"brake", "power", "reverser"};
-        if (std::find(names.begin(), names.end(), *name) == names.end())
-            r.fail(r.node("name"), "name", in_quotes(*name) + " is not a " + *kind + " entry; the names are " + joined(names));
-        e.name = *name;
+        if (e.kind == expectation_kind::handle) {
+            const auto name = r.text("name");
+            if (!name) r.fail(nullptr, "name", "missing: which handle");
+            const std::vector<std::string> names{"brake", "power", "reverser"};
+            if (std::find(names.begin(), names.end(), *name) == names.end())
+                r.fail(r.node("name"), "name", in_quotes(*name) + " is not a handle; the names are " + joined(names));
+            e.name = *name;
+        } else if (e.kind == expectation_kind::panel) {
+            read_entry(r, e, panel::rows, "panel");
+        } else {
+            read_entry(r, e, sound::rows, "sound");
+        }
         const auto value = r.integer("value");
         if (!value) r.fail(nullptr, "value", "missing: the value expected");
         e.value = *value;
@@ -369,7 +434,8 @@ expectation read_expectation(table_reader& r) {
             else
                 r.fail(r.node("match"), "match", "expected \"every\" or \"any\"");
         }
-    } else if (*kind == "event" || *kind == "no_emergency_brake" || *kind == "ats_p_brake") {
+    } else if (*kind == "event" || *kind == "no_emergency_brake" || *kind == "no_signal_passed_at_stop" ||
+               *kind == "ats_p_brake") {
         e.kind = expectation_kind::event;
         if (*kind == "event") {
             const auto name = r.text("event");
@@ -381,6 +447,9 @@ expectation read_expectation(table_reader& r) {
             }
             e.name = *name;
             e.occurs = r.boolean("occurs").value_or(true);
+        } else if (*kind == "no_signal_passed_at_stop") {
+            e.name = "signal_passed_at_stop";
+            e.occurs = false;
         } else if (*kind == "no_emergency_brake") {
             e.name = "emergency_brake";
             e.occurs = false;
@@ -402,7 +471,7 @@ expectation read_expectation(table_reader& r) {
     } else {
         r.fail(r.node("kind"), "kind",
                in_quotes(*kind) + " is not an expectation; one of stands_before, panel, sound, handle, event, "
-                               "no_emergency_brake, ats_p_brake");
+                               "no_emergency_brake, no_signal_passed_at_stop, ats_p_brake");
     }
     r.no_other_keys();
     return e;
@@ -519,16 +588,10 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
         b.beacon.type = *type;
         b.beacon.distance_m = static_cast<float>(br.real_in("distance_m", 0.0, 0.0, max_location_m, "m"));
         b.beacon.optional = br.integer("optional", 0);
-        // Without its own aspect, a beacon tells that of the signal it belongs to: the
-        // section beginning at that signal.
-        if (auto aspect = br.optional_integer_in("signal", 0, max_aspect, "the host's aspects; 0 is stop")) {
+        if (auto aspect = br.optional_integer_in("signal", 0, max_aspect, "the host's aspects; 0 is stop"))
             b.beacon.signal = *aspect;
-        } else {
-            const double signal_at = b.at_m + b.beacon.distance_m;
-            b.beacon.signal = 0;
-            for (const signal_section& sec : s.sections)
-                if (sec.from_m <= signal_at) b.beacon.signal = sec.aspect;
-        }
+        else
+            b.beacon.signal = default_beacon_signal(b, s.sections);
         br.no_other_keys();
         s.beacons.push_back(b);
     }

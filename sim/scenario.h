@@ -79,6 +79,7 @@ enum class match_kind { every, any };
 struct expectation {
     expectation_kind kind = expectation_kind::event;
     std::string name;       // panel or sound signal, handle, or event
+    std::int32_t index = -1;  // panel or sound: the entry's index; -1 for the first entry of that name
     std::string by;         // event source, empty for any
     std::int32_t value = 0;
     double location_m = 0.0;  // stands_before

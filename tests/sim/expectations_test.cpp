@@ -71,6 +71,26 @@ TEST(expectations, panel_values_in_every_or_some_frame_of_a_range_or_at_a_time) 
     }
 }
 
+// Two panel entries of one name: an expectation by index reads its own, not the first.
+TEST(expectations, an_entry_given_by_index_is_read_at_that_index) {
+    drive_outcome o;
+    frame_sample f = quiet_frame(0);
+    f.panel[testing::row(panel::rows, "unit1")] = 0;  // index 41, the first of the name
+    for (std::size_t i = 0; i < panel::rows.size(); ++i)
+        if (panel::rows[i].index == 51) f.panel[i] = 7;
+    o.record.frames.push_back(f);
+    expectation e;
+    e.kind = expectation_kind::panel;
+    e.name = "unit1";
+    e.value = 7;
+    for (const std::int32_t index : {41, 51}) {
+        e.index = index;
+        const expectation_result r = evaluate(with(e), o)[0];
+        EXPECT_EQ(r.met, index == 51) << r.what << ": " << r.detail;
+        EXPECT_NE(r.what.find("panel " + std::to_string(index) + " \"unit1\""), std::string::npos) << r.what;
+    }
+}
+
 TEST(expectations, the_train_stands_before_a_location_only_if_it_never_reached_it_and_stands) {
     const drive_outcome o = a_drive();
     expectation e;

@@ -117,6 +117,13 @@ TEST(scenario, names_file_line_and_key_of_each_mistake) {
         {"duration_s = 10\n" + train + "[[beacon]]\nat_m = 5\ntype = 0\nsignal = 256\n", "key \"beacon.signal\": 256 is out of range"},
         {"duration_s = 10\n" + train + "[[beacon]]\nat_m = 5\ntype = 0\ndistance_m = -1\n",
          "key \"beacon.distance_m\": must be from 0"},
+        // A name that stands for two entries, and indices korin does not write.
+        {"duration_s = 10\n" + train + "[[expect]]\nkind = \"panel\"\nname = \"unit1\"\nvalue = 1\n",
+         "drive.toml:6: key \"expect.name\": \"unit1\" names 2 panel entries, 41 and 51; give index = 41 or index = 51 instead"},
+        {"duration_s = 10\n" + train + "[[expect]]\nkind = \"panel\"\nindex = 40\nvalue = 1\n",
+         "drive.toml:6: key \"expect.index\": 40 is not a panel index korin writes; they are 0, 1,"},
+        {"duration_s = 10\n" + train + "[[expect]]\nkind = \"sound\"\nname = \"ats_s_bell\"\nindex = 0\nvalue = 1\n",
+         "key \"expect.index\": give the sound entry by name or by index, not both"},
         {"duration_s = 10\n" + train + "[[action]]\nspeed_at_least_kmh = -1\npower = 1\n",
          "key \"action.speed_at_least_kmh\": must be from 0 to 500 km/h"},
         {"duration_s = 10\n" + train + "[[expect]]\nkind = \"panel\"\nname = \"ats_bell\"\nvalue = 1\n",
@@ -132,6 +139,39 @@ TEST(scenario, names_file_line_and_key_of_each_mistake) {
     for (const broken& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_NE(error_of(c.text).find(c.message), std::string::npos) << error_of(c.text);
+    }
+}
+
+TEST(scenario, an_expectation_names_an_entry_by_index) {
+    const scenario s = parse("duration_s = 10\n" + train + "[[expect]]\nkind = \"panel\"\nindex = 51\nvalue = 1\n");
+    ASSERT_EQ(s.expectations.size(), 1u);
+    EXPECT_EQ(s.expectations[0].index, 51);
+    EXPECT_EQ(s.expectations[0].name, "unit1");
+}
+
+// Green up to a signal at stop at 1500 m, then green again from 3000 m.
+TEST(scenario, a_beacon_without_its_signal_tells_that_of_the_signal_it_belongs_to_by_its_type) {
+    const scenario s = parse("duration_s = 10\n" + train +
+                             "[[section]]\nfrom_m = 0\naspect = 4\n[[section]]\nfrom_m = 1500\naspect = 0\n"
+                             "[[section]]\nfrom_m = 3000\naspect = 3\n"
+                             // Types that do not use the distance: the signal the train approaches.
+                             "[[beacon]]\nat_m = 1400\ntype = 4\n"
+                             "[[beacon]]\nat_m = 1410\ntype = 0\ndistance_m = 2000\n"
+                             "[[beacon]]\nat_m = 3100\ntype = 8\noptional = 100045\n"
+                             // Types measured to their signal: the signal distance_m ahead.
+                             "[[beacon]]\nat_m = 900\ntype = 3\ndistance_m = 600\n"
+                             "[[beacon]]\nat_m = 1000\ntype = 5\ndistance_m = 100\n"
+                             "[[beacon]]\nat_m = 1600\ntype = 50\ndistance_m = 1500\n"
+                             "[[beacon]]\nat_m = 1420\ntype = 4\nsignal = 2\n");
+    struct expected {
+        double at_m;
+        std::int32_t signal;
+    };
+    const expected cases[]{{900, 0}, {1000, 4}, {1400, 0}, {1410, 0}, {1420, 2}, {1600, 3}, {3100, 3}};
+    ASSERT_EQ(s.beacons.size(), std::size(cases));
+    for (std::size_t i = 0; i < s.beacons.size(); ++i) {
+        EXPECT_EQ(s.beacons[i].at_m, cases[i].at_m);
+        EXPECT_EQ(s.beacons[i].beacon.signal, cases[i].signal) << "beacon at " << cases[i].at_m;
     }
 }
 
