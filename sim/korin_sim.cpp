@@ -222,7 +222,14 @@ int main(int argc, char** argv) {
 
     try {
         if (*run_command) return run(options);
-        if (*check_command) return korin::sim::check_unit_specification(check_file, std::cout);
+        if (*check_command) {
+            std::error_code error;
+            if (std::filesystem::is_directory(check_file, error)) {
+                std::cerr << "korin-sim: " << check_file << " is a folder; give the unit specification file in it\n";
+                return status_error;
+            }
+            return korin::sim::check_unit_specification(check_file, std::cout);
+        }
         if (*indices_command) {
             korin::sim::write_indices(std::cout, markdown);
             return 0;
