@@ -1,5 +1,7 @@
-// What a simulated drive leaves behind: every frame as the host saw it, and the beacons
-// and signal changes passed on the way. The trace and the plot are drawn from it.
+// What a simulated drive leaves behind: the frames as the host saw them, the beacons and
+// signal changes passed on the way, and the route's signals. The runner hands the frames
+// to its observers one by one; a drive_record with all its frames is a drive kept whole,
+// as the tests build them.
 #pragma once
 
 #include <array>
@@ -37,9 +39,16 @@ struct signal_event {
     std::int32_t aspect = 0;
 };
 
+// A signal of the route: the aspect it shows for the section beginning at it.
+struct track_signal {
+    double at_m = 0.0;
+    std::int32_t aspect = 0;
+};
+
 struct drive_record {
     std::string name;
     host_vehicle_spec vehicle{};
+    std::vector<track_signal> track_signals;  // every signal of the route, passed or not
     std::vector<frame_sample> frames;
     std::vector<beacon_event> beacons;
     std::vector<signal_event> signals;

@@ -56,8 +56,11 @@ struct streamed_output {
 // The plot is drawn from its summary once the drive has ended.
 class plot_output : public korin::sim::plot_summary {
 public:
-    plot_output(std::ostream& out, std::string name, const korin::host_vehicle_spec& vehicle)
-        : plot_summary(std::move(name), vehicle), out_(out) {}
+    plot_output(std::ostream& out, const korin::sim::scenario& drive)
+        : plot_summary(drive.name, drive.train.vehicle), out_(out) {
+        for (const korin::sim::signal_section& section : drive.sections)
+            add_track_signal({section.from_m, section.aspect});
+    }
     void on_end() override { korin::sim::write_plot_svg(*this, out_); }
 
 private:
@@ -117,7 +120,7 @@ int run(const run_options& options) {
                            }, nullptr, nullptr});
     if (options.plot)
         outputs.push_back({{"the plot", *options.plot}, [](std::ostream& out, const scenario& d) {
-                               return std::make_unique<plot_output>(out, d.name, d.train.vehicle);
+                               return std::make_unique<plot_output>(out, d);
                            }, nullptr, nullptr});
     std::vector<drive_observer*> observers;
     try {

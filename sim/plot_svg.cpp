@@ -19,12 +19,15 @@ namespace {
 
 // Page layout in pixels; the legend sits right of the plot so it never hides data.
 constexpr double page_width = 1200.0;
-constexpr double page_height = 640.0;
+constexpr double page_height = 750.0;
 constexpr double plot_left = 80.0;
 constexpr double plot_right = 960.0;
 constexpr double plot_top = 80.0;
 constexpr double plot_bottom = 560.0;
 constexpr double legend_left = 985.0;
+// The cab's lamps, one row each, under the speed plot on the same location scale.
+constexpr double lamps_top = 625.0;
+constexpr double lamp_row_height = 15.0;
 
 // Every frame of a drive up to this many; beyond, two points per bucket of frames (the
 // slowest and the fastest) keep peaks and stops within as many points.
@@ -43,6 +46,11 @@ constexpr const char* power_cut_colour = "#c9b800";
 constexpr const char* beacon_colour = "#555555";
 constexpr const char* stop_aspect_colour = "#d62728";
 constexpr const char* proceed_aspect_colour = "#2ca02c";
+constexpr const char* lamp_colour = "#e39b00";
+constexpr const char* ats_s_event_colour = "#b35900";
+constexpr const char* eb_event_colour = "#6a3db8";
+// A lamp's stretches kept per lamp before neighbours are joined.
+constexpr std::size_t max_lamp_stretches = 4096;
 
 // Fixed decimals through to_chars, so no locale can turn the point into a comma.
 std::string number(double v, int decimals) {
@@ -161,9 +169,29 @@ curve limit_line(const beacon_event& b, double limit_kmh, double section_m, doub
     return c;
 }
 
+// A speed pattern's restriction, held at its speed from its target to the beacon that
+// ends it (or the end of the drive).
+struct held_restriction {
+    double from_m;
+    double to_m;
+    double speed_kmh;
+};
+
+// Where the restriction of the speed pattern set at beacon i is lifted: its own end
+// beacon or a sub-command 0, else the end of the drive.
+double restriction_end(const drive_record& record, std::size_t i, double drive_end_m) {
+    const std::int32_t type = record.beacons[i].beacon.type;
+    const std::int32_t end_type = type == 6 ? 16 : type == 8 ? 18 : type == 9 ? 19 : 20;
+    for (std::size_t j = i + 1; j < record.beacons.size(); ++j) {
+        const host_beacon& later = record.beacons[j].beacon;
+        if (later.type == end_type || (later.type == 25 && later.optional == 0)) return record.beacons[j].location_m;
+    }
+    return drive_end_m;
+}
+
 // The curves of the ATS-P beacons; a fixed limit runs on until a beacon lifts it or
-// the drive ends at drive_end_m.
-std::vector<curve> beacon_curves(const drive_record& record, double drive_end_m) {
+// the drive ends at drive_end_m, and so does a speed pattern's restriction past its target.
+std::vector<curve> beacon_curves(const drive_record& record, double drive_end_m, std::vector<held_restriction>& held) {
     std::vector<curve> curves;
     for (std::size_t i = 0; i < record.beacons.size(); ++i) {
         const beacon_event& b = record.beacons[i];
@@ -182,6 +210,9 @@ std::vector<curve> beacon_curves(const drive_record& record, double drive_end_m)
                 const double speed = static_cast<double>(h.optional % 1000);
                 const double length = static_cast<double>(h.optional / 1000);
                 if (length > 0.0) curves.push_back(braking_curve(curve_kind::speed_pattern, b, speed, length));
+                const double end = restriction_end(record, i, drive_end_m);
+                if (end > b.location_m + std::max(length, 0.0))
+                    held.push_back({b.location_m + std::max(length, 0.0), end, speed});
                 break;
             }
             case 12:
@@ -282,6 +313,19 @@ intervention_style style_of(intervention k) {
     }
 }
 
+// One letter for an event on the plot; the legend tells them.
+std::string event_letter(const event_mark& e) {
+    if (e.kind == "warning") return "W";
+    if (e.kind == "confirmation") return "C";
+    if (e.kind == "warning_ended") return "E";
+    if (e.kind == "emergency_brake") return "B";
+    if (e.kind == "release") return "R";
+    if (e.kind == "alarm") return "A";
+    if (e.kind == "alarm_reset") return "R";
+    if (e.kind == "signal_passed_at_stop") return "!";
+    return "?";
+}
+
 // Label rows above the plot (beacons) or inside its foot (signals), so that labels of
 // nearby marks do not overprint each other.
 class label_rows {
@@ -304,9 +348,34 @@ private:
 
 }  // namespace
 
-plot_summary::plot_summary(std::string name, const host_vehicle_spec& vehicle) {
+plot_summary::plot_summary(std::string name, const host_vehicle_spec& vehicle) : lamps_(lamp_rows().size()) {
     route_.name = std::move(name);
     route_.vehicle = vehicle;
+}
+
+const std::vector<lamp_row>& plot_summary::lamp_rows() {
+    static const std::vector<lamp_row> rows{{"ATS-S", &panel::ats_s_work},
+                                            {"ATS-P power", &panel::ats_p_power},
+                                            {"ATS-P pattern", &panel::ats_p_incoming_pattern},
+                                            {"ATS-P brake", &panel::ats_p_work_brake},
+                                            {"ATS-P release", &panel::ats_p_release_brake},
+                                            {"ATS-P failure", &panel::ats_p_failure},
+                                            {"EB", &panel::eb_work}};
+    return rows;
+}
+
+void plot_summary::on_event(const protection_event& event) {
+    if ((event.by == "ATS-S" || event.by == "EB" || event.by == "track") && std::isfinite(event.location_m))
+        events_.push_back({event.location_m, event.kind, event.by});
+}
+
+std::vector<std::vector<std::pair<double, double>>> plot_summary::lamps_lit() const {
+    std::vector<std::vector<std::pair<double, double>>> all;
+    for (const lamp_state& l : lamps_) {
+        all.push_back(l.lit);
+        if (l.on) all.back().emplace_back(l.from_m, l.to_m);
+    }
+    return all;
 }
 
 void plot_summary::on_beacon(const beacon_event& beacon) { route_.beacons.push_back(beacon); }
@@ -321,6 +390,42 @@ void plot_summary::on_frame(const frame_sample& f) {
         lo_kmh_ = std::min(lo_kmh_, static_cast<double>(f.speed_kmh));
         hi_kmh_ = std::max(hi_kmh_, static_cast<double>(f.speed_kmh));
         add_point({points_++, f.location_m, f.speed_kmh});
+    }
+    // Each lamp lit from the frame that lights it to the frame that puts it out.
+    if (std::isfinite(f.location_m)) {
+        const std::vector<lamp_row>& rows = lamp_rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            lamp_state& l = lamps_[i];
+            std::size_t at = 0;
+            while (at < panel::rows.size() && panel::rows[at].signal.name.text() != rows[i].lamp->name.text()) ++at;
+            const bool lit = at < panel::rows.size() && f.panel[at] != 0;
+            if (lit || l.on) {
+                l.from_m = l.on ? std::min(l.from_m, f.location_m) : f.location_m;
+                l.to_m = l.on ? std::max(l.to_m, f.location_m) : f.location_m;
+            }
+            if (lit) {
+                l.on = true;
+                continue;
+            }
+            if (!l.on) continue;
+            l.on = false;
+            if (!l.lit.empty() && l.from_m <= l.lit.back().second) {
+                l.lit.back().first = std::min(l.lit.back().first, l.from_m);
+                l.lit.back().second = std::max(l.lit.back().second, l.to_m);
+            } else {
+                l.lit.emplace_back(l.from_m, l.to_m);
+            }
+            if (l.lit.size() > max_lamp_stretches) {
+                // A lamp that blinks all day: neighbouring stretches become one.
+                std::size_t n = 0;
+                for (std::size_t k = 0; k < l.lit.size(); k += 2)
+                    l.lit[n++] = k + 1 < l.lit.size()
+                                     ? std::pair{std::min(l.lit[k].first, l.lit[k + 1].first),
+                                                 std::max(l.lit[k].second, l.lit[k + 1].second)}
+                                     : l.lit[k];
+                l.lit.resize(n);
+            }
+        }
     }
     // Runs of frames with the same intervention, each reaching to the next frame's
     // location, since the command holds until then.
@@ -418,6 +523,7 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     plot_summary summary(record.name, record.vehicle);
     for (const beacon_event& b : record.beacons) summary.on_beacon(b);
     for (const signal_event& e : record.signals) summary.on_signal(e);
+    for (const track_signal& t : record.track_signals) summary.add_track_signal(t);
     for (const frame_sample& f : record.frames) summary.on_frame(f);
     write_plot_svg(summary, out);
 }
@@ -439,7 +545,14 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     for (const beacon_event& b : record.beacons) take_location(b.location_m);
     for (const signal_event& s : record.signals) take_location(s.location_m);
     const double drive_end_m = hi_m;
-    const std::vector<curve> curves = beacon_curves(record, drive_end_m);
+    std::vector<held_restriction> held;
+    const std::vector<curve> curves = beacon_curves(record, drive_end_m, held);
+    // The signal ahead of where the drive ended shows too: most often the one it stopped for.
+    for (const track_signal& t : record.track_signals)
+        if (t.at_m > drive_end_m) {
+            take_location(t.at_m);
+            break;
+        }
     for (const curve& c : curves) {
         take_location(c.location_m.back());
         // Curve starts can lie far above the train; the plot is clipped there. Only the
@@ -488,11 +601,11 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     for (const intervention_stretch& st : stretches) {
         double x0 = p.x(st.from_m);
         double x1 = p.x(st.to_m);
-        // A stretch at a standstill still shows, also at the plot's edges.
+        // A stretch at a standstill shows as a mark at the foot, clear of the axis.
         if (x1 - x0 < 2.0) {
-            const double mid = std::clamp((x0 + x1) / 2.0, plot_left + 1.0, plot_right - 1.0);
-            x0 = mid - 1.0;
-            x1 = mid + 1.0;
+            const double mid = std::clamp((x0 + x1) / 2.0, plot_left + 5.0, plot_right - 5.0);
+            x0 = mid - 3.0;
+            x1 = mid + 3.0;
         }
         const auto k = static_cast<std::size_t>(st.kind);
         // Neighbouring stretches of the same kind that touch on the page are one.
@@ -513,12 +626,16 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
         }
     }
     s += "<g clip-path=\"url(#plot-area)\">\n";
+    bool at_a_stand = false;
     for (const auto& r : rects) {
         const intervention_style st = style_of(r.first);
-        s += "<rect class=\"" + std::string(st.css_class) + "\" x=\"" + px(r.second.first) + "\" y=\"" +
-             px(plot_top) + "\" width=\"" + px(r.second.second - r.second.first) + "\" height=\"" +
-             px(plot_bottom - plot_top) + "\" fill=\"" + st.colour + "\" fill-opacity=\"" + st.opacity +
-             "\"/>\n";
+        const bool mark = r.second.second - r.second.first <= 6.0;
+        at_a_stand = at_a_stand || mark;
+        const double top = mark ? plot_bottom - 14.0 : plot_top;
+        s += "<rect class=\"" + std::string(st.css_class) + "\" x=\"" + px(r.second.first) + "\" y=\"" + px(top) +
+             "\" width=\"" + px(r.second.second - r.second.first) + "\" height=\"" +
+             px(mark ? 10.0 : plot_bottom - plot_top) + "\" fill=\"" + st.colour + "\" fill-opacity=\"" +
+             (mark ? "0.9" : st.opacity) + "\"/>\n";
     }
 
     // Beacons: a faint line through the plot to tell which curve starts where.
@@ -535,6 +652,22 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
              curve_colour(c.kind) + "\" stroke-width=\"1.6\"" +
              (c.kind == curve_kind::limit ? " stroke-dasharray=\"6,3\"" : "") + " points=\"" +
              point_list(p, c.location_m, c.speed_kmh) + "\"/>\n";
+    }
+
+    for (const held_restriction& h : held)
+        s += "<polyline class=\"restriction-held\" fill=\"none\" stroke=\"" + std::string(speed_pattern_colour) +
+             "\" stroke-width=\"1.6\" points=\"" + point_list(p, {h.from_m, h.to_m}, {h.speed_kmh, h.speed_kmh}) +
+             "\"/>\n";
+
+    // The route's signals through the whole plot: a signal at stop plainly, the others faint.
+    for (const track_signal& t : record.track_signals) {
+        const double x = p.x(t.at_m);
+        if (x < plot_left || x > plot_right) continue;
+        const bool stop = t.aspect == 0;
+        s += "<line class=\"" + std::string(stop ? "track-signal stop" : "track-signal") + "\" x1=\"" + px(x) +
+             "\" y1=\"" + px(plot_top) + "\" x2=\"" + px(x) + "\" y2=\"" + px(plot_bottom) + "\" stroke=\"" +
+             (stop ? stop_aspect_colour : proceed_aspect_colour) + "\" stroke-width=\"" + (stop ? "2" : "1") + "\"" +
+             (stop ? "" : " stroke-dasharray=\"1,4\"") + "/>\n";
     }
 
     // The train.
@@ -587,6 +720,52 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
              "</text></g>\n";
     }
 
+    // The route's signals, their aspect at the top of the plot.
+    for (const track_signal& t : record.track_signals) {
+        const double x = p.x(t.at_m);
+        if (x < plot_left || x > plot_right) continue;
+        const std::string label = integer(t.aspect);
+        s += "<text class=\"track-signal-label\" x=\"" + px(x + 4.0) + "\" y=\"" +
+             px(plot_top + 12.0) + "\" text-anchor=\"start\" font-size=\"10\" font-weight=\"bold\" fill=\"" +
+             (t.aspect == 0 ? stop_aspect_colour : proceed_aspect_colour) + "\">" + label + "</text>\n";
+    }
+
+    // ATS-S, EB and track events: a letter on a flag below the beacon row, off the axes.
+    label_rows event_rows(3);
+    for (const event_mark& e : summary.events()) {
+        const double x = std::clamp(p.x(e.location_m), plot_left + 6.0, plot_right - 6.0);
+        const std::string letter = event_letter(e);
+        const int row = event_rows.place(x, 10.0);
+        const char* colour = e.by == "ATS-S" ? ats_s_event_colour : e.by == "EB" ? eb_event_colour : stop_aspect_colour;
+        const double y = plot_top + 26.0 + 13.0 * row;
+        s += "<g class=\"event\"><title>" + escaped(e.by + " " + e.kind) + "</title><rect x=\"" + px(x - 5.0) +
+             "\" y=\"" + px(y - 9.0) + "\" width=\"10\" height=\"11\" fill=\"" + colour +
+             "\"/><text x=\"" + px(x) + "\" y=\"" + px(y) +
+             "\" text-anchor=\"middle\" font-size=\"9\" font-weight=\"bold\" fill=\"#ffffff\">" + letter +
+             "</text></g>\n";
+    }
+
+    // The cab's lamps under the plot, on the same location scale.
+    const std::vector<lamp_row>& lamps = plot_summary::lamp_rows();
+    const auto lit = summary.lamps_lit();
+    s += "<g class=\"lamps\" font-size=\"10\" fill=\"#333333\">\n";
+    s += "<text x=\"" + px(plot_left) + "\" y=\"" + px(lamps_top - 6.0) + "\" font-size=\"11\">cab lamps (lit where filled)</text>\n";
+    for (std::size_t i = 0; i < lamps.size(); ++i) {
+        const double top = lamps_top + lamp_row_height * static_cast<double>(i);
+        s += "<text x=\"" + px(plot_left - 6.0) + "\" y=\"" + px(top + 10.0) + "\" text-anchor=\"end\">" +
+             lamps[i].label + "</text><rect x=\"" + px(plot_left) + "\" y=\"" + px(top + 1.0) + "\" width=\"" +
+             px(plot_right - plot_left) + "\" height=\"" + px(lamp_row_height - 2.0) + "\" fill=\"#f2f2f2\"/>\n";
+        for (const auto& [from_m, to_m] : lit[i]) {
+            double x0 = std::max(p.x(from_m), plot_left);
+            double x1 = std::min(p.x(to_m), plot_right);
+            if (x1 < plot_left || x0 > plot_right) continue;
+            if (x1 - x0 < 1.5) x1 = std::min(x0 + 1.5, plot_right);  // lit at a stand still shows
+            s += "<rect class=\"lamp-lit\" x=\"" + px(x0) + "\" y=\"" + px(top + 1.0) + "\" width=\"" +
+                 px(x1 - x0) + "\" height=\"" + px(lamp_row_height - 2.0) + "\" fill=\"" + lamp_colour + "\"/>\n";
+        }
+    }
+    s += "</g>\n";
+
     // Axes.
     s += "<g class=\"axes\" stroke=\"#333333\" stroke-width=\"1\">\n";
     s += "<line x1=\"" + px(plot_left) + "\" y1=\"" + px(plot_bottom) + "\" x2=\"" + px(plot_right) + "\" y2=\"" +
@@ -637,15 +816,27 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
              px(ly + 4.0) + "\">" + text + "</text>\n";
         ly += 18.0;
     };
+    // A second, smaller line under an entry, for what its name alone does not tell.
+    auto legend_note = [&](const char* text) {
+        s += "<text x=\"" + px(legend_left + 28.0) + "\" y=\"" + px(ly - 2.0) + "\" font-size=\"9\" fill=\"#666666\">" +
+             text + "</text>\n";
+        ly += 12.0;
+    };
     legend_line(speed_colour, "", "train speed");
     if (kinds[static_cast<int>(curve_kind::stop_pattern)]) legend_line(stop_pattern_colour, "", "stop pattern");
-    if (kinds[static_cast<int>(curve_kind::speed_pattern)]) legend_line(speed_pattern_colour, "", "speed pattern");
+    if (kinds[static_cast<int>(curve_kind::speed_pattern)] || !held.empty()) {
+        legend_line(speed_pattern_colour, "", "speed pattern");
+        legend_note("held at its speed until its end beacon");
+    }
     if (kinds[static_cast<int>(curve_kind::limit)]) legend_line(limit_colour, "6,3", "speed limit");
     for (intervention k : {intervention::service, intervention::emergency, intervention::power_cut}) {
         if (!interventions[static_cast<int>(k)]) continue;
         const intervention_style st = style_of(k);
         legend_box(st.colour, st.opacity, st.label);
+        legend_note(k == intervention::power_cut ? "plug-in held power at 0, driver's on"
+                                                 : "plug-in braked over the driver");
     }
+    if (at_a_stand) legend_note("a small box at the foot: at a stand");
     auto legend_tick = [&](const char* colour, const char* text) {
         s += "<line x1=\"" + px(legend_left + 11.0) + "\" y1=\"" + px(ly - 7.0) + "\" x2=\"" +
              px(legend_left + 11.0) + "\" y2=\"" + px(ly + 7.0) + "\" stroke=\"" + colour +
@@ -657,8 +848,36 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     bool stop_aspect = false;
     bool other_aspect = false;
     for (const signal_event& e : record.signals) (e.aspect == 0 ? stop_aspect : other_aspect) = true;
+    for (const track_signal& t : record.track_signals) (t.aspect == 0 ? stop_aspect : other_aspect) = true;
     if (stop_aspect) legend_tick(stop_aspect_colour, "signal at stop (0)");
     if (other_aspect) legend_tick(proceed_aspect_colour, "signal, its aspect");
+    if (!record.track_signals.empty()) legend_note("aspect at the top, handed over at the foot");
+    bool by_ats_s = false;
+    bool by_eb = false;
+    bool by_track = false;
+    for (const event_mark& e : summary.events()) {
+        by_ats_s = by_ats_s || e.by == "ATS-S";
+        by_eb = by_eb || e.by == "EB";
+        by_track = by_track || e.by == "track";
+    }
+    auto legend_flag = [&](const char* colour, const char* letter, const char* text) {
+        s += "<rect x=\"" + px(legend_left + 6.0) + "\" y=\"" + px(ly - 6.0) + "\" width=\"10\" height=\"11\" fill=\"" +
+             colour + "\"/><text x=\"" + px(legend_left + 11.0) + "\" y=\"" + px(ly + 3.0) +
+             "\" text-anchor=\"middle\" font-size=\"9\" font-weight=\"bold\" fill=\"#ffffff\">" + letter +
+             "</text><text x=\"" + px(legend_left + 28.0) + "\" y=\"" + px(ly + 4.0) + "\">" + text + "</text>\n";
+        ly += 18.0;
+    };
+    if (by_ats_s) {
+        legend_flag(ats_s_event_colour, "W", "ATS-S event");
+        legend_note("W warning, C confirmed, E ended,");
+        legend_note("B emergency brake, R released");
+    }
+    if (by_eb) {
+        legend_flag(eb_event_colour, "A", "EB event");
+        legend_note("A alarm, R reset");
+    }
+    if (by_track) legend_flag(stop_aspect_colour, "!", "signal passed at stop");
+    legend_box(lamp_colour, "1", "cab lamp lit (below)");
     s += "</g>\n";
     if (summary.frames() == 0)
         s += "<text x=\"" + px((plot_left + plot_right) / 2.0) + "\" y=\"" + px((plot_top + plot_bottom) / 2.0) +

@@ -9,6 +9,7 @@
 
 #include "sim/drive_observer.h"
 #include "sim/drive_record.h"
+#include "vocabulary/signals.h"
 
 namespace korin::sim {
 
@@ -31,13 +32,30 @@ struct speed_point {
 // grow with the drive: the route passed (beacons, signal changes), the extent, the
 // train's speed thinned to at most a few thousand points (per run of frames the slowest
 // and the fastest, so peaks and stops stay), and the stretches of intervention.
+// A mark of an ATS-S, EB or track event on the plot.
+struct event_mark {
+    double location_m = 0.0;
+    std::string kind;  // as protection_event::kind
+    std::string by;
+};
+
+// A lamp of the cab, lit over these stretches of location.
+struct lamp_row {
+    const char* label;
+    const signal_def* lamp;
+};
+
 class plot_summary : public drive_observer {
 public:
     plot_summary(std::string name, const host_vehicle_spec& vehicle);
 
+    // Every signal of the route, to be drawn whether the train passed it or not.
+    void add_track_signal(const track_signal& signal) { route_.track_signals.push_back(signal); }
+
     void on_beacon(const beacon_event& beacon) override;
     void on_signal(const signal_event& signal) override;
     void on_frame(const frame_sample& frame) override;
+    void on_event(const protection_event& event) override;
 
     // Name, vehicle, beacons and signal changes; no frames.
     const drive_record& route() const { return route_; }
@@ -52,6 +70,10 @@ public:
     std::vector<speed_point> speed_points() const;
     // In drive order, including the stretch still running at the last frame.
     std::vector<intervention_stretch> stretches() const;
+    const std::vector<event_mark>& events() const { return events_; }
+    // The cab's lamps in the order of lamp_rows(); per lamp the stretches where it was lit.
+    static const std::vector<lamp_row>& lamp_rows();
+    std::vector<std::vector<std::pair<double, double>>> lamps_lit() const;
 
 private:
     struct bucket {
@@ -76,6 +98,13 @@ private:
     intervention open_kind_ = intervention::none;
     bool open_located_ = false;
     double open_from_m_ = 0.0, open_to_m_ = 0.0;
+    std::vector<event_mark> events_;
+    struct lamp_state {
+        std::vector<std::pair<double, double>> lit;
+        bool on = false;
+        double from_m = 0.0, to_m = 0.0;
+    };
+    std::vector<lamp_state> lamps_;
 };
 
 // A standalone SVG document. The same drive always gives the same bytes, on every

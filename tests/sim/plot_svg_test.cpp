@@ -181,6 +181,16 @@ page_scale scale_of(const std::string& svg) {
             (speed[1].second - speed[0].second) / 80.0};
 }
 
+// The scale from a speed line whose first and last points are at these locations and
+// whose speeds are those of its first and last frames.
+page_scale scale_of_speed_line(const std::string& svg, double first_m, double last_m) {
+    const auto speed = points_of(svg, "speed");
+    if (speed.size() < 2) return {0, 0, 0, 0};
+    const double x_per_m = (speed.back().first - speed.front().first) / (last_m - first_m);
+    // The test drives run at 60 km/h; the speed axis starts at 0 at the plot's foot.
+    return {speed.front().first - x_per_m * first_m, x_per_m, 560.0, (speed.front().second - 560.0) / 60.0};
+}
+
 struct curve_case {
     const char* name;
     beacon_event beacon;
@@ -321,6 +331,101 @@ TEST(plot_svg, long_drives_are_thinned_but_keep_their_peaks) {
         slowest = std::max(slowest, pt.second);
     }
     EXPECT_LT(fastest, slowest) << "the one fast frame was dropped";
+}
+
+struct box {
+    double x, y, width, height;
+};
+
+double attribute(const std::string& svg, std::size_t at, const std::string& name) {
+    const std::size_t begin = svg.find(" " + name + "=\"", at) + name.size() + 3;
+    double v = 0.0;
+    std::from_chars(svg.data() + begin, svg.data() + svg.size(), v);
+    return v;
+}
+
+// Every <rect> whose class is exactly css_class.
+std::vector<box> rects_of(const std::string& svg, const std::string& css_class) {
+    std::vector<box> boxes;
+    const std::string tag = "<rect class=\"" + css_class + "\"";
+    for (std::size_t at = svg.find(tag); at != std::string::npos; at = svg.find(tag, at + 1))
+        boxes.push_back({attribute(svg, at, "x"), attribute(svg, at, "y"), attribute(svg, at, "width"),
+                         attribute(svg, at, "height")});
+    return boxes;
+}
+
+// A route author's view: the red signal the train stopped short of, a speed restriction
+// held until its end beacon, the ATS-S events, the lamps of the cab, and a legend for each.
+TEST(plot_svg, shows_the_route_its_signals_restrictions_events_and_the_cab_lamps) {
+    plot_summary summary("route", {8, 5, 1, 0, 0});
+    summary.add_track_signal({0.0, 4});
+    summary.add_track_signal({2500.0, 0});  // beyond where the drive ends
+    summary.on_beacon(beacon(300.0, 8, 4, 0.0f, 250065));   // 65 km/h at 250 m
+    summary.on_beacon(beacon(1200.0, 18, 4, 0.0f, 0));       // ends it
+    summary.on_beacon(beacon(1400.0, 9, 4, 0.0f, 100045));  // 45 km/h at 100 m, never ended
+    for (int i = 0; i <= 20; ++i) {
+        frame_sample f = sample(i * 1000, i * 100.0, 60.0f);
+        for (std::size_t k = 0; k < panel::rows.size(); ++k)
+            if (panel::rows[k].signal.name.text() == "ats_p_work_brake") f.panel[k] = i >= 10 && i < 15;
+        summary.on_frame(f);
+    }
+    summary.on_event({5000, 500.0, 60.0f, "warning", "ATS-S", "ATS-S warning"});
+    summary.on_event({6000, 600.0, 60.0f, "pattern_approach", "ATS-P", "ATS-P pattern approach"});
+    std::ostringstream out;
+    write_plot_svg(summary, out);
+    const std::string svg = out.str();
+    EXPECT_TRUE(well_formed(svg));
+    const page_scale s = scale_of_speed_line(svg, 0.0, 2000.0);
+
+    // The red signal ahead of the stop is on the page, through the whole plot.
+    const std::size_t stop = svg.find("<line class=\"track-signal stop\"");
+    ASSERT_NE(stop, std::string::npos);
+    EXPECT_NEAR(attribute(svg, stop, "x1"), s.x(2500.0), 0.06);
+    EXPECT_EQ(count(svg, "<line class=\"track-signal"), 2u);
+
+    // Each restriction from its target on, until its end beacon or the end of the drive.
+    const auto ended = points_of(svg, "restriction-held", 0);
+    const auto open = points_of(svg, "restriction-held", 1);
+    ASSERT_EQ(ended.size(), 2u);
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_NEAR(ended[0].first, s.x(550.0), 0.06);
+    EXPECT_NEAR(ended[1].first, s.x(1200.0), 0.06);
+    EXPECT_NEAR(open[0].first, s.x(1500.0), 0.06);
+    EXPECT_NEAR(open[1].first, s.x(2000.0), 0.06);
+
+    // The ATS-S warning is flagged; ATS-P's events speak through its curves and lamps.
+    EXPECT_EQ(count(svg, "<g class=\"event\">"), 1u);
+    // The braking lamp lit from 1000 m to 1500 m, in its row of the lamp panel.
+    const auto lit = rects_of(svg, "lamp-lit");
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_NEAR(lit[0].x, s.x(1000.0), 0.06);
+    EXPECT_NEAR(lit[0].x + lit[0].width, s.x(1500.0), 0.11);
+    EXPECT_GT(lit[0].y, s.y(0.0)) << "the lamps are drawn under the speed plot";
+
+    for (const char* entry : {"signal at stop (0)", "held at its speed until its end beacon", "ATS-S event",
+                              "W warning", "cab lamp lit"})
+        EXPECT_NE(svg.find(entry), std::string::npos) << entry;
+}
+
+// The ATS-P self-test brakes at a stand at the start: a mark at the plot's foot, clear
+// of the speed axis, not a thin band that looks like one.
+TEST(plot_svg, an_intervention_at_a_stand_is_a_mark_off_the_axes) {
+    drive_record record;
+    record.name = "self-test";
+    record.vehicle = {8, 5, 1, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        frame_sample f = sample(i * 100, 0.0, 0.0f);
+        f.commands.brake = i < 2 ? 8 : 0;
+        record.frames.push_back(f);
+    }
+    record.frames.push_back(sample(10000, 2000.0, 80.0f));
+    const std::string svg = svg_of(record);
+    const auto marks = rects_of(svg, "brake-service");
+    ASSERT_EQ(marks.size(), 1u);
+    const double axis_x = points_of(svg, "speed").front().first;  // location 0 lies on the speed axis
+    EXPECT_GE(marks[0].x, axis_x + 2.0);
+    EXPECT_LT(marks[0].height, 20.0);
+    EXPECT_NE(svg.find("at a stand"), std::string::npos);
 }
 
 // A stream locale with a decimal comma and digit grouping, as some users' systems have.
