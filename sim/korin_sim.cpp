@@ -78,7 +78,8 @@ void print_unit_diagnostics(const korin::sim::scenario& drive, bool quiet) {
 // The korin version and the host interface version the plug-in implements.
 std::string version_text() {
     std::ostringstream text;
-    text << "korin " << KORIN_VERSION << ", host interface version 0x" << std::hex << std::setw(8) << std::setfill('0') << korin::plugin_version;
+    text << "korin " << KORIN_VERSION << ", host interface version 0x" << std::hex << std::setw(8)
+         << std::setfill('0') << korin::plugin_version;
     return text.str();
 }
 
