@@ -38,14 +38,6 @@ namespace {
 constexpr int status_failed = 1;  // an expectation failed, or check refused the file
 constexpr int status_error = 2;   // the drive could not be run
 
-// The plug-in ends the process itself on a fatal error; say so instead of ending quietly.
-bool inside_plugin = false;
-void plugin_ended_process() {
-    if (!inside_plugin) return;
-    std::cerr << "korin-sim: the plug-in ended the process during the drive\n";
-    std::_Exit(2);
-}
-
 // An output the drive streams into: its file is opened before the drive, its writer is
 // one of the drive's observers, and the file is put in place once the drive has ended.
 // A further output is one more entry of this kind.
@@ -55,6 +47,19 @@ struct streamed_output {
     std::unique_ptr<korin::sim::output_file> file;
     std::unique_ptr<korin::sim::drive_observer> writer;
 };
+
+// The plug-in ends the process itself on a fatal error; say so instead of ending quietly.
+bool inside_plugin = false;
+std::vector<streamed_output>* outputs_of_the_drive = nullptr;
+void plugin_ended_process() {
+    if (!inside_plugin) return;
+    std::cerr << "korin-sim: the plug-in ended the process during the drive\n";
+    // No destructor runs from here: the unfinished outputs are removed by hand.
+    if (outputs_of_the_drive != nullptr)
+        for (streamed_output& o : *outputs_of_the_drive)
+            if (o.file) o.file->abandon();
+    std::_Exit(2);
+}
 
 // The plot is drawn from its summary once the drive has ended.
 class plot_output : public korin::sim::plot_summary {
@@ -189,6 +194,7 @@ int run(const run_options& options) {
             std::cout << "plug-in: " << plugin.string() << " (interface version 0x" << version.str() << ")\n";
         }
         inside_plugin = true;
+        outputs_of_the_drive = &outputs;
         outcome = run_drive(drive, loaded, observers);
         inside_plugin = false;
     } catch (const std::exception& e) {

@@ -51,11 +51,14 @@ output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
     if (!out_) throw output_error("cannot write " + name + ": " + reason(errno != 0 ? errno : EACCES));
 }
 
-output_file::~output_file() {
+output_file::~output_file() { abandon(); }
+
+void output_file::abandon() {
     if (committed_) return;
     out_.close();
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
+    committed_ = true;  // nothing left to remove
 }
 
 void output_file::commit() {

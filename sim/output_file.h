@@ -33,6 +33,8 @@ public:
 
     // Closes the temporary file and puts it in place of the output; throws output_error.
     void commit();
+    // Removes the temporary file now, for a process that ends without unwinding.
+    void abandon();
 
 private:
     std::filesystem::path path_;

@@ -70,6 +70,12 @@ TEST_F(output_file_test, the_old_file_stands_until_the_new_one_is_committed) {
     }  // a run that ends before its outputs are done
     EXPECT_EQ(text_of(trace), "new");
     EXPECT_EQ(files(), 1u);
+
+    output_file ending(trace);  // a process that ends without unwinding removes its own
+    ending.stream() << "cut short";
+    ending.abandon();
+    EXPECT_EQ(files(), 1u);
+    EXPECT_EQ(text_of(trace), "new");
 }
 
 TEST_F(output_file_test, says_why_it_cannot_write_and_creates_no_folder) {
