@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -49,8 +50,9 @@ constexpr const char* proceed_aspect_colour = "#2ca02c";
 constexpr const char* lamp_colour = "#e39b00";
 constexpr const char* ats_s_event_colour = "#b35900";
 constexpr const char* eb_event_colour = "#6a3db8";
-// A lamp's stretches kept per lamp before neighbours are joined.
+// A lamp's stretches, and the stretches of intervention, kept before neighbours are joined.
 constexpr std::size_t max_lamp_stretches = 4096;
+constexpr std::size_t max_stretches = 4096;
 
 // Fixed decimals through to_chars, so no locale can turn the point into a comma.
 std::string number(double v, int decimals) {
@@ -461,6 +463,22 @@ void plot_summary::close_open(std::vector<intervention_stretch>& into) const {
         return;
     }
     into.push_back({open_kind_, open_from_m_, open_to_m_});
+    if (into.size() <= max_stretches) return;
+    // A drive that brakes on and off all day: every other stretch joins the next of its kind.
+    std::vector<intervention_stretch> joined;
+    std::optional<std::size_t> waiting[4];
+    for (const intervention_stretch& st : into) {
+        std::optional<std::size_t>& open = waiting[static_cast<std::size_t>(st.kind)];
+        if (open) {
+            joined[*open].from_m = std::min(joined[*open].from_m, st.from_m);
+            joined[*open].to_m = std::max(joined[*open].to_m, st.to_m);
+            open.reset();
+        } else {
+            open = joined.size();
+            joined.push_back(st);
+        }
+    }
+    into = std::move(joined);
 }
 
 std::vector<intervention_stretch> plot_summary::stretches() const {
