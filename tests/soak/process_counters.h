@@ -20,5 +20,7 @@ struct process_counters {
 
 // -1 in a field the system did not answer.
 process_counters read_process_counters();
+// The first field alone, for the checks of memory only: reading the others allocates.
+std::int64_t resident_pages();
 
 }  // namespace korin::soak

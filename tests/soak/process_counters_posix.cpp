@@ -12,8 +12,6 @@
 
 namespace korin::soak {
 
-namespace {
-
 std::int64_t resident_pages() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr) return -1;
@@ -23,6 +21,8 @@ std::int64_t resident_pages() {
     if (resident < 0) return -1;
     return resident * (sysconf(_SC_PAGESIZE) / 4096);
 }
+
+namespace {
 
 // Linux's nearest to committed private memory: the data segment and anonymous mappings.
 std::int64_t committed_bytes() {
@@ -61,7 +61,14 @@ std::int64_t next_tls_index() {
 }  // namespace
 
 process_counters read_process_counters() {
-    return {resident_pages(), committed_bytes(), open_descriptors(), next_descriptor(), next_tls_index()};
+    process_counters c;
+    c.handles = open_descriptors();
+    c.next_handle = next_descriptor();
+    c.next_tls_index = next_tls_index();
+    // Memory last, so that what the counting above allocates is in every reading alike.
+    c.committed_bytes = committed_bytes();
+    c.resident_pages = resident_pages();
+    return c;
 }
 
 }  // namespace korin::soak

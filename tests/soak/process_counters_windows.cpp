@@ -9,15 +9,28 @@
 
 namespace korin::soak {
 
-process_counters read_process_counters() {
-    process_counters c;
+namespace {
+
+// Both memory fields; -1 when the system does not answer.
+void read_memory(std::int64_t& resident_pages, std::int64_t& committed_bytes) {
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
-        c.resident_pages = static_cast<std::int64_t>(memory.WorkingSetSize / 4096);
-        // The commit charge; Wine leaves the newer PrivateUsage at 0 but fills this one.
-        c.committed_bytes = static_cast<std::int64_t>(memory.PagefileUsage);
-    }
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) return;
+    resident_pages = static_cast<std::int64_t>(memory.WorkingSetSize / 4096);
+    // The commit charge; Wine leaves the newer PrivateUsage at 0 but fills this one.
+    committed_bytes = static_cast<std::int64_t>(memory.PagefileUsage);
+}
+
+}  // namespace
+
+std::int64_t resident_pages() {
+    std::int64_t resident = -1, committed = -1;
+    read_memory(resident, committed);
+    return resident;
+}
+
+process_counters read_process_counters() {
+    process_counters c;
     DWORD handles = 0;
     if (GetProcessHandleCount(GetCurrentProcess(), &handles)) c.handles = handles;
     if (const HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
@@ -29,6 +42,8 @@ process_counters read_process_counters() {
         TlsFree(index);
         c.next_tls_index = index;
     }
+    // Memory last, so that what the probes above allocate is in every reading alike.
+    read_memory(c.resident_pages, c.committed_bytes);
     return c;
 }
 

@@ -160,8 +160,6 @@ bool report(const char* what, const char* counter, std::int64_t before, std::int
     return !grew;
 }
 
-std::int64_t resident_pages() { return korin::soak::read_process_counters().resident_pages; }
-
 // Every counter the load/unload cycles must leave as they found it; memory within the
 // tolerance (in pages), handles and storage slots exactly.
 bool report_all(const char* what, const korin::soak::process_counters& before,
@@ -189,9 +187,9 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         std::int64_t after_first = 0;
         for (std::int64_t f = 0; f < frames; ++f) {
             h.frame(static_cast<int32_t>(f % loop_frames));
-            if (f + 1 == 1000) after_first = resident_pages();
+            if (f + 1 == 1000) after_first = korin::soak::resident_pages();
         }
-        const std::int64_t at_end = resident_pages();
+        const std::int64_t at_end = korin::soak::resident_pages();
         loaded.Dispose();
         std::printf("drive: %lld frames (%.1f h simulated) in %.1f s; bell %lld, EB alarm %lld, ATS-P brake %lld,"
                     " emergency %lld frames\n",
@@ -214,11 +212,11 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
             h.start();
             for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
             loaded.Dispose();
-            if (c + 1 == 10) after_warm_up = resident_pages();
+            if (c + 1 == 10) after_warm_up = korin::soak::resident_pages();
         }
         std::printf("load/dispose: %d cycles in %.1f s\n", load_cycles, seconds_since(start));
         if (load_cycles >= 10)
-            ok = report("load/dispose, 10 to end:", "resident pages", after_warm_up, resident_pages(), tolerance) && ok;
+            ok = report("load/dispose, 10 to end:", "resident pages", after_warm_up, korin::soak::resident_pages(), tolerance) && ok;
     }
 
     {
