@@ -34,20 +34,24 @@ using close_handle_fn = BOOL(WINAPI*)(HANDLE);
 extern "C" {
 extern const create_semaphore_fn korin_real_create_semaphore
     __asm__(KORIN_IMPORT_SLOT("__real_", CreateSemaphoreW, 16));
-extern const close_handle_fn korin_real_close_handle __asm__(KORIN_IMPORT_SLOT("__real_", CloseHandle, 4));
+extern const close_handle_fn korin_real_close_handle
+    __asm__(KORIN_IMPORT_SLOT("__real_", CloseHandle, 4));
 extern const create_semaphore_fn korin_recorded_create_semaphore
     __asm__(KORIN_IMPORT_SLOT("__wrap_", CreateSemaphoreW, 16));
-extern const close_handle_fn korin_recorded_close_handle __asm__(KORIN_IMPORT_SLOT("__wrap_", CloseHandle, 4));
+extern const close_handle_fn korin_recorded_close_handle
+    __asm__(KORIN_IMPORT_SLOT("__wrap_", CloseHandle, 4));
 }
 
 namespace {
 
 korin::platform::runtime_handles& recorded() { return korin::platform::runtime_handles_of_library(); }
 
-// The runtime makes one semaphore for each of its locks; those of its static locks
-// (the unwinder's list of frame tables on 32-bit) it never closes, at no matter what
-// place in the start-up they come. Every one is recorded, whatever made it.
-HANDLE WINAPI record_semaphore(LPSECURITY_ATTRIBUTES attributes, LONG initial, LONG maximum, LPCWSTR name) {
+// The runtime makes a semaphore for each of its locks and closes it with the lock; the
+// locks it never destroys (on 32-bit the unwinder's, over its list of frame tables) keep
+// theirs open. Every semaphore is recorded, whichever part of the runtime made it and in
+// whatever order, and forgotten when closed, so what is left at the end is the leftovers.
+HANDLE WINAPI record_semaphore(LPSECURITY_ATTRIBUTES attributes, LONG initial, LONG maximum,
+                               LPCWSTR name) {
     const HANDLE semaphore = korin_real_create_semaphore(attributes, initial, maximum, name);
     if (semaphore == nullptr) return semaphore;
     for (void*& slot : recorded().open)

@@ -156,7 +156,8 @@ bool report(const char* what, const char* counter, std::int64_t before, std::int
             std::int64_t tolerance) {
     const bool grew = after > before + tolerance;
     std::printf("%-32s %-16s %lld -> %lld (%+lld)%s\n", what, counter, static_cast<long long>(before),
-                static_cast<long long>(after), static_cast<long long>(after - before), grew ? "  GROWTH" : "");
+                static_cast<long long>(after), static_cast<long long>(after - before),
+                grew ? "  GROWTH" : "");
     return !grew;
 }
 
@@ -165,7 +166,8 @@ bool report(const char* what, const char* counter, std::int64_t before, std::int
 bool report_all(const char* what, const korin::soak::process_counters& before,
                 const korin::soak::process_counters& after, std::int64_t tolerance) {
     bool ok = report(what, "resident pages", before.resident_pages, after.resident_pages, tolerance);
-    ok = report("", "committed bytes", before.committed_bytes, after.committed_bytes, tolerance * 4096) && ok;
+    ok = report("", "committed bytes", before.committed_bytes, after.committed_bytes, tolerance * 4096) &&
+         ok;
     ok = report("", "handles", before.handles, after.handles, 0) && ok;
     ok = report("", "next handle", before.next_handle, after.next_handle, 0) && ok;
     return report("", "next TLS index", before.next_tls_index, after.next_tls_index, 0) && ok;
@@ -196,7 +198,8 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
                     static_cast<long long>(frames), frames * frame_ms / 3.6e6, seconds_since(start),
                     static_cast<long long>(h.bell_frames), static_cast<long long>(h.eb_alarm_frames),
                     static_cast<long long>(h.ats_p_brake_frames), static_cast<long long>(h.emergency_frames));
-        if (frames >= 1000) ok = report("drive, frame 1000 to end:", "resident pages", after_first, at_end, tolerance) && ok;
+        if (frames >= 1000)
+            ok = report("drive, frame 1000 to end:", "resident pages", after_first, at_end, tolerance) && ok;
         if (frames >= loop_frames && (h.bell_frames == 0 || h.eb_alarm_frames == 0 || h.emergency_frames == 0)) {
             std::printf("FAIL: the drive no longer triggers the protection it is meant to exercise\n");
             ok = false;
@@ -216,7 +219,9 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         }
         std::printf("load/dispose: %d cycles in %.1f s\n", load_cycles, seconds_since(start));
         if (load_cycles >= 10)
-            ok = report("load/dispose, 10 to end:", "resident pages", after_warm_up, korin::soak::resident_pages(), tolerance) && ok;
+            ok = report("load/dispose, 10 to end:", "resident pages", after_warm_up, korin::soak::resident_pages(),
+                        tolerance) &&
+                 ok;
     }
 
     {
@@ -233,8 +238,8 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         }
         std::printf("library load/unload: %d cycles in %.1f s\n", library_cycles, seconds_since(start));
         if (library_cycles >= 10)
-            ok = report_all("library load/unload, 10 to end:", after_warm_up, korin::soak::read_process_counters(),
-                            tolerance) &&
+            ok = report_all("library load/unload, 10 to end:", after_warm_up,
+                            korin::soak::read_process_counters(), tolerance) &&
                  ok;
     }
 
