@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "ats_p/ats_p2.h"
 #include "sim/beacon_text.h"
 #include "sim/number_text.h"
 #include "sim/scenario.h"
@@ -145,12 +146,19 @@ void write_driver(std::string& out, const std::vector<logged_beacon>& beacons, d
            "# each beacon; the actions with every = true are reactions to the cab, done each time their\n"
            "# trigger comes (after_s later, if given).\n";
     out += "\n[[action]]\nat_s = 6\nreverser = 1\nbrake = 0\n" + power + "note = \"depart\"\n";
-    std::optional<std::int32_t> previous;
+    // At each beacon, in the frame that hands it over, so that a reaction to it comes after;
+    // and past the end of each stop pattern, which the driver creeps up to.
+    std::map<double, std::string> power_points;
     for (const logged_beacon& b : beacons) {
-        if (previous == b.location_m) continue;
-        previous = b.location_m;
-        out += "\n[[action]]\nat_m = " + number(beacon_at_m(b) + 1) + "\n" + power + "note = \"past the beacon\"\n";
+        power_points.try_emplace(beacon_at_m(b), "at the beacon");
+        if (b.beacon.type == 3)
+            power_points.try_emplace(beacon_at_m(b) + b.beacon.distance_m - ats_p2::signal_stop_short_m + 1.0,
+                                     "past the stop pattern's end");
+        if (b.beacon.type == 12)
+            power_points.try_emplace(beacon_at_m(b) + b.beacon.optional + 1.0, "past the stop point");
     }
+    for (const auto& [at, why] : power_points)
+        out += "\n[[action]]\nat_m = " + shortest(std::round(at)) + "\n" + power + "note = " + toml_string(why) + "\n";
     const reaction reactions[] = {
         {"speed_at_least_kmh = " + speed + "\n", "power = 0\n", "line speed: coast"},
         {"speed_at_most_kmh = " + below + "\n", power, "below line speed: power"},
