@@ -142,9 +142,9 @@ void write_driver(std::string& out, const std::vector<logged_beacon>& beacons, d
     const std::string speed = shortest(line_speed_kmh);
     const std::string below = shortest(line_speed_kmh - 5.0);
 
-    out += "\n# A careful driver: departs, powers up to " + speed + " km/h and holds it, and powers again past\n"
-           "# each beacon; the actions with every = true are reactions to the cab, done each time their\n"
-           "# trigger comes (after_s later, if given).\n";
+    out += "\n# A careful driver: departs, powers up to " + speed + " km/h and holds it, powers again at each\n"
+           "# beacon and past each stop pattern; the actions with every = true are reactions to the cab,\n"
+           "# done each time their trigger comes (after_s later, if given).\n";
     out += "\n[[action]]\nat_s = 6\nreverser = 1\nbrake = 0\n" + power + "note = \"depart\"\n";
     // At each beacon, in the frame that hands it over, so that a reaction to it comes after;
     // and past the end of each stop pattern, which the driver creeps up to.
@@ -217,7 +217,7 @@ imported_scenario import_beacon_log(const std::vector<logged_run>& runs, const s
            run.header + "\n";
     out += "# Runs as written; add [[expect]] tables for what korin should do on this route.\n";
     out += "name = " + toml_string(std::filesystem::path(source).filename().string() + ", " + run_name) + "\n";
-    out += "description = " + toml_string(number(static_cast<std::int64_t>(beacons.size())) + " beacons " +
+    out += "description = " + toml_string(number(static_cast<std::int64_t>(beacons.size())) + " beacons logged " +
                                     location_range(run) + ", driven at " + shortest(options.line_speed_kmh) +
                                     " km/h") + "\n";
     out += "duration_s = " + shortest(duration_s) + "\n";
