@@ -45,6 +45,9 @@ public:
         : drive_(drive), plugin_(plugin), model_(drive.train), detector_(drive.train.vehicle) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
+        // A speed reaction waits for the speed to come into its range, not for the start.
+        for (const driver_action& a : drive.actions)
+            if (a.every) reactions_.push_back({&a, 0, triggered(a)});
     }
 
     drive_outcome run() {
@@ -148,10 +151,6 @@ private:
     // The reactions: each done once in a frame in which its trigger came anew, or its
     // delay after that frame.
     void react() {
-        if (reactions_.empty()) {
-            for (const driver_action& a : drive_.actions)
-                if (a.every) reactions_.push_back({&a, 0, triggered(a)});
-        }
         for (reaction& r : reactions_) {
             bool due = false;
             if (r.action->trigger == trigger_kind::on_event) {
