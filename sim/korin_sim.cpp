@@ -98,6 +98,11 @@ int import_log(const import_options& options) {
         return status_failed;
     }
     for (const std::string& n : imported.notes) std::cerr << "note: " << n << '\n';
+    std::error_code same_error;
+    if (!options.out.empty() && std::filesystem::equivalent(options.out, options.log, same_error)) {
+        std::cerr << "korin-sim: " << options.out << " is the beacon log itself; write the scenario elsewhere\n";
+        return status_error;
+    }
     if (options.out.empty()) {
         std::cout << imported.text;
         return 0;
