@@ -92,6 +92,9 @@ logged_beacon read_block(log_lines& lines, std::string_view first) {
 }  // namespace
 
 std::vector<logged_run> read_beacon_log(std::string_view text, const std::string& source) {
+    // A text editor may have put a byte order mark in front when the file was saved.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.substr(0, byte_order_mark.size()) == byte_order_mark) text.remove_prefix(byte_order_mark.size());
     log_lines lines(text, source);
     std::vector<logged_run> runs;
     while (const auto line = lines.next()) {

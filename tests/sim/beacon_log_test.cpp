@@ -33,8 +33,8 @@ const std::string two_runs = header + block("120", "8", "4", "0", "300045") + bl
                              block("121", "8", "4", "0", "300045") + block("450", "3", "2", "600", "0") + closing +
                              header + block("-35", "12", "4", "12.25", "150");
 
-TEST(beacon_log, reads_runs_with_either_line_end) {
-    for (const std::string& text : {two_runs, crlf(two_runs)}) {
+TEST(beacon_log, reads_runs_with_either_line_end_and_a_byte_order_mark) {
+    for (const std::string& text : {two_runs, crlf(two_runs), "\xEF\xBB\xBF" + crlf(two_runs)}) {
         const auto runs = read_beacon_log(text, "log.txt");
         ASSERT_EQ(runs.size(), 2u);
         EXPECT_EQ(runs[0].header, header.substr(0, header.size() - 2));
