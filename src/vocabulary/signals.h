@@ -210,10 +210,17 @@ void insert_table(signal_map& map, const std::array<signal_def, n>& table) {
     for (const signal_def& s : table) map.insert(s.name, s.default_value);
 }
 
-// Every name of a table back to its default.
+// No two names of a table share a slot of the map index, so that each is found with one
+// comparison. A new name that breaks this only slows its map: choose another multiplier.
 template <std::size_t n>
-void reset_table(signal_map& map, const std::array<signal_def, n>& table) {
-    for (const signal_def& s : table) map.reset(s.name);
+constexpr bool slots_distinct(const std::array<signal_def, n>& table) {
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (table[i].name.slot() == table[j].name.slot()) return false;
+    return true;
 }
+static_assert(slots_distinct(input::table) && slots_distinct(switches::table) &&
+              slots_distinct(power_level::table) && slots_distinct(panel::table) &&
+              slots_distinct(sound::table) && slots_distinct(key::table));
 
 }  // namespace korin
