@@ -16,10 +16,10 @@ void signal_map::insert(signal_name name, double value) {
     slot& s = index_[name.slot()];
     if (s.position == empty) {
         s.position = position;
-        s.constant_text = name.constant() ? name.text().data() : nullptr;
+        s.interned_text = name.interned() ? name.text().data() : nullptr;
     } else {
         s.position = shared;
-        s.constant_text = nullptr;
+        s.interned_text = nullptr;
     }
 }
 

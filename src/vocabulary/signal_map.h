@@ -78,20 +78,20 @@ public:
     std::size_t size() const { return current_.size(); }
 
 private:
-    // One slot of the index. constant_text is the text of the entry's name where that
-    // was a compile-time name and the entry has the slot alone; else null.
+    // One slot of the index. interned_text is the text of the entry's name where that
+    // was an interned name and the entry has the slot alone; else null.
     struct slot {
-        const char* constant_text = nullptr;
+        const char* interned_text = nullptr;
         std::uint32_t position = empty;
     };
     static constexpr std::uint32_t empty = 0xffffffffu;
     static constexpr std::uint32_t shared = 0xfffffffeu;
 
-    // A compile-time name at the very address its entry was inserted with is found
-    // with one comparison; every other name by its hash and text.
+    // An interned name is found with one comparison of its address; every other name,
+    // and an interned one where several names share the slot, by its hash and text.
     std::size_t find(signal_name name) const {
         const slot& s = index_[name.slot()];
-        if (name.constant() && s.constant_text == name.text().data()) [[likely]]
+        if (name.interned() && s.interned_text == name.text().data()) [[likely]]
             return s.position;
         if (s.position == empty) return npos;
         return find_by_text(name.text(), name.hash(), s.position);

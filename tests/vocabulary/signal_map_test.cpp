@@ -169,9 +169,8 @@ TEST(signal_map, a_name_is_found_by_its_text_wherever_it_is_stored) {
 }
 
 // The start of a stored text is another name, even at the same address.
-constexpr std::string_view longer_text = "unit11";
-constexpr signal_name longer = "unit11";
-constexpr signal_name start_of_longer{longer_text.substr(0, 5)};
+constexpr signal_name longer = "unit11"_signal;
+constexpr signal_name start_of_longer{longer.text().substr(0, 5)};
 
 TEST(signal_map, the_start_of_a_stored_text_is_another_name) {
     signal_map map;
