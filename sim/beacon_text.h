@@ -1,0 +1,14 @@
+// A beacon in a route author's words: which equipment takes it, what it is, and its fields
+// decoded the way korin reads them ("ATS-P speed pattern 1: 45 km/h at 200 m").
+#pragma once
+
+#include <string>
+
+#include "vocabulary/host_records.h"
+
+namespace korin::sim {
+
+// One line, without the location; names the type number for types korin ignores.
+std::string describe_beacon(const host_beacon& beacon);
+
+}  // namespace korin::sim
