@@ -395,6 +395,27 @@ void read_entry(table_reader& r, expectation& e, const std::array<host_array_row
     e.index = indices.front();
 }
 
+// An event name and a source, as expectations and on_event actions give them.
+std::string known_event(table_reader& r, std::string_view key, const std::string& name) {
+    const auto& kinds = event_kinds();
+    if (std::find(kinds.begin(), kinds.end(), name) == kinds.end()) {
+        std::vector<std::string> names(kinds.begin(), kinds.end());
+        r.fail(r.node(key), key, in_quotes(name) + " is not an event; the events are " + joined(names));
+    }
+    return name;
+}
+
+std::string event_source(table_reader& r) {
+    const auto by = r.text("by");
+    if (!by) return "";
+    const auto& sources = event_sources();
+    if (std::find(sources.begin(), sources.end(), *by) == sources.end()) {
+        std::vector<std::string> names(sources.begin(), sources.end());
+        r.fail(r.node("by"), "by", in_quotes(*by) + " is not a source; the sources are " + joined(names));
+    }
+    return *by;
+}
+
 expectation read_expectation(table_reader& r) {
     expectation e;
     e.line = r.line();
@@ -440,12 +461,7 @@ expectation read_expectation(table_reader& r) {
         if (*kind == "event") {
             const auto name = r.text("event");
             if (!name) r.fail(nullptr, "event", "missing: which event");
-            const auto& kinds = event_kinds();
-            if (std::find(kinds.begin(), kinds.end(), *name) == kinds.end()) {
-                std::vector<std::string> names(kinds.begin(), kinds.end());
-                r.fail(r.node("event"), "event", in_quotes(*name) + " is not an event; the events are " + joined(names));
-            }
-            e.name = *name;
+            e.name = known_event(r, "event", *name);
             e.occurs = r.boolean("occurs").value_or(true);
         } else if (*kind == "no_signal_passed_at_stop") {
             e.name = "signal_passed_at_stop";
@@ -457,14 +473,7 @@ expectation read_expectation(table_reader& r) {
             e.name = "brake";  // service or emergency
             e.by = "ATS-P";
         }
-        if (const auto by = r.text("by")) {
-            const auto& sources = event_sources();
-            if (std::find(sources.begin(), sources.end(), *by) == sources.end()) {
-                std::vector<std::string> names(sources.begin(), sources.end());
-                r.fail(r.node("by"), "by", in_quotes(*by) + " is not a source; the sources are " + joined(names));
-            }
-            e.by = *by;
-        }
+        if (r.has("by")) e.by = event_source(r);
         read_range(r, e, false);
         if (*kind == "ats_p_brake" && e.range != range_kind::location_range)
             r.fail(nullptr, "from_m", "ats_p_brake needs the locations from_m and to_m");
@@ -475,6 +484,24 @@ expectation read_expectation(table_reader& r) {
     }
     r.no_other_keys();
     return e;
+}
+
+// on_event (with an optional by); and the trigger of a reaction (every = true), which must
+// be an event or a speed.
+void read_event_trigger(table_reader& r, driver_action& a, const std::string& chosen) {
+    if (const auto name = r.text("on_event")) {
+        if (!chosen.empty())
+            r.fail(r.node("on_event"), "on_event", "an action has one trigger; " + chosen + " is given already");
+        a.trigger = trigger_kind::on_event;
+        a.event = known_event(r, "on_event", *name);
+        a.event_by = event_source(r);
+    } else if (r.has("by")) {
+        r.fail(r.node("by"), "by", "names the source of an on_event trigger, and this action has none");
+    }
+    const bool repeatable = a.trigger == trigger_kind::on_event || a.trigger == trigger_kind::speed_at_least ||
+                            a.trigger == trigger_kind::speed_at_most;
+    if (a.every && !repeatable)
+        r.fail(r.node("every"), "every", "repeats an on_event, speed_at_least_kmh or speed_at_most_kmh trigger only");
 }
 
 driver_action read_action(table_reader& r, const host_vehicle_spec& vehicle) {
@@ -491,8 +518,12 @@ driver_action read_action(table_reader& r, const host_vehicle_spec& vehicle) {
                                  {"after_s", trigger_kind::after_previous, 0.0, 86400.0, "s"},
                                  {"speed_at_least_kmh", trigger_kind::speed_at_least, 0.0, max_speed_kmh, "km/h"},
                                  {"speed_at_most_kmh", trigger_kind::speed_at_most, 0.0, max_speed_kmh, "km/h"}};
+    // A reaction's after_s is its delay, not a trigger of its own.
+    a.every = r.boolean("every").value_or(false);
+    if (a.every) a.delay_s = r.real_in("after_s", 0.0, 0.0, 86400.0, "s");
     std::string chosen;
     for (const trigger_key& t : triggers) {
+        if (a.every && t.kind == trigger_kind::after_previous) continue;
         if (!r.has(t.key)) continue;
         const double v = r.real_in(t.key, 0.0, t.low, t.high, t.unit);
         if (!chosen.empty())
@@ -501,6 +532,7 @@ driver_action read_action(table_reader& r, const host_vehicle_spec& vehicle) {
         a.trigger = t.kind;
         a.trigger_value = v;
     }
+    read_event_trigger(r, a, chosen);
     const handle_ranges handles(vehicle);
     a.reverser = r.optional_integer_in("reverser", -1, 1, handles.reverser_text);
     a.brake = r.optional_integer_in("brake", 0, handles.brake_max, handles.brake_text);
@@ -522,7 +554,10 @@ driver_action read_action(table_reader& r, const host_vehicle_spec& vehicle) {
         const std::string what = "give power, brake, reverser, press, key_down, key_up, horn = true or doors; "
                                  "or a note, to make it a pure wait";
         if (horn) r.fail(r.node("horn"), "horn", "horn = false does nothing, and the action has nothing else; " + what);
-        r.fail(chosen.empty() ? nullptr : r.node(chosen), chosen.empty() ? "note" : chosen,
+        const std::string trigger = !chosen.empty()                        ? chosen
+                                    : a.trigger == trigger_kind::on_event ? "on_event"
+                                                                          : "";
+        r.fail(trigger.empty() ? nullptr : r.node(trigger), trigger.empty() ? "note" : trigger,
                "the action does nothing; " + what);
     }
     r.no_other_keys();
