@@ -249,6 +249,7 @@ int run(const run_options& options) {
             const std::string copy = folder.library().string();
             for (auto at = why.find(copy); at != std::string::npos; at = why.find(copy, at + 1))
                 why.replace(at, copy.size(), plugin.string());
+            if (why.find(plugin.string()) == std::string::npos) why = plugin.string() + ": " + why;
             throw std::runtime_error(why);
         }
         plugin_loader& loaded = *loading;

@@ -8,13 +8,12 @@ namespace korin::sim {
 template <typename F>
 F plugin_loader::resolve(const char* name) const {
     void* address = library_->symbol(name);
-    if (address == nullptr)
-        throw std::runtime_error(path_ + ": not a plug-in of this host: it lacks the function " + name);
+    if (address == nullptr) throw std::runtime_error(std::string("plug-in lacks ") + name);
     return reinterpret_cast<F>(address);
 }
 
 plugin_loader::plugin_loader(const std::string& path)
-    : library_(std::make_unique<platform::dynamic_library>(path)), path_(path) {
+    : library_(std::make_unique<platform::dynamic_library>(path)) {
     Load = resolve<void_fn>("Load");
     Dispose = resolve<void_fn>("Dispose");
     GetPluginVersion = resolve<version_fn>("GetPluginVersion");

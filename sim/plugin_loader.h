@@ -45,7 +45,6 @@ private:
     F resolve(const char* name) const;
 
     std::unique_ptr<platform::dynamic_library> library_;
-    std::string path_;
 };
 
 }  // namespace korin::sim
