@@ -93,6 +93,27 @@ std::vector<curve> beacon_curves(const std::vector<beacon_event>& beacons, doubl
     return curves;
 }
 
+std::vector<held_restriction> held_restrictions(const std::vector<beacon_event>& beacons, double drive_end_m) {
+    std::vector<held_restriction> out;
+    for (std::size_t i = 0; i < beacons.size(); ++i) {
+        const beacon_event& b = beacons[i];
+        const std::int32_t type = b.beacon.type;
+        if (!std::isfinite(b.location_m) || (type != 6 && type != 8 && type != 9 && type != 10)) continue;
+        const double speed = static_cast<double>(b.beacon.optional % 1000);
+        const double from = b.location_m + static_cast<double>(b.beacon.optional / 1000);
+        double to = drive_end_m;
+        for (std::size_t j = i + 1; j < beacons.size(); ++j) {
+            const host_beacon& later = beacons[j].beacon;
+            if (later.type == type || later.type == type + 10 || (later.type == 25 && later.optional == 0)) {
+                to = beacons[j].location_m;
+                break;
+            }
+        }
+        if (to > from) out.push_back({type, speed, from, to});
+    }
+    return out;
+}
+
 intervention intervention_of(const frame_sample& f, const host_vehicle_spec& vehicle) {
     if (f.commands.brake > f.driver_brake)
         return f.commands.brake == vehicle.brake_notches + 1 ? intervention::emergency : intervention::service;

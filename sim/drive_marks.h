@@ -24,6 +24,17 @@ struct curve {
 // until a beacon lifts it or the drive ends at drive_end_m.
 std::vector<curve> beacon_curves(const std::vector<beacon_event>& beacons, double drive_end_m);
 
+// A speed pattern's target speed held past its target point, until the beacon that clears
+// the pattern (or sets it anew) or the end of the drive.
+struct held_restriction {
+    std::int32_t beacon_type;
+    double speed_kmh;
+    double from_m;
+    double to_m;
+};
+
+std::vector<held_restriction> held_restrictions(const std::vector<beacon_event>& beacons, double drive_end_m);
+
 enum class intervention { none, power_cut, service, emergency };
 
 // What the protection did to the driver's handles in this frame.

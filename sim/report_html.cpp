@@ -1,0 +1,393 @@
+// The drive report: the drive as compact JSON inside the page template, beside the
+// chart library and the page's own script, all embedded at build time.
+#include "sim/report_html.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "sim/beacon_text.h"
+#include "sim/drive_marks.h"
+#include "sim/indices.h"
+#include "sim/number_text.h"
+#include "vocabulary/signals.h"
+
+namespace korin::sim {
+
+namespace {
+
+#include "report_assets.inc"
+
+void append_int(std::string& s, std::int64_t v) {
+    char text[24];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    s.append(text, r.ptr);
+}
+
+// A JSON string that can stand inside a <script> element: no "</script>" can form.
+void append_string(std::string& s, std::string_view text) {
+    s += '"';
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (u < 0x20 || c == '<' || c == '>' || c == '&') {
+            static constexpr char hex[] = "0123456789abcdef";
+            s += "\\u00";
+            s += hex[u >> 4];
+            s += hex[u & 15];
+        } else {
+            s += c;
+        }
+    }
+    s += '"';
+}
+
+void append_ints(std::string& s, const std::vector<std::int64_t>& values) {
+    s += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) s += ',';
+        append_int(s, values[i]);
+    }
+    s += ']';
+}
+
+// A location or speed as a number with at most two decimals.
+void append_number(std::string& s, double v) { s += std::isfinite(v) ? fixed(v, 2) : std::string("0"); }
+
+std::string escaped_html(std::string_view text) {
+    std::string s;
+    for (char c : text) {
+        switch (c) {
+            case '&': s += "&amp;"; break;
+            case '<': s += "&lt;"; break;
+            case '>': s += "&gt;"; break;
+            case '"': s += "&quot;"; break;
+            default: s += c;
+        }
+    }
+    return s;
+}
+
+std::int64_t hundredths(double v, std::int64_t otherwise) {
+    return std::isfinite(v) && std::fabs(v) < 1e15 ? std::llround(v * 100.0) : otherwise;
+}
+
+// Lamps show lit or dark; the other entries (the notch indicator, the gauge, the mode
+// selector, the unit states) show their value.
+bool is_lamp(const signal_def& s) { return s.meaning.find("lamp") != std::string_view::npos; }
+
+std::string_view curve_name(curve_kind k) {
+    switch (k) {
+        case curve_kind::stop_pattern: return "stop pattern";
+        case curve_kind::speed_pattern: return "speed pattern";
+        case curve_kind::limit: return "speed limit";
+    }
+    return "";
+}
+
+template <std::size_t n>
+void append_rows(std::string& s, const std::array<host_array_row, n>& rows, const std::vector<change_list>& values,
+                 cab_entry_note (*note_of)(std::string_view)) {
+    s += '[';
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const host_array_row& row = rows[i];
+        const cab_entry_note note = note_of(row.signal.name.text());
+        if (i > 0) s += ',';
+        s += "{\"index\":";
+        append_int(s, row.index);
+        s += ",\"name\":";
+        append_string(s, row.signal.name.text());
+        s += ",\"meaning\":";
+        append_string(s, row.signal.meaning);
+        s += ",\"values\":";
+        append_string(s, note.values);
+        s += ",\"group\":";
+        append_string(s, note.written_by);
+        s += ",\"lamp\":";
+        s += is_lamp(row.signal) ? "true" : "false";
+        s += ",\"changes\":";
+        append_ints(s, values[i].pairs());
+        s += '}';
+    }
+    s += ']';
+}
+
+void append_place(std::string& s, std::int32_t time_ms, double location_m) {
+    s += "\"t\":";
+    append_int(s, time_ms);
+    s += ",\"m\":";
+    append_number(s, location_m);
+}
+
+}  // namespace
+
+void change_list::add(std::size_t frame, std::int64_t value) {
+    if (any_ && value == last_value_) return;
+    pairs_.push_back(static_cast<std::int64_t>(frame - (any_ ? last_frame_ : 0)));
+    pairs_.push_back(value);
+    last_frame_ = frame;
+    last_value_ = value;
+    any_ = true;
+}
+
+drive_report::drive_report(std::string name, std::string description, const host_vehicle_spec& vehicle,
+                           std::int32_t start_time_ms)
+    : name_(std::move(name)),
+      description_(std::move(description)),
+      vehicle_(vehicle),
+      start_time_ms_(start_time_ms),
+      panel_(panel::rows.size()),
+      sound_(sound::rows.size()) {}
+
+void drive_report::add_frame(const frame_sample& f) {
+    const std::size_t i = frames_++;
+    time_step_ms_.add(i, i == 0 ? f.time_ms : static_cast<std::int64_t>(f.time_ms) - last_time_ms_);
+    last_time_ms_ = f.time_ms;
+    // A location or speed that is not a number keeps the last one shown.
+    const std::int64_t location = hundredths(f.location_m, last_location_cm_);
+    const std::int64_t speed = hundredths(f.speed_kmh, last_speed_);
+    location_steps_.push_back(location - last_location_cm_);
+    speed_steps_.push_back(speed - last_speed_);
+    last_location_cm_ = location;
+    last_speed_ = speed;
+    if (std::isfinite(f.location_m)) drive_end_m_ = i == 0 ? f.location_m : std::max(drive_end_m_, f.location_m);
+    if (f.speed_kmh != 0.0f)
+        stood_since_ms_ = -1;
+    else if (stood_since_ms_ < 0)
+        stood_since_ms_ = f.time_ms;
+
+    brake_.add(i, f.commands.brake);
+    power_.add(i, f.commands.power);
+    reverser_.add(i, f.commands.reverser);
+    driver_brake_.add(i, f.driver_brake);
+    driver_power_.add(i, f.driver_power);
+    driver_reverser_.add(i, f.driver_reverser);
+    intervention_.add(i, static_cast<std::int64_t>(intervention_of(f, vehicle_)));
+    for (std::size_t k = 0; k < f.panel.size(); ++k) panel_[k].add(i, f.panel[k]);
+    for (std::size_t k = 0; k < f.sound.size(); ++k) sound_[k].add(i, f.sound[k]);
+}
+
+void drive_report::add_beacon(const beacon_event& beacon) { beacons_.push_back(beacon); }
+void drive_report::add_signal(const signal_event& signal) { signals_.push_back(signal); }
+void drive_report::add_event(const protection_event& event) { events_.push_back(event); }
+void drive_report::add_note(const drive_note& note) { notes_.push_back(note); }
+
+void drive_report::add_result(const expectation& e, const expectation_result& result) {
+    results_.push_back({result, moment_of(e)});
+}
+
+// Where a link from the expectation leads: the start of its range, or for the whole drive
+// the first event it names, or the stop it is about.
+std::string drive_report::moment_of(const expectation& e) const {
+    switch (e.range) {
+        case range_kind::at_time:
+        case range_kind::time_range: return "t=" + fixed(e.from, 3);
+        case range_kind::location_range: return "m=" + fixed(e.from, 2);
+        case range_kind::whole_drive: break;
+    }
+    if (e.kind == expectation_kind::event) {
+        for (const protection_event& ev : events_)
+            if (ev.kind == e.name && (e.by.empty() || ev.by == e.by)) return "t=" + seconds(ev.time_ms - start_time_ms_);
+    }
+    if (e.kind == expectation_kind::stands_before && stood_since_ms_ >= 0)
+        return "t=" + seconds(stood_since_ms_ - start_time_ms_);
+    return "";
+}
+
+std::string drive_report::data_json() const {
+    std::string s;
+    s.reserve(location_steps_.size() * 8 + 65536);
+    s += "{\"name\":";
+    append_string(s, name_);
+    s += ",\"description\":";
+    append_string(s, description_);
+    s += ",\"start_ms\":";
+    append_int(s, start_time_ms_);
+    s += ",\"brake_notches\":";
+    append_int(s, vehicle_.brake_notches);
+    s += ",\"power_notches\":";
+    append_int(s, vehicle_.power_notches);
+    s += ",\"ats_notch\":";
+    append_int(s, vehicle_.ats_notch);
+    s += ",\"frames\":";
+    append_int(s, static_cast<std::int64_t>(frames_));
+    s += ",\"time_step_ms\":";
+    append_ints(s, time_step_ms_.pairs());
+    s += ",\"location_cm\":";
+    append_ints(s, location_steps_);
+    s += ",\"speed_centi_kmh\":";
+    append_ints(s, speed_steps_);
+    const std::pair<const char*, const change_list*> handles[] = {
+        {"brake", &brake_},
+        {"power", &power_},
+        {"reverser", &reverser_},
+        {"driver_brake", &driver_brake_},
+        {"driver_power", &driver_power_},
+        {"driver_reverser", &driver_reverser_},
+        {"intervention", &intervention_},
+    };
+    s += ",\"handles\":{";
+    for (const auto& [name, list] : handles) {
+        if (name != handles[0].first) s += ',';
+        append_string(s, name);
+        s += ':';
+        append_ints(s, list->pairs());
+    }
+    s += "},\"panel\":";
+    append_rows(s, panel::rows, panel_, panel_note);
+    s += ",\"sound\":";
+    append_rows(s, sound::rows, sound_, sound_note);
+    s += ",\"sound_values\":{\"silent\":";
+    append_int(s, static_cast<std::int64_t>(sound_value::silent));
+    s += ",\"continuous\":";
+    append_int(s, static_cast<std::int64_t>(sound_value::continuous));
+    s += ",\"once\":";
+    append_int(s, static_cast<std::int64_t>(sound_value::play_once));
+    s += ",\"no_change\":";
+    append_int(s, static_cast<std::int64_t>(sound_value::no_change));
+    s += "},\"beacons\":[";
+    for (std::size_t i = 0; i < beacons_.size(); ++i) {
+        const beacon_event& b = beacons_[i];
+        if (i > 0) s += ',';
+        s += '{';
+        append_place(s, b.time_ms, b.location_m);
+        s += ",\"type\":";
+        append_int(s, b.beacon.type);
+        s += ",\"signal\":";
+        append_int(s, b.beacon.signal);
+        s += ",\"distance\":";
+        append_number(s, b.beacon.distance_m);
+        s += ",\"optional\":";
+        append_int(s, b.beacon.optional);
+        s += ",\"text\":";
+        append_string(s, describe_beacon(b.beacon));
+        s += '}';
+    }
+    s += "],\"signals\":[";
+    for (std::size_t i = 0; i < signals_.size(); ++i) {
+        if (i > 0) s += ',';
+        s += '{';
+        append_place(s, signals_[i].time_ms, signals_[i].location_m);
+        s += ",\"aspect\":";
+        append_int(s, signals_[i].aspect);
+        s += '}';
+    }
+    s += "],\"curves\":[";
+    const std::vector<curve> curves = beacon_curves(beacons_, drive_end_m_);
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        const curve& c = curves[i];
+        if (i > 0) s += ',';
+        s += "{\"kind\":";
+        append_string(s, curve_name(c.kind));
+        s += ",\"beacon\":";
+        append_int(s, c.beacon_type);
+        s += ",\"target_kmh\":";
+        append_number(s, c.target_kmh);
+        s += ",\"points\":[";
+        for (std::size_t k = 0; k < c.location_m.size(); ++k) {
+            if (k > 0) s += ',';
+            append_number(s, c.location_m[k]);
+            s += ',';
+            append_number(s, c.speed_kmh[k]);
+        }
+        s += "]}";
+    }
+    s += "],\"restrictions\":[";
+    const std::vector<held_restriction> held = held_restrictions(beacons_, drive_end_m_);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (i > 0) s += ',';
+        s += "{\"beacon\":";
+        append_int(s, held[i].beacon_type);
+        s += ",\"kmh\":";
+        append_number(s, held[i].speed_kmh);
+        s += ",\"from\":";
+        append_number(s, held[i].from_m);
+        s += ",\"to\":";
+        append_number(s, held[i].to_m);
+        s += '}';
+    }
+    s += "],\"events\":[";
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const protection_event& e = events_[i];
+        if (i > 0) s += ',';
+        s += '{';
+        append_place(s, e.time_ms, e.location_m);
+        s += ",\"kind\":";
+        append_string(s, e.kind);
+        s += ",\"by\":";
+        append_string(s, e.by);
+        s += ",\"text\":";
+        append_string(s, e.text);
+        s += '}';
+    }
+    s += "],\"notes\":[";
+    for (std::size_t i = 0; i < notes_.size(); ++i) {
+        if (i > 0) s += ',';
+        s += '{';
+        append_place(s, notes_[i].time_ms, notes_[i].location_m);
+        s += ",\"text\":";
+        append_string(s, notes_[i].text);
+        s += '}';
+    }
+    s += "],\"expectations\":[";
+    for (std::size_t i = 0; i < results_.size(); ++i) {
+        const result_entry& r = results_[i];
+        if (i > 0) s += ',';
+        s += "{\"met\":";
+        s += r.result.met ? "true" : "false";
+        s += ",\"what\":";
+        append_string(s, r.result.what);
+        s += ",\"detail\":";
+        append_string(s, r.result.detail);
+        s += ",\"line\":";
+        append_int(s, r.result.line);
+        s += ",\"moment\":";
+        append_string(s, r.moment);
+        s += '}';
+    }
+    s += "]}";
+    return s;
+}
+
+void drive_report::write(std::ostream& out) const {
+    // The template names each piece as {{piece}}; the rest is copied as it is.
+    const std::pair<std::string_view, std::string> pieces[] = {
+        {"title", escaped_html(name_)},
+        {"chart_style", std::string(chart_style)},
+        {"page_style", std::string(page_style)},
+        {"chart_licence", escaped_html(chart_licence)},
+        {"data", data_json()},
+        {"chart_script", std::string(chart_script)},
+        {"page_script", std::string(page_script)},
+    };
+    std::string_view rest = page_template;
+    for (;;) {
+        const std::size_t open = rest.find("{{");
+        const std::size_t close = open == std::string_view::npos ? open : rest.find("}}", open);
+        if (close == std::string_view::npos) break;
+        out.write(rest.data(), static_cast<std::streamsize>(open));
+        const std::string_view name = rest.substr(open + 2, close - open - 2);
+        for (const auto& [piece, text] : pieces)
+            if (piece == name) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        rest.remove_prefix(close + 2);
+    }
+    out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
+}
+
+void write_report(const scenario& drive, const drive_outcome& outcome,
+                  const std::vector<expectation_result>& results, std::ostream& out) {
+    drive_report report(drive.name, drive.description, outcome.record.vehicle, drive.start_time_ms);
+    for (const frame_sample& f : outcome.record.frames) report.add_frame(f);
+    for (const beacon_event& b : outcome.record.beacons) report.add_beacon(b);
+    for (const signal_event& s : outcome.record.signals) report.add_signal(s);
+    for (const protection_event& e : outcome.events) report.add_event(e);
+    for (const drive_note& n : outcome.notes) report.add_note(n);
+    for (std::size_t i = 0; i < results.size() && i < drive.expectations.size(); ++i)
+        report.add_result(drive.expectations[i], results[i]);
+    report.write(out);
+}
+
+}  // namespace korin::sim
