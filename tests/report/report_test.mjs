@@ -133,7 +133,12 @@ test("#t= of a moment where ATS-P brakes shows the braking lamp lit and the brak
   assert.match(await page.textContent("#at-driver"), /^brake B0 \(0\)/);
   assert.equal(await page.textContent("#at-time"), `${seconds(f)} s (host clock ${f.time_ms} ms)`);
   assert.equal(await page.textContent("#at-location"), f.location_m.toFixed(2) + " m");
-  if (process.env.KORIN_REPORT_SCREENSHOT) await page.screenshot({ path: process.env.KORIN_REPORT_SCREENSHOT });
+  if (process.env.KORIN_REPORT_SCREENSHOT) {
+    // The README's picture: the chart, the moment and the cab at this braking.
+    await page.setViewportSize({ width: 1100, height: 1040 });
+    await page.waitForFunction(() => document.querySelector("#chart canvas").clientWidth < 1100);
+    await page.screenshot({ path: process.env.KORIN_REPORT_SCREENSHOT });
+  }
   assert.deepEqual(errors, []);
   await page.close();
 });
