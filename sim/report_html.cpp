@@ -88,38 +88,78 @@ std::string_view curve_name(curve_kind k) {
     return "";
 }
 
-template <std::size_t n>
-void append_rows(std::string& s, const std::array<host_array_row, n>& rows, const std::vector<change_list>& values,
-                 cab_entry_note (*note_of)(std::string_view)) {
+// One JSON object, its fields written in order with the commas between them; closed when
+// the writer goes out of scope.
+class json_object {
+public:
+    explicit json_object(std::string& s) : s_(s) { s_ += '{'; }
+    json_object(const json_object&) = delete;
+    json_object& operator=(const json_object&) = delete;
+    ~json_object() { s_ += '}'; }
+
+    json_object& integer(std::string_view key, std::int64_t v) {
+        append_int(key_(key), v);
+        return *this;
+    }
+    json_object& number(std::string_view key, double v) {
+        append_number(key_(key), v);
+        return *this;
+    }
+    json_object& text(std::string_view key, std::string_view v) {
+        append_string(key_(key), v);
+        return *this;
+    }
+    json_object& flag(std::string_view key, bool v) {
+        key_(key) += v ? "true" : "false";
+        return *this;
+    }
+    json_object& integers(std::string_view key, const std::vector<std::int64_t>& v) {
+        append_ints(key_(key), v);
+        return *this;
+    }
+    json_object& place(std::int32_t time_ms, double location_m) { return integer("t", time_ms).number("m", location_m); }
+    // The key only; the caller writes the value.
+    std::string& key_(std::string_view key) {
+        if (!first_) s_ += ',';
+        first_ = false;
+        append_string(s_, key);
+        s_ += ':';
+        return s_;
+    }
+
+private:
+    std::string& s_;
+    bool first_ = true;
+};
+
+// A JSON array of items, each written by write(s, item).
+template <typename Items, typename Write>
+void append_list(std::string& s, const Items& items, Write write) {
     s += '[';
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const host_array_row& row = rows[i];
-        const cab_entry_note note = note_of(row.signal.name.text());
-        if (i > 0) s += ',';
-        s += "{\"index\":";
-        append_int(s, row.index);
-        s += ",\"name\":";
-        append_string(s, row.signal.name.text());
-        s += ",\"meaning\":";
-        append_string(s, row.signal.meaning);
-        s += ",\"values\":";
-        append_string(s, note.values);
-        s += ",\"group\":";
-        append_string(s, note.written_by);
-        s += ",\"lamp\":";
-        s += is_lamp(row.signal) ? "true" : "false";
-        s += ",\"changes\":";
-        append_ints(s, values[i].pairs());
-        s += '}';
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) s += ',';
+        first = false;
+        write(s, item);
     }
     s += ']';
 }
 
-void append_place(std::string& s, std::int32_t time_ms, double location_m) {
-    s += "\"t\":";
-    append_int(s, time_ms);
-    s += ",\"m\":";
-    append_number(s, location_m);
+template <std::size_t n>
+void append_rows(std::string& s, const std::array<host_array_row, n>& rows, const std::vector<change_list>& values,
+                 cab_entry_note (*note_of)(std::string_view)) {
+    std::size_t i = 0;
+    append_list(s, rows, [&](std::string& out, const host_array_row& row) {
+        const cab_entry_note note = note_of(row.signal.name.text());
+        json_object(out)
+            .integer("index", row.index)
+            .text("name", row.signal.name.text())
+            .text("meaning", row.signal.meaning)
+            .text("values", note.values)
+            .text("group", note.written_by)
+            .flag("lamp", is_lamp(row.signal))
+            .integers("changes", values[i++].pairs());
+    });
 }
 
 }  // namespace
@@ -200,156 +240,84 @@ std::string drive_report::moment_of(const expectation& e) const {
 std::string drive_report::data_json() const {
     std::string s;
     s.reserve(location_steps_.size() * 8 + 65536);
-    s += "{\"name\":";
-    append_string(s, name_);
-    s += ",\"description\":";
-    append_string(s, description_);
-    s += ",\"start_ms\":";
-    append_int(s, start_time_ms_);
-    s += ",\"brake_notches\":";
-    append_int(s, vehicle_.brake_notches);
-    s += ",\"power_notches\":";
-    append_int(s, vehicle_.power_notches);
-    s += ",\"ats_notch\":";
-    append_int(s, vehicle_.ats_notch);
-    s += ",\"frames\":";
-    append_int(s, static_cast<std::int64_t>(frames_));
-    s += ",\"time_step_ms\":";
-    append_ints(s, time_step_ms_.pairs());
-    s += ",\"location_cm\":";
-    append_ints(s, location_steps_);
-    s += ",\"speed_centi_kmh\":";
-    append_ints(s, speed_steps_);
-    const std::pair<const char*, const change_list*> handles[] = {
-        {"brake", &brake_},
-        {"power", &power_},
-        {"reverser", &reverser_},
-        {"driver_brake", &driver_brake_},
-        {"driver_power", &driver_power_},
-        {"driver_reverser", &driver_reverser_},
-        {"intervention", &intervention_},
-    };
-    s += ",\"handles\":{";
-    for (const auto& [name, list] : handles) {
-        if (name != handles[0].first) s += ',';
-        append_string(s, name);
-        s += ':';
-        append_ints(s, list->pairs());
-    }
-    s += "},\"panel\":";
-    append_rows(s, panel::rows, panel_, panel_note);
-    s += ",\"sound\":";
-    append_rows(s, sound::rows, sound_, sound_note);
-    s += ",\"sound_values\":{\"silent\":";
-    append_int(s, static_cast<std::int64_t>(sound_value::silent));
-    s += ",\"continuous\":";
-    append_int(s, static_cast<std::int64_t>(sound_value::continuous));
-    s += ",\"once\":";
-    append_int(s, static_cast<std::int64_t>(sound_value::play_once));
-    s += ",\"no_change\":";
-    append_int(s, static_cast<std::int64_t>(sound_value::no_change));
-    s += "},\"beacons\":[";
-    for (std::size_t i = 0; i < beacons_.size(); ++i) {
-        const beacon_event& b = beacons_[i];
-        if (i > 0) s += ',';
-        s += '{';
-        append_place(s, b.time_ms, b.location_m);
-        s += ",\"type\":";
-        append_int(s, b.beacon.type);
-        s += ",\"signal\":";
-        append_int(s, b.beacon.signal);
-        s += ",\"distance\":";
-        append_number(s, b.beacon.distance_m);
-        s += ",\"optional\":";
-        append_int(s, b.beacon.optional);
-        s += ",\"text\":";
-        append_string(s, describe_beacon(b.beacon));
-        s += '}';
-    }
-    s += "],\"signals\":[";
-    for (std::size_t i = 0; i < signals_.size(); ++i) {
-        if (i > 0) s += ',';
-        s += '{';
-        append_place(s, signals_[i].time_ms, signals_[i].location_m);
-        s += ",\"aspect\":";
-        append_int(s, signals_[i].aspect);
-        s += '}';
-    }
-    s += "],\"curves\":[";
-    const std::vector<curve> curves = beacon_curves(beacons_, drive_end_m_);
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        const curve& c = curves[i];
-        if (i > 0) s += ',';
-        s += "{\"kind\":";
-        append_string(s, curve_name(c.kind));
-        s += ",\"beacon\":";
-        append_int(s, c.beacon_type);
-        s += ",\"target_kmh\":";
-        append_number(s, c.target_kmh);
-        s += ",\"points\":[";
-        for (std::size_t k = 0; k < c.location_m.size(); ++k) {
-            if (k > 0) s += ',';
-            append_number(s, c.location_m[k]);
-            s += ',';
-            append_number(s, c.speed_kmh[k]);
-        }
-        s += "]}";
-    }
-    s += "],\"restrictions\":[";
-    const std::vector<held_restriction> held = held_restrictions(beacons_, drive_end_m_);
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        if (i > 0) s += ',';
-        s += "{\"beacon\":";
-        append_int(s, held[i].beacon_type);
-        s += ",\"kmh\":";
-        append_number(s, held[i].speed_kmh);
-        s += ",\"from\":";
-        append_number(s, held[i].from_m);
-        s += ",\"to\":";
-        append_number(s, held[i].to_m);
-        s += '}';
-    }
-    s += "],\"events\":[";
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        const protection_event& e = events_[i];
-        if (i > 0) s += ',';
-        s += '{';
-        append_place(s, e.time_ms, e.location_m);
-        s += ",\"kind\":";
-        append_string(s, e.kind);
-        s += ",\"by\":";
-        append_string(s, e.by);
-        s += ",\"text\":";
-        append_string(s, e.text);
-        s += '}';
-    }
-    s += "],\"notes\":[";
-    for (std::size_t i = 0; i < notes_.size(); ++i) {
-        if (i > 0) s += ',';
-        s += '{';
-        append_place(s, notes_[i].time_ms, notes_[i].location_m);
-        s += ",\"text\":";
-        append_string(s, notes_[i].text);
-        s += '}';
-    }
-    s += "],\"expectations\":[";
-    for (std::size_t i = 0; i < results_.size(); ++i) {
-        const result_entry& r = results_[i];
-        if (i > 0) s += ',';
-        s += "{\"met\":";
-        s += r.result.met ? "true" : "false";
-        s += ",\"what\":";
-        append_string(s, r.result.what);
-        s += ",\"detail\":";
-        append_string(s, r.result.detail);
-        s += ",\"line\":";
-        append_int(s, r.result.line);
-        s += ",\"moment\":";
-        append_string(s, r.moment);
-        s += '}';
-    }
-    s += "]}";
+    write_data(s);
     return s;
+}
+
+void drive_report::write_data(std::string& s) const {
+    json_object drive(s);
+    drive.text("name", name_)
+        .text("description", description_)
+        .integer("start_ms", start_time_ms_)
+        .integer("brake_notches", vehicle_.brake_notches)
+        .integer("power_notches", vehicle_.power_notches)
+        .integer("ats_notch", vehicle_.ats_notch)
+        .integer("frames", static_cast<std::int64_t>(frames_))
+        .integers("time_step_ms", time_step_ms_.pairs())
+        .integers("location_cm", location_steps_)
+        .integers("speed_centi_kmh", speed_steps_);
+    json_object(drive.key_("handles"))
+        .integers("brake", brake_.pairs())
+        .integers("power", power_.pairs())
+        .integers("reverser", reverser_.pairs())
+        .integers("driver_brake", driver_brake_.pairs())
+        .integers("driver_power", driver_power_.pairs())
+        .integers("driver_reverser", driver_reverser_.pairs())
+        .integers("intervention", intervention_.pairs());
+    append_rows(drive.key_("panel"), panel::rows, panel_, panel_note);
+    append_rows(drive.key_("sound"), sound::rows, sound_, sound_note);
+    json_object(drive.key_("sound_values"))
+        .integer("silent", static_cast<std::int64_t>(sound_value::silent))
+        .integer("continuous", static_cast<std::int64_t>(sound_value::continuous))
+        .integer("once", static_cast<std::int64_t>(sound_value::play_once))
+        .integer("no_change", static_cast<std::int64_t>(sound_value::no_change));
+    append_list(drive.key_("beacons"), beacons_, [](std::string& out, const beacon_event& b) {
+        json_object(out)
+            .place(b.time_ms, b.location_m)
+            .integer("type", b.beacon.type)
+            .integer("signal", b.beacon.signal)
+            .number("distance", b.beacon.distance_m)
+            .integer("optional", b.beacon.optional)
+            .text("text", describe_beacon(b.beacon));
+    });
+    append_list(drive.key_("signals"), signals_, [](std::string& out, const signal_event& e) {
+        json_object(out).place(e.time_ms, e.location_m).integer("aspect", e.aspect);
+    });
+    append_list(drive.key_("curves"), beacon_curves(beacons_, drive_end_m_), [](std::string& out, const curve& c) {
+        json_object curve_json(out);
+        curve_json.text("kind", curve_name(c.kind)).integer("beacon", c.beacon_type).number("target_kmh", c.target_kmh);
+        std::string& points = curve_json.key_("points");
+        points += '[';
+        for (std::size_t k = 0; k < c.location_m.size(); ++k) {
+            if (k > 0) points += ',';
+            append_number(points, c.location_m[k]);
+            points += ',';
+            append_number(points, c.speed_kmh[k]);
+        }
+        points += ']';
+    });
+    append_list(drive.key_("restrictions"), held_restrictions(beacons_, drive_end_m_),
+                [](std::string& out, const held_restriction& r) {
+                    json_object(out)
+                        .integer("beacon", r.beacon_type)
+                        .number("kmh", r.speed_kmh)
+                        .number("from", r.from_m)
+                        .number("to", r.to_m);
+                });
+    append_list(drive.key_("events"), events_, [](std::string& out, const protection_event& e) {
+        json_object(out).place(e.time_ms, e.location_m).text("kind", e.kind).text("by", e.by).text("text", e.text);
+    });
+    append_list(drive.key_("notes"), notes_, [](std::string& out, const drive_note& note) {
+        json_object(out).place(note.time_ms, note.location_m).text("text", note.text);
+    });
+    append_list(drive.key_("expectations"), results_, [](std::string& out, const result_entry& r) {
+        json_object(out)
+            .flag("met", r.result.met)
+            .text("what", r.result.what)
+            .text("detail", r.result.detail)
+            .integer("line", r.result.line)
+            .text("moment", r.moment);
+    });
 }
 
 void drive_report::write(std::ostream& out) const {

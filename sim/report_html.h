@@ -55,6 +55,7 @@ private:
     };
 
     std::string data_json() const;
+    void write_data(std::string& s) const;
     std::string moment_of(const expectation& e) const;
 
     std::string name_;
