@@ -182,3 +182,24 @@ test("#m=, the arrow keys and the timeline move the cursor", async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test("hovering a beacon on the chart tells its decoded fields", async () => {
+  const { page, errors } = await open(drives.default);
+  // The pointer swept along the top of the chart, pixel by pixel.
+  const seen = await page.evaluate(() => {
+    const over = document.querySelector("#chart .u-over");
+    const box = over.getBoundingClientRect();
+    const tooltip = document.getElementById("tooltip");
+    const texts = new Set();
+    for (let x = box.left; x < box.right; x++) {
+      over.dispatchEvent(new MouseEvent("mousemove", { clientX: x, clientY: box.top + 20, bubbles: true }));
+      if (!tooltip.hidden) texts.add(tooltip.textContent);
+    }
+    return [...texts];
+  });
+  const texts = seen.join("\n");
+  assert.match(texts, /beacon at 1000\.\d m, passed at [0-9.]+ s: ATS-P speed pattern 1: 45 km\/h at 200 m \(type 8,/);
+  assert.match(texts, /beacon at 2200\.\d m, passed at [0-9.]+ s: ATS-P signal stop pattern: 10 km\/h at 586 m/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
