@@ -187,7 +187,7 @@
   const chart = new uPlot({
     width: Math.max(400, chartBox.clientWidth || 1000),
     height: 360,
-    scales: { x: { time: false, auto: false, range: [view.min, view.max] }, y: { range: [0, Math.ceil(topSpeed * 1.1 / 10) * 10] } },
+    scales: { x: { time: false, auto: false, range: (u, min, max) => [min ?? view.min, max ?? view.max] }, y: { range: [0, Math.ceil(topSpeed * 1.1 / 10) * 10] } },
     axes: [
       { label: "location (m)", stroke: "#333", grid: { stroke: "#ececec" } },
       { label: "speed (km/h)", stroke: "#333", grid: { stroke: "#ececec" } },

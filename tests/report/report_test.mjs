@@ -203,3 +203,32 @@ test("hovering a beacon on the chart tells its decoded fields", async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test("the wheel zooms, Shift+drag pans and a double-click shows the whole drive again", async () => {
+  const d = drives.default;
+  const { page, errors } = await open(d);
+  const box = await page.locator("#chart .u-over").boundingBox();
+  const y = box.y + box.height / 2;
+  // Where a click at the chart's left edge puts the cursor.
+  const leftEdge = async () => {
+    await page.mouse.click(box.x + 1, y);
+    return parseFloat(await page.textContent("#at-location"));
+  };
+  assert.ok(await leftEdge() < 100, "the whole drive from its start");
+  await page.mouse.move(box.x + box.width * 0.9, y);
+  for (let k = 0; k < 4; k++) await page.mouse.wheel(0, -100);
+  const zoomed = await leftEdge();
+  assert.ok(zoomed > 1000, `zoomed in towards the end: the left edge at ${zoomed} m`);
+  await page.keyboard.down("Shift");
+  await page.mouse.move(box.x + box.width * 0.2, y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.6, y, { steps: 4 });
+  await page.mouse.up();
+  await page.keyboard.up("Shift");
+  const panned = await leftEdge();
+  assert.ok(panned < zoomed - 100, `panned back: the left edge from ${zoomed} m to ${panned} m`);
+  await page.mouse.dblclick(box.x + box.width / 2, y);
+  assert.ok(await leftEdge() < 100, "the whole drive again");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
