@@ -112,6 +112,7 @@ test("every report loads with no script error and no request beyond its own file
     const { page, requests, errors } = await open(d);
     assert.deepEqual(errors, [], `${name}: script errors`);
     assert.deepEqual(requests, [d.url], `${name}: the page asked for more than itself`);
+    assert.match(await page.textContent("footer pre"), /^The MIT License[^]*Leon Sorokin/, `${name}: the chart's licence`);
     const size = fs.statSync(d.report).size;
     assert.ok(size < 1024 * 1024, `${name}: ${size} bytes`);
     await page.close();
