@@ -2,12 +2,14 @@
 // calls it, on a scripted drive, and says what happened and whether it was expected.
 //
 //   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--report FILE.html] [--quiet]
-//   korin-sim check FILE
+//   korin-sim check FILE [--strict]
 //   korin-sim indices [--markdown]
+//   korin-sim --version
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -15,6 +17,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "vocabulary/host_records.h"
 #include "vocabulary/unit_parameters.h"
 #include "sim/indices.h"
 #include "sim/plot_svg.h"
@@ -56,6 +59,31 @@ bool write_output(const std::string& path, const korin::sim::drive_record& recor
     return true;
 }
 
+// What check says of the drive's unit specification, before the drive; with --quiet only
+// its warnings.
+void print_unit_diagnostics(const korin::sim::scenario& drive, bool quiet) {
+    const auto report = korin::sim::check_unit_text(drive.train.unit_specification);
+    bool first = true;
+    for (const auto& d : report.diagnostics) {
+        if (quiet && !d.warning) continue;
+        if (first)
+            std::cout << "unit specification, " << drive.train.unit_specification_from
+                      << (drive.train.unit_specification_line > 0 ? " (lines counted from the start of the inline text)"
+                                                                   : "")
+                      << ":\n";
+        first = false;
+        std::cout << "  " << korin::sim::diagnostic_text(d) << '\n';
+    }
+}
+
+// The korin version and the host interface version the plug-in implements.
+std::string version_text() {
+    std::ostringstream text;
+    text << "korin " << KORIN_VERSION << ", host interface version 0x" << std::hex << std::setw(8)
+         << std::setfill('0') << korin::plugin_version;
+    return text.str();
+}
+
 struct run_options {
     std::string scenario;
     std::string plugin;
@@ -88,6 +116,7 @@ int run(const run_options& options) {
                   << '\n';
         return status_error;
     }
+    print_unit_diagnostics(drive, options.quiet);
 
     std::filesystem::path plugin = options.plugin;
     if (plugin.empty()) plugin = korin::platform::program_folder() / KORIN_PLUGIN_FILE_NAME;
@@ -143,6 +172,7 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Runs the korin plug-in as the host train simulator does, on a scripted drive.", "korin-sim"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", version_text(), "Print the korin version and the host interface version");
 
     run_options options;
     CLI::App* run_command = app.add_subcommand(
@@ -158,6 +188,8 @@ int main(int argc, char** argv) {
     CLI::App* check_command = app.add_subcommand(
         "check", "Read a unit specification file as the plug-in does and print what it takes (exit 1 if refused)");
     check_command->add_option("FILE", check_file, "The unit_specification.cfg to read")->required();
+    bool strict = false;
+    check_command->add_flag("--strict", strict, "Fail (exit 1) on warnings too");
 
     bool markdown = false;
     CLI::App* indices_command =
@@ -168,7 +200,7 @@ int main(int argc, char** argv) {
 
     try {
         if (*run_command) return run(options);
-        if (*check_command) return korin::sim::check_unit_specification(check_file, std::cout);
+        if (*check_command) return korin::sim::check_unit_specification(check_file, strict, std::cout);
         if (*indices_command) {
             korin::sim::write_indices(std::cout, markdown);
             return 0;
