@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/drive_marks.h"
+#include "sim/markup_text.h"
 
 namespace korin::sim {
 
@@ -58,23 +59,6 @@ std::string integer(std::int64_t v) {
 }
 
 std::string px(double v) { return number(v, 1); }
-
-std::string escaped(std::string_view text) {
-    std::string s;
-    for (char c : text) {
-        switch (c) {
-            case '&': s += "&amp;"; break;
-            case '<': s += "&lt;"; break;
-            case '>': s += "&gt;"; break;
-            case '"': s += "&quot;"; break;
-            case '\'': s += "&apos;"; break;
-            default:
-                // Control characters are not allowed in XML 1.0 text.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') s += c;
-        }
-    }
-    return s;
-}
 
 // A tick step of 1, 2 or 5 times a power of ten, about range / wanted long. Found by
 // multiplying and dividing by ten, not with log10, whose last bit differs between C
@@ -297,7 +281,7 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(page_width) + "\" height=\"" +
          px(page_height) + "\" viewBox=\"0 0 " + px(page_width) + " " + px(page_height) +
          "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"12\">\n";
-    const std::string name = escaped(record.name);
+    const std::string name = escaped_markup(record.name);
     s += "<title>" + name + "</title>\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     s += "<defs><clipPath id=\"plot-area\"><rect x=\"" + px(plot_left) + "\" y=\"" + px(plot_top) +

@@ -10,6 +10,7 @@
 #include "sim/beacon_text.h"
 #include "sim/drive_marks.h"
 #include "sim/indices.h"
+#include "sim/markup_text.h"
 #include "sim/number_text.h"
 #include "vocabulary/signals.h"
 
@@ -56,20 +57,6 @@ void append_ints(std::string& s, const std::vector<std::int64_t>& values) {
 
 // A location or speed as a number with at most two decimals.
 void append_number(std::string& s, double v) { s += std::isfinite(v) ? fixed(v, 2) : std::string("0"); }
-
-std::string escaped_html(std::string_view text) {
-    std::string s;
-    for (char c : text) {
-        switch (c) {
-            case '&': s += "&amp;"; break;
-            case '<': s += "&lt;"; break;
-            case '>': s += "&gt;"; break;
-            case '"': s += "&quot;"; break;
-            default: s += c;
-        }
-    }
-    return s;
-}
 
 std::int64_t hundredths(double v, std::int64_t otherwise) {
     return std::isfinite(v) && std::fabs(v) < 1e15 ? std::llround(v * 100.0) : otherwise;
@@ -323,10 +310,10 @@ void drive_report::write_data(std::string& s) const {
 void drive_report::write(std::ostream& out) const {
     // The template names each piece as {{piece}}; the rest is copied as it is.
     const std::pair<std::string_view, std::string> pieces[] = {
-        {"title", escaped_html(name_)},
+        {"title", escaped_markup(name_)},
         {"chart_style", std::string(chart_style)},
         {"page_style", std::string(page_style)},
-        {"chart_licence", escaped_html(chart_licence)},
+        {"chart_licence", escaped_markup(chart_licence)},
         {"data", data_json()},
         {"chart_script", std::string(chart_script)},
         {"page_script", std::string(page_script)},
