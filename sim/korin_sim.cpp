@@ -1,7 +1,8 @@
 // korin-sim: runs the korin plug-in without the train simulator, exactly as the host
 // calls it, on a scripted drive, and says what happened and whether it was expected.
 //
-//   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--report FILE.html] [--quiet]
+//   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--report FILE.html] [--log FILE] [--quiet]
+//   korin-sim import LOG [--run N] [--list] [--speed KMH] [--out FILE]
 //   korin-sim check FILE [--strict]
 //   korin-sim indices [--markdown]
 //   korin-sim --version
@@ -19,6 +20,8 @@
 
 #include "vocabulary/host_records.h"
 #include "vocabulary/unit_parameters.h"
+#include "sim/beacon_log.h"
+#include "sim/beacon_log_import.h"
 #include "sim/indices.h"
 #include "sim/plot_svg.h"
 #include "sim/plugin_folder.h"
@@ -84,12 +87,73 @@ std::string version_text() {
     return text.str();
 }
 
+// The log the plug-in wrote in its private folder, copied out once it has closed it.
+void keep_log(const korin::sim::plugin_folder& folder, const std::string& path) {
+    const std::filesystem::path file(path);
+    std::error_code error;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+    std::filesystem::copy_file(folder.log_file(), file, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) throw std::runtime_error("cannot write the beacon log to " + path + ": " + error.message());
+}
+
+struct import_options {
+    std::string log;
+    std::string out;
+    bool list = false;
+    std::optional<std::size_t> run;
+    double speed_kmh = 80.0;
+};
+
+// Exit status: 0 written, 1 the log cannot be imported, 2 the scenario cannot be written.
+int import_log(const import_options& options) {
+    using namespace korin::sim;
+    std::ifstream in(options.log, std::ios::binary);
+    if (!in) {
+        std::cerr << "korin-sim: " << options.log << ": cannot open the beacon log\n";
+        return status_failed;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    imported_scenario imported;
+    try {
+        const auto runs = read_beacon_log(text.str(), options.log);
+        if (options.list) {
+            std::cout << list_runs(runs);
+            return 0;
+        }
+        imported = import_beacon_log(runs, options.log, {options.run, options.speed_kmh});
+    } catch (const beacon_log_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_failed;
+    }
+    for (const std::string& n : imported.notes) std::cerr << "note: " << n << '\n';
+    std::error_code same_error;
+    if (!options.out.empty() && std::filesystem::equivalent(options.out, options.log, same_error)) {
+        std::cerr << "korin-sim: " << options.out << " is the beacon log itself; write the scenario elsewhere\n";
+        return status_error;
+    }
+    if (options.out.empty()) {
+        std::cout << imported.text;
+        return 0;
+    }
+    std::ofstream out(options.out, std::ios::binary);
+    out << imported.text;
+    out.close();
+    if (!out) {
+        std::cerr << "korin-sim: cannot write " << options.out << '\n';
+        return status_error;
+    }
+    std::cout << "wrote " << options.out << "; run it with: korin-sim run " << options.out << '\n';
+    return 0;
+}
+
 struct run_options {
     std::string scenario;
     std::string plugin;
     std::string trace;
     std::string plot;
     std::string report;
+    std::string log;  // keep the beacon log the plug-in wrote
     bool quiet = false;
 };
 
@@ -123,7 +187,8 @@ int run(const run_options& options) {
 
     drive_outcome outcome;
     try {
-        const plugin_folder folder(plugin, drive.train.unit_specification, drive.train.log_present);
+        const plugin_folder folder(plugin, drive.train.unit_specification,
+                                   drive.train.log_present || !options.log.empty());
         std::optional<plugin_loader> loading;
         try {
             loading.emplace(folder.library().string());
@@ -144,6 +209,7 @@ int run(const run_options& options) {
         inside_plugin = true;
         outcome = run_drive(drive, loaded);
         inside_plugin = false;
+        if (!options.log.empty()) keep_log(folder, options.log);
     } catch (const std::exception& e) {
         inside_plugin = false;
         std::cerr << "korin-sim: " << e.what() << '\n';
@@ -182,7 +248,18 @@ int main(int argc, char** argv) {
     run_command->add_option("--trace", options.trace, "Write every frame to this CSV file");
     run_command->add_option("--plot", options.plot, "Draw the drive into this SVG file");
     run_command->add_option("--report", options.report, "Write the drive as one HTML page to look at in a browser");
+    run_command->add_option("--log", options.log,
+                            "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
     run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");
+
+    import_options import;
+    CLI::App* import_command = app.add_subcommand(
+        "import", "Write a scenario from a beacon log the plug-in wrote in the host (exit 1 if the log is refused)");
+    import_command->add_option("LOG", import.log, "The log.txt from beside the plug-in")->required();
+    import_command->add_option("--run", import.run, "Which run of the log, counted from 1 (default: the last)");
+    import_command->add_flag("--list", import.list, "List the runs with their beacons instead");
+    import_command->add_option("--speed", import.speed_kmh, "The driver's line speed, km/h (default 80)");
+    import_command->add_option("--out", import.out, "Write the scenario to this file (default: print it)");
 
     std::string check_file;
     CLI::App* check_command = app.add_subcommand(
@@ -200,6 +277,7 @@ int main(int argc, char** argv) {
 
     try {
         if (*run_command) return run(options);
+        if (*import_command) return import_log(import);
         if (*check_command) return korin::sim::check_unit_specification(check_file, strict, std::cout);
         if (*indices_command) {
             korin::sim::write_indices(std::cout, markdown);

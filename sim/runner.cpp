@@ -45,6 +45,9 @@ public:
         : drive_(drive), plugin_(plugin), model_(drive.train), detector_(drive.train.vehicle) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
+        // A speed reaction waits for the speed to come into its range, not for the start.
+        for (const driver_action& a : drive.actions)
+            if (a.every) reactions_.push_back({&a, 0, triggered(a)});
     }
 
     drive_outcome run() {
@@ -84,6 +87,7 @@ public:
         plugin_.Dispose();
 
         // The first action that never came holds back all after it.
+        while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
         if (next_action_ < drive_.actions.size()) outcome_.actions_not_done.push_back(drive_.actions[next_action_].line);
         outcome_.events = detector_.events();
         return std::move(outcome_);
@@ -131,8 +135,42 @@ private:
             case trigger_kind::after_previous: return time_ms_ - last_action_ms_ >= to_ms(a.trigger_value);
             case trigger_kind::speed_at_least: return speed >= a.trigger_value;
             case trigger_kind::speed_at_most: return speed <= a.trigger_value;
+            case trigger_kind::on_event: return event_since(a, events_at_last_action_);
         }
         return false;
+    }
+
+    // Whether an event that the action waits for came after the first `from` events.
+    bool event_since(const driver_action& a, std::size_t from) const {
+        const auto& events = detector_.events();
+        for (std::size_t i = from; i < events.size(); ++i)
+            if (events[i].kind == a.event && (a.event_by.empty() || events[i].by == a.event_by)) return true;
+        return false;
+    }
+
+    // The reactions: each done once in a frame in which its trigger came anew, or its
+    // delay after that frame.
+    void react() {
+        for (reaction& r : reactions_) {
+            bool due = false;
+            if (r.action->trigger == trigger_kind::on_event) {
+                due = event_since(*r.action, r.events_seen);
+                r.events_seen = detector_.events().size();
+            } else {
+                const bool inside = triggered(*r.action);
+                due = inside && !r.inside;
+                r.inside = inside;
+            }
+            if (due) delayed_.push_back({time_ms_ + to_ms(r.action->delay_s), r.action});
+        }
+        for (auto d = delayed_.begin(); d != delayed_.end();) {
+            if (time_ms_ >= d->first) {
+                perform(*d->second);
+                d = delayed_.erase(d);
+            } else {
+                ++d;
+            }
+        }
     }
 
     // Key releases that are due, then the driver's actions, each waiting for the one before.
@@ -146,29 +184,37 @@ private:
                 ++r;
             }
         }
-        while (next_action_ < drive_.actions.size() && triggered(drive_.actions[next_action_])) {
-            const driver_action& a = drive_.actions[next_action_++];
+        for (;;) {
+            while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
+            if (next_action_ == drive_.actions.size() || !triggered(drive_.actions[next_action_])) break;
             last_action_ms_ = time_ms_;
-            note(action_text(a));
-            if (a.doors_closed) *a.doors_closed ? plugin_.DoorClose() : plugin_.DoorOpen();
-            if (a.reverser) plugin_.SetReverser(driver_.reverser = *a.reverser);
-            if (a.brake) plugin_.SetBrake(driver_.brake = *a.brake);
-            if (a.power) plugin_.SetPower(driver_.power = *a.power);
-            if (a.key_up) {
-                plugin_.KeyUp(*a.key_up);
-                keys_[static_cast<std::size_t>(*a.key_up)] = false;
-            }
-            if (a.key_down) {
-                plugin_.KeyDown(*a.key_down);
-                keys_[static_cast<std::size_t>(*a.key_down)] = true;
-            }
-            if (a.press) {
-                plugin_.KeyDown(*a.press);
-                keys_[static_cast<std::size_t>(*a.press)] = true;
-                releases_.emplace_back(time_ms_ + to_ms(a.hold_s), *a.press);
-            }
-            if (a.horn) plugin_.HornBlow(0);
+            events_at_last_action_ = detector_.events().size();
+            perform(drive_.actions[next_action_++]);
         }
+        // After the sequence, so that a reaction has the last word in its frame.
+        react();
+    }
+
+    void perform(const driver_action& a) {
+        note(action_text(a));
+        if (a.doors_closed) *a.doors_closed ? plugin_.DoorClose() : plugin_.DoorOpen();
+        if (a.reverser) plugin_.SetReverser(driver_.reverser = *a.reverser);
+        if (a.brake) plugin_.SetBrake(driver_.brake = *a.brake);
+        if (a.power) plugin_.SetPower(driver_.power = *a.power);
+        if (a.key_up) {
+            plugin_.KeyUp(*a.key_up);
+            keys_[static_cast<std::size_t>(*a.key_up)] = false;
+        }
+        if (a.key_down) {
+            plugin_.KeyDown(*a.key_down);
+            keys_[static_cast<std::size_t>(*a.key_down)] = true;
+        }
+        if (a.press) {
+            plugin_.KeyDown(*a.press);
+            keys_[static_cast<std::size_t>(*a.press)] = true;
+            releases_.emplace_back(time_ms_ + to_ms(a.hold_s), *a.press);
+        }
+        if (a.horn) plugin_.HornBlow(0);
     }
 
     // The host this plug-in was made for applies every command, limited to the handles'
@@ -226,6 +272,14 @@ private:
     host_handles driver_{};
     std::optional<std::int32_t> aspect_;
     std::size_t next_action_ = 0;
+    std::size_t events_at_last_action_ = 0;  // an on_event trigger waits for an event after these
+    struct reaction {
+        const driver_action* action;
+        std::size_t events_seen;
+        bool inside;  // the speed was in the range in the last frame
+    };
+    std::vector<reaction> reactions_;
+    std::vector<std::pair<std::int32_t, const driver_action*>> delayed_;  // due time, reaction
     std::int32_t last_action_ms_ = 0;
     std::vector<std::pair<std::int32_t, std::int32_t>> releases_;  // due time, key
     std::array<bool, 16> keys_{};

@@ -287,6 +287,27 @@ std::vector<std::string> row_names(const std::array<host_array_row, n>& rows) {
     return names;
 }
 
+// An event name and a source, as expectations and on_event actions give them.
+std::string known_event(table_reader& r, std::string_view key, const std::string& name) {
+    const auto& kinds = event_kinds();
+    if (std::find(kinds.begin(), kinds.end(), name) == kinds.end()) {
+        std::vector<std::string> names(kinds.begin(), kinds.end());
+        r.fail(r.node(key), key, in_quotes(name) + " is not an event; the events are " + joined(names));
+    }
+    return name;
+}
+
+std::string event_source(table_reader& r) {
+    const auto by = r.text("by");
+    if (!by) return "";
+    const auto& sources = event_sources();
+    if (std::find(sources.begin(), sources.end(), *by) == sources.end()) {
+        std::vector<std::string> names(sources.begin(), sources.end());
+        r.fail(r.node("by"), "by", in_quotes(*by) + " is not a source; the sources are " + joined(names));
+    }
+    return *by;
+}
+
 expectation read_expectation(table_reader& r) {
     expectation e;
     e.line = r.line();
@@ -327,12 +348,7 @@ expectation read_expectation(table_reader& r) {
         if (*kind == "event") {
             const auto name = r.text("event");
             if (!name) r.fail(nullptr, "event", "missing: which event");
-            const auto& kinds = event_kinds();
-            if (std::find(kinds.begin(), kinds.end(), *name) == kinds.end()) {
-                std::vector<std::string> names(kinds.begin(), kinds.end());
-                r.fail(r.node("event"), "event", in_quotes(*name) + " is not an event; the events are " + joined(names));
-            }
-            e.name = *name;
+            e.name = known_event(r, "event", *name);
             e.occurs = r.boolean("occurs").value_or(true);
         } else if (*kind == "no_emergency_brake") {
             e.name = "emergency_brake";
@@ -341,14 +357,7 @@ expectation read_expectation(table_reader& r) {
             e.name = "brake";  // service or emergency
             e.by = "ATS-P";
         }
-        if (const auto by = r.text("by")) {
-            const auto& sources = event_sources();
-            if (std::find(sources.begin(), sources.end(), *by) == sources.end()) {
-                std::vector<std::string> names(sources.begin(), sources.end());
-                r.fail(r.node("by"), "by", in_quotes(*by) + " is not a source; the sources are " + joined(names));
-            }
-            e.by = *by;
-        }
+        if (r.has("by")) e.by = event_source(r);
         read_range(r, e, false);
         if (*kind == "ats_p_brake" && e.range != range_kind::location_range)
             r.fail(nullptr, "from_m", "ats_p_brake needs the locations from_m and to_m");
@@ -359,6 +368,24 @@ expectation read_expectation(table_reader& r) {
     }
     r.no_other_keys();
     return e;
+}
+
+// on_event (with an optional by); and the trigger of a reaction (every = true), which must
+// be an event or a speed.
+void read_event_trigger(table_reader& r, driver_action& a, const std::string& chosen) {
+    if (const auto name = r.text("on_event")) {
+        if (!chosen.empty())
+            r.fail(r.node("on_event"), "on_event", "an action has one trigger; " + chosen + " is given already");
+        a.trigger = trigger_kind::on_event;
+        a.event = known_event(r, "on_event", *name);
+        a.event_by = event_source(r);
+    } else if (r.has("by")) {
+        r.fail(r.node("by"), "by", "names the source of an on_event trigger, and this action has none");
+    }
+    const bool repeatable = a.trigger == trigger_kind::on_event || a.trigger == trigger_kind::speed_at_least ||
+                            a.trigger == trigger_kind::speed_at_most;
+    if (a.every && !repeatable)
+        r.fail(r.node("every"), "every", "repeats an on_event, speed_at_least_kmh or speed_at_most_kmh trigger only");
 }
 
 driver_action read_action(table_reader& r) {
@@ -373,8 +400,12 @@ driver_action read_action(table_reader& r) {
                                      {"after_s", trigger_kind::after_previous},
                                      {"speed_at_least_kmh", trigger_kind::speed_at_least},
                                      {"speed_at_most_kmh", trigger_kind::speed_at_most}};
+    // A reaction's after_s is its delay, not a trigger of its own.
+    a.every = r.boolean("every").value_or(false);
+    if (a.every) a.delay_s = r.non_negative("after_s", 0.0);
     std::string chosen;
     for (const trigger_key& t : triggers) {
+        if (a.every && t.kind == trigger_kind::after_previous) continue;
         const auto v = r.real(t.key);
         if (!v) continue;
         if (!chosen.empty())
@@ -383,6 +414,7 @@ driver_action read_action(table_reader& r) {
         a.trigger = t.kind;
         a.trigger_value = *v;
     }
+    read_event_trigger(r, a, chosen);
     a.reverser = r.integer("reverser");
     a.brake = r.integer("brake");
     a.power = r.integer("power");

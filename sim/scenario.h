@@ -57,11 +57,16 @@ struct signal_section {
     int line = 0;
 };
 
-enum class trigger_kind { immediately, at_time, at_location, after_previous, speed_at_least, speed_at_most };
+enum class trigger_kind { immediately, at_time, at_location, after_previous, speed_at_least, speed_at_most, on_event };
 
 struct driver_action {
     trigger_kind trigger = trigger_kind::immediately;
     double trigger_value = 0.0;  // s, m, s, km/h, km/h
+    std::string event, event_by;  // on_event: a protection event, and its source (empty for any)
+    // A reaction, outside the sequence: done each time its trigger comes anew (each matching
+    // event; each time the speed comes into the range).
+    bool every = false;
+    double delay_s = 0.0;  // a reaction's after_s: how long after its trigger it is done
     std::optional<std::int32_t> reverser, brake, power;
     std::optional<std::int32_t> key_up, key_down, press;
     double hold_s = 0.2;  // how long a pressed key is held

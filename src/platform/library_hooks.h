@@ -9,4 +9,13 @@ void record_module_handle(void* handle);
 // The handle recorded at load; null where the platform has none (the POSIX build).
 void* module_handle();
 
+// The system handles that the C++ runtime linked into the library opens for itself (the
+// semaphores behind its locks), as the Windows entry records them; it closes whatever
+// the runtime left open once the library is freed. A null slot is free.
+struct runtime_handles {
+    static constexpr int capacity = 16;
+    void* open[capacity];
+};
+runtime_handles& runtime_handles_of_library();
+
 }  // namespace korin::platform

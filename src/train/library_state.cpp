@@ -12,6 +12,8 @@ void* module = nullptr;
 // Owned here, so that a library unloaded without Dispose still takes its train down.
 std::unique_ptr<train_system> system;
 ats_p_latches latches;
+// Zero before any of the library's code runs: the runtime's start-up already records here.
+platform::runtime_handles runtime_handles;
 }  // namespace
 
 train_system* current_system() { return system.get(); }
@@ -29,5 +31,6 @@ namespace korin::platform {
 
 void record_module_handle(void* handle) { library_state::module = handle; }
 void* module_handle() { return library_state::module; }
+runtime_handles& runtime_handles_of_library() { return library_state::runtime_handles; }
 
 }  // namespace korin::platform

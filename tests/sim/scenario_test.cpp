@@ -117,5 +117,38 @@ TEST(scenario, the_built_in_drive_reads_and_expects_something) {
     EXPECT_NE(s.source.find("built in"), std::string::npos);
 }
 
+// on_event waits for a protection event; every makes an event or speed trigger a reaction,
+// whose after_s is a delay rather than a trigger of its own.
+TEST(scenario, event_triggers_and_reactions) {
+    const scenario s = parse("duration_s = 10\n" + train +
+                             "[[action]]\non_event = \"warning\"\nby = \"ATS-S\"\nevery = true\nafter_s = 1.5\npress = \"S\"\n"
+                             "[[action]]\non_event = \"release\"\npower = 3\n"
+                             "[[action]]\nspeed_at_most_kmh = 0\nevery = true\npress = \"B1\"\n");
+    ASSERT_EQ(s.actions.size(), 3u);
+    EXPECT_EQ(s.actions[0].trigger, trigger_kind::on_event);
+    EXPECT_EQ(s.actions[0].event, "warning");
+    EXPECT_EQ(s.actions[0].event_by, "ATS-S");
+    EXPECT_TRUE(s.actions[0].every);
+    EXPECT_EQ(s.actions[0].delay_s, 1.5);
+    EXPECT_EQ(s.actions[1].event_by, "");
+    EXPECT_FALSE(s.actions[1].every);
+    EXPECT_EQ(s.actions[2].trigger, trigger_kind::speed_at_most);
+    EXPECT_TRUE(s.actions[2].every);
+
+    const std::string action = "duration_s = 10\n" + train + "[[action]]\npower = 1\n";
+    const std::pair<std::string, std::string> cases[]{
+        {"on_event = \"braking\"\n", "drive.toml:6: key \"action.on_event\": \"braking\" is not an event; the events are"},
+        {"on_event = \"warning\"\nby = \"ATS\"\n", "drive.toml:7: key \"action.by\": \"ATS\" is not a source"},
+        {"at_m = 5\non_event = \"warning\"\n", "key \"action.on_event\": an action has one trigger; at_m is given already"},
+        {"by = \"EB\"\n", "key \"action.by\": names the source of an on_event trigger"},
+        {"at_s = 3\nevery = true\n", "key \"action.every\": repeats an on_event, speed_at_least_kmh or speed_at_most_kmh"},
+        {"every = true\n", "key \"action.every\": repeats an on_event"},
+    };
+    for (const auto& [keys, message] : cases) {
+        SCOPED_TRACE(keys);
+        EXPECT_NE(error_of(action + keys).find(message), std::string::npos) << error_of(action + keys);
+    }
+}
+
 }  // namespace
 }  // namespace korin::sim

@@ -2,7 +2,9 @@
 //   1. a looping drive of many frames, whose resident memory at the end must equal that
 //      after its first 1000 frames;
 //   2. Load/Dispose cycles in one loaded library;
-//   3. load/unload cycles of a copy of the library, every other one without Dispose.
+//   3. load/unload cycles of a copy of the library, every other one without Dispose, after
+//      which the resident and committed memory, the kernel handles and the next free
+//      thread-local storage slot must equal those after a warm-up of 10 cycles.
 // Exits 1 on growth, 2 on a usage or set-up error; a crash ends it as crashes do.
 //   korin-soak <plug-in> [frames] [load cycles] [library cycles]
 #include <array>
@@ -15,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "resident_memory.h"
+#include "process_counters.h"
 #include "sim/plugin_loader.h"
 
 namespace {
@@ -150,12 +152,25 @@ fs::path install_copy(const fs::path& plugin) {
     return folder / plugin.filename();
 }
 
-bool report(const char* what, std::int64_t before, std::int64_t after, std::int64_t tolerance) {
+bool report(const char* what, const char* counter, std::int64_t before, std::int64_t after,
+            std::int64_t tolerance) {
     const bool grew = after > before + tolerance;
-    std::printf("%-28s resident %lld -> %lld pages (%+lld)%s\n", what, static_cast<long long>(before),
+    std::printf("%-32s %-16s %lld -> %lld (%+lld)%s\n", what, counter, static_cast<long long>(before),
                 static_cast<long long>(after), static_cast<long long>(after - before),
                 grew ? "  GROWTH" : "");
     return !grew;
+}
+
+// Every counter the load/unload cycles must leave as they found it; memory within the
+// tolerance (in pages), handles and storage slots exactly.
+bool report_all(const char* what, const korin::soak::process_counters& before,
+                const korin::soak::process_counters& after, std::int64_t tolerance) {
+    bool ok = report(what, "resident pages", before.resident_pages, after.resident_pages, tolerance);
+    ok = report("", "committed bytes", before.committed_bytes, after.committed_bytes, tolerance * 4096) &&
+         ok;
+    ok = report("", "handles", before.handles, after.handles, 0) && ok;
+    ok = report("", "next handle", before.next_handle, after.next_handle, 0) && ok;
+    return report("", "next TLS index", before.next_tls_index, after.next_tls_index, 0) && ok;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -183,7 +198,8 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
                     static_cast<long long>(frames), frames * frame_ms / 3.6e6, seconds_since(start),
                     static_cast<long long>(h.bell_frames), static_cast<long long>(h.eb_alarm_frames),
                     static_cast<long long>(h.ats_p_brake_frames), static_cast<long long>(h.emergency_frames));
-        if (frames >= 1000) ok = report("drive, frame 1000 to end:", after_first, at_end, tolerance) && ok;
+        if (frames >= 1000)
+            ok = report("drive, frame 1000 to end:", "resident pages", after_first, at_end, tolerance) && ok;
         if (frames >= loop_frames && (h.bell_frames == 0 || h.eb_alarm_frames == 0 || h.emergency_frames == 0)) {
             std::printf("FAIL: the drive no longer triggers the protection it is meant to exercise\n");
             ok = false;
@@ -203,12 +219,14 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         }
         std::printf("load/dispose: %d cycles in %.1f s\n", load_cycles, seconds_since(start));
         if (load_cycles >= 10)
-            ok = report("load/dispose, 10 to end:", after_warm_up, korin::soak::resident_pages(), tolerance) && ok;
+            ok = report("load/dispose, 10 to end:", "resident pages", after_warm_up, korin::soak::resident_pages(),
+                        tolerance) &&
+                 ok;
     }
 
     {
         auto start = std::chrono::steady_clock::now();
-        std::int64_t after_warm_up = 0;
+        korin::soak::process_counters after_warm_up;
         for (int c = 0; c < library_cycles; ++c) {
             plugin_loader loaded(copy.string());
             host h{loaded};
@@ -216,11 +234,12 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
             for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
             // Every other copy is unloaded with its train still built.
             if (c % 2 == 0) loaded.Dispose();
-            if (c + 1 == 10) after_warm_up = korin::soak::resident_pages();
+            if (c + 1 == 10) after_warm_up = korin::soak::read_process_counters();
         }
         std::printf("library load/unload: %d cycles in %.1f s\n", library_cycles, seconds_since(start));
         if (library_cycles >= 10)
-            ok = report("library load/unload, 10 to end:", after_warm_up, korin::soak::resident_pages(), tolerance) &&
+            ok = report_all("library load/unload, 10 to end:", after_warm_up,
+                            korin::soak::read_process_counters(), tolerance) &&
                  ok;
     }
 
