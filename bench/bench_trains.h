@@ -88,8 +88,61 @@ private:
     std::array<std::int32_t, 256> sound_{};
 };
 
-// The frame's own work without any device: the state copied in, the frame-start resets,
-// the panel and sound arrays written and the handles read back.
+// The bare work any frame must do, as a plain loop over plain arrays: the host's state
+// copied in, the 62 defaults restored, the 49 array entries written, three commands
+// returned. The floor the frame's cost is measured against.
+class bare_frame {
+public:
+    bare_frame() {
+        std::size_t n = 0;
+        auto take = [&](const auto& table) {
+            for (const signal_def& s : table) defaults_[n++] = s.default_value;
+        };
+        take(input::table);
+        take(switches::table);
+        const std::size_t panel_start = n;
+        take(panel::table);
+        const std::size_t sound_start = n;
+        take(sound::table);
+        // Which value feeds which entry does not change the work; spread them over the maps.
+        std::size_t f = 0;
+        for (std::size_t i = 0; i < panel::rows.size(); ++i)
+            feeds_[f++] = {&panel_, panel::rows[i].index, panel_start + i % panel::table.size()};
+        for (std::size_t i = 0; i < sound::rows.size(); ++i)
+            feeds_[f++] = {&sound_, sound::rows[i].index, sound_start + i};
+    }
+
+    host_handles frame() {
+        state_.time_ms += frame_ms;
+        copy_ = state_;
+        for (std::size_t i = 0; i < defaults_.size(); ++i) current_[i] = defaults_[i];
+        for (std::size_t i = 0; i < power_.size(); ++i) power_[i] = power_level::nominal;
+        for (const feed& f : feeds_) (*f.array)[static_cast<std::size_t>(f.index)] = truncate_to_int32(current_[f.value]);
+        return host_handles{truncate_to_int32(current_[1]), truncate_to_int32(current_[0]),
+                            truncate_to_int32(current_[2]), 0};
+    }
+
+private:
+    struct feed {
+        std::array<std::int32_t, 256>* array;
+        std::int32_t index;
+        std::size_t value;
+    };
+    static constexpr std::size_t values = input::table.size() + switches::table.size() + panel::table.size() + sound::table.size();
+    host_vehicle_state state_{};
+    host_vehicle_state copy_{};
+    std::array<double, values> defaults_{};
+    std::array<double, values> current_{};
+    std::array<double, power_level::table.size()> power_{};
+    std::array<feed, panel::rows.size() + sound::rows.size()> feeds_{};
+    std::array<std::int32_t, 256> panel_{};
+    std::array<std::int32_t, 256> sound_{};
+};
+static_assert(input::table.size() + switches::table.size() + power_level::table.size() + panel::table.size() +
+                  sound::table.size() == 62);
+
+// The frame's own work through the signal maps without any device: the state copied
+// in, the frame-start resets, the panel and sound arrays written and the handles read back.
 class frame_floor {
 public:
     host_handles frame() {

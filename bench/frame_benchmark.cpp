@@ -49,7 +49,7 @@ void panel_lookup(benchmark::State& bench) {
     korin::insert_table(map, korin::panel::table);
     double value = 0.0;
     for (auto _ : bench) {
-        map.read(korin::panel::electric_brake.name, value);  // last in name order
+        map.read(korin::panel::electric_brake.name, value);
         benchmark::DoNotOptimize(value);
     }
 }

@@ -2,10 +2,13 @@
 // them: the resets at frame start, the host's arrays and the handle commands.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "vocabulary/host_records.h"
 #include "vocabulary/signal_map.h"
+#include "vocabulary/signals.h"
 
 namespace korin {
 
@@ -27,6 +30,21 @@ struct signal_maps {
     signal_map unit_bus;  // stays empty
     signal_map power_levels;
     signal_map keys;
+
+private:
+    // A host array entry and the position of the map entry that feeds it.
+    struct array_feed {
+        std::int32_t index;
+        std::size_t position;
+    };
+    template <std::size_t n>
+    static std::array<array_feed, n> feeds(const signal_map& map, const std::array<host_array_row, n>& rows);
+
+    std::array<array_feed, panel::rows.size()> panel_feeds_;
+    std::array<array_feed, sound::rows.size()> sound_feeds_;
+    std::size_t brake_position_;
+    std::size_t power_position_;
+    std::size_t reverser_position_;
 };
 
 }  // namespace korin

@@ -1,8 +1,14 @@
 // A map from signal name to {current, default}: the only channel between devices.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vocabulary/signal_name.h"
@@ -11,35 +17,94 @@ namespace korin {
 
 // Converts a signal value for the host: truncation toward zero. Values the host's
 // int32 cannot hold saturate, and NaN gives 0, instead of being undefined.
-std::int32_t truncate_to_int32(double value);
+inline std::int32_t truncate_to_int32(double value) {
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    if (value > lowest && value < highest) [[likely]]
+        return static_cast<std::int32_t>(value);
+    if (std::isnan(value)) return 0;
+    return value <= lowest ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+}
 
 class signal_map {
 public:
+    // No entry at this position.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
     // Entries are only ever added here, while the train is built. A name that is
     // already present throws std::invalid_argument carrying the name.
     void insert(signal_name name, double value);
 
     // The four frame operations: an absent name does nothing and gives false.
-    bool write(signal_name name, double value);
-    bool reset(signal_name name);
-    bool read(signal_name name, double& destination) const;
-    bool read_integer(signal_name name, std::int32_t& destination) const;
+    bool write(signal_name name, double value) {
+        const std::size_t p = find(name);
+        if (p == npos) return false;
+        current_[p] = value;
+        return true;
+    }
+    bool reset(signal_name name) {
+        const std::size_t p = find(name);
+        if (p == npos) return false;
+        current_[p] = defaults_[p];
+        return true;
+    }
+    bool read(signal_name name, double& destination) const {
+        const std::size_t p = find(name);
+        if (p == npos) return false;
+        destination = current_[p];
+        return true;
+    }
+    bool read_integer(signal_name name, std::int32_t& destination) const {
+        const std::size_t p = find(name);
+        if (p == npos) return false;
+        destination = truncate_to_int32(current_[p]);
+        return true;
+    }
 
-    std::size_t size() const { return entries_.size(); }
+    // The frame's own work over all entries at once: every one back to its default, or
+    // every one set to one value.
+    void restore_defaults() {
+        std::copy(defaults_.begin(), defaults_.end(), current_.begin());
+    }
+    void set_all(double value) {
+        for (double& v : current_) v = value;
+    }
+
+    // Where a name's entry lies, for reading it by position in every frame; npos when
+    // absent. Positions stay valid as long as nothing is inserted.
+    std::size_t position(signal_name name) const { return find(name); }
+    double current_at(std::size_t position) const { return current_[position]; }
+
+    std::size_t size() const { return current_.size(); }
 
 private:
-    struct entry {
-        std::string name;
-        std::uint32_t hash;
-        double current;
-        double default_value;
+    // One slot of the index. interned_text is the text of the entry's name where that
+    // was an interned name and the entry has the slot alone; else null.
+    struct slot {
+        const char* interned_text = nullptr;
+        std::uint32_t position = empty;
     };
+    static constexpr std::uint32_t empty = 0xffffffffu;
+    static constexpr std::uint32_t shared = 0xfffffffeu;
 
-    const entry* find(signal_name name) const;
-    entry* find(signal_name name);
+    // An interned name is found with one comparison of its address; every other name,
+    // and an interned one where several names share the slot, by its hash and text.
+    std::size_t find(signal_name name) const {
+        const slot& s = index_[name.slot()];
+        if (name.interned() && s.interned_text == name.text().data()) [[likely]]
+            return s.position;
+        if (s.position == empty) return npos;
+        return find_by_text(name.text(), name.hash(), s.position);
+    }
+    // position is the slot's: one entry's or shared.
+    std::size_t find_by_text(std::string_view text, std::uint32_t hash, std::uint32_t position) const;
 
-    // Kept in name order; lookups scan the hashes of at most a few dozen entries.
-    std::vector<entry> entries_;
+    // By position: the value, the value at the start of every frame, the name.
+    std::vector<double> current_;
+    std::vector<double> defaults_;
+    std::vector<std::string> names_;
+    std::vector<std::uint32_t> hashes_;
+    std::array<slot, 256> index_{};
 };
 
 }  // namespace korin

@@ -34,66 +34,66 @@ constexpr double no_change = 2.0;
 
 // Handle commands: the driver's positions, overridden by the devices, read by the host.
 namespace input {
-constexpr signal_def power_notch{"power_notch", 0.0, "power notch command to the host"};
-constexpr signal_def brake_notch{"brake_notch", 0.0, "brake notch command to the host"};
-constexpr signal_def reverser_position{"reverser_position", 0.0, "reverser command to the host"};
+constexpr signal_def power_notch{"power_notch"_signal, 0.0, "power notch command to the host"};
+constexpr signal_def brake_notch{"brake_notch"_signal, 0.0, "brake notch command to the host"};
+constexpr signal_def reverser_position{"reverser_position"_signal, 0.0, "reverser command to the host"};
 constexpr std::array<signal_def, 3> table{power_notch, brake_notch, reverser_position};
 }  // namespace input
 
 // Switch requests between devices, valid for one frame.
 namespace switches {
-constexpr signal_def ats_sw_sleep{"ats_sw_sleep", 0.0, "not 0: ATS-S ignores beacons (ATS-P in mode 2)"};
-constexpr signal_def ats_work{"ats_work", 0.0, "not 0: ATS-S brakes at once (EB device timed out)"};
-constexpr signal_def ats_mode{"ats_mode", 0.0, "ATS mode 0, 1 or 2 for the ATS-P unit"};
+constexpr signal_def ats_sw_sleep{"ats_sw_sleep"_signal, 0.0, "not 0: ATS-S ignores beacons (ATS-P in mode 2)"};
+constexpr signal_def ats_work{"ats_work"_signal, 0.0, "not 0: ATS-S brakes at once (EB device timed out)"};
+constexpr signal_def ats_mode{"ats_mode"_signal, 0.0, "ATS mode 0, 1 or 2 for the ATS-P unit"};
 constexpr std::array<signal_def, 3> table{ats_sw_sleep, ats_work, ats_mode};
 }  // namespace switches
 
 // Supply level of each powered device; the frame sets 100.0 in every frame.
 namespace power_level {
 constexpr double nominal = 100.0;
-constexpr signal_def ats_s_power{"ats_s_power", 0.0, "ATS-S unit supply (0 in ATS mode 0)"};
-constexpr signal_def ats_p_power{"ats_p_power", 0.0, "ATS-P unit supply"};
-constexpr signal_def eb_power{"eb_power", 0.0, "EB device supply (0 when not equipped or in ATS mode 0)"};
-constexpr signal_def ats_turn_off_preventer_power{"ats_turn_off_preventer_power", 0.0,
+constexpr signal_def ats_s_power{"ats_s_power"_signal, 0.0, "ATS-S unit supply (0 in ATS mode 0)"};
+constexpr signal_def ats_p_power{"ats_p_power"_signal, 0.0, "ATS-P unit supply"};
+constexpr signal_def eb_power{"eb_power"_signal, 0.0, "EB device supply (0 when not equipped or in ATS mode 0)"};
+constexpr signal_def ats_turn_off_preventer_power{"ats_turn_off_preventer_power"_signal, 0.0,
                                                   "ATS turn-off preventer supply"};
-constexpr signal_def unit1{"unit1", 0.0, "traction unit 1 supply"};
-constexpr signal_def unit2{"unit2", 0.0, "traction unit 2 supply"};
-constexpr signal_def unit3{"unit3", 0.0, "traction unit 3 supply"};
-constexpr signal_def unit4{"unit4", 0.0, "traction unit 4 supply"};
-constexpr signal_def unit5{"unit5", 0.0, "traction unit 5 supply"};
-constexpr signal_def unit6{"unit6", 0.0, "traction unit 6 supply"};
+constexpr signal_def unit1{"unit1"_signal, 0.0, "traction unit 1 supply"};
+constexpr signal_def unit2{"unit2"_signal, 0.0, "traction unit 2 supply"};
+constexpr signal_def unit3{"unit3"_signal, 0.0, "traction unit 3 supply"};
+constexpr signal_def unit4{"unit4"_signal, 0.0, "traction unit 4 supply"};
+constexpr signal_def unit5{"unit5"_signal, 0.0, "traction unit 5 supply"};
+constexpr signal_def unit6{"unit6"_signal, 0.0, "traction unit 6 supply"};
 constexpr std::array<signal_def, 10> table{ats_s_power, ats_p_power, eb_power, ats_turn_off_preventer_power,
                            unit1, unit2, unit3, unit4, unit5, unit6};
 }  // namespace power_level
 
 // Cab indicators. Lamps are lit by 1 and dark at 0.
 namespace panel {
-constexpr signal_def ats_s_power{"ats_s_power", 0.0, "ATS-S power lamp"};
-constexpr signal_def ats_s_work{"ats_s_work", 0.0, "ATS-S warning / braking lamp"};
-constexpr signal_def ats_p_power{"ats_p_power", 0.0, "ATS-P power lamp"};
-constexpr signal_def ats_p_incoming_pattern{"ats_p_incoming_pattern", 0.0, "ATS-P pattern approach lamp"};
-constexpr signal_def ats_p_release_brake{"ats_p_release_brake", 0.0, "ATS-P brake release lamp"};
-constexpr signal_def ats_p_work_brake{"ats_p_work_brake", 0.0, "ATS-P braking lamp"};
-constexpr signal_def ats_p{"ats_p", 0.0, "ATS-P in charge lamp"};
-constexpr signal_def ats_p_failure{"ats_p_failure", 0.0, "ATS-P failure lamp"};
-constexpr signal_def eb_work{"eb_work", 0.0, "EB alarm lamp"};
-constexpr signal_def brake_notch_indicator{"brake_notch_indicator", 0.0, "brake notch indicator"};
-constexpr signal_def tilt_restricted{"tilt_restricted", 0.0, "tilt restricted lamp"};
-constexpr signal_def tilt_controlled{"tilt_controlled", 0.0, "tilt controlled lamp"};
-constexpr signal_def anti_snow_brake{"anti_snow_brake", 0.0, "anti-snow brake lamp"};
-constexpr signal_def ats_mode{"ats_mode", 0.0, "ATS mode selector position 0, 1 or 2"};
-constexpr signal_def sap{"sap", 0.0, "straight-air-pipe lamp: positive steady pressure"};
-constexpr signal_def spp{"spp", 0.0, "always 0"};
-constexpr signal_def unit1{"unit1", 0.0, "traction unit 1 state"};
-constexpr signal_def unit2{"unit2", 0.0, "traction unit 2 state"};
-constexpr signal_def unit3{"unit3", 0.0, "traction unit 3 state"};
-constexpr signal_def unit4{"unit4", 0.0, "traction unit 4 state"};
-constexpr signal_def unit5{"unit5", 0.0, "traction unit 5 state"};
-constexpr signal_def unit6{"unit6", 0.0, "traction unit 6 state"};
-constexpr signal_def bc_pressure_321{"321_bc_pressure", 0.0, "brake-cylinder gauge step"};
-constexpr signal_def ats_warning{"ats_warning", 0.0, "ATS-S released while moving lamp"};
-constexpr signal_def eb_working{"eb_working", 0.0, "always 0"};
-constexpr signal_def electric_brake{"electric_brake", 0.0, "electric brake lamp"};
+constexpr signal_def ats_s_power{"ats_s_power"_signal, 0.0, "ATS-S power lamp"};
+constexpr signal_def ats_s_work{"ats_s_work"_signal, 0.0, "ATS-S warning / braking lamp"};
+constexpr signal_def ats_p_power{"ats_p_power"_signal, 0.0, "ATS-P power lamp"};
+constexpr signal_def ats_p_incoming_pattern{"ats_p_incoming_pattern"_signal, 0.0, "ATS-P pattern approach lamp"};
+constexpr signal_def ats_p_release_brake{"ats_p_release_brake"_signal, 0.0, "ATS-P brake release lamp"};
+constexpr signal_def ats_p_work_brake{"ats_p_work_brake"_signal, 0.0, "ATS-P braking lamp"};
+constexpr signal_def ats_p{"ats_p"_signal, 0.0, "ATS-P in charge lamp"};
+constexpr signal_def ats_p_failure{"ats_p_failure"_signal, 0.0, "ATS-P failure lamp"};
+constexpr signal_def eb_work{"eb_work"_signal, 0.0, "EB alarm lamp"};
+constexpr signal_def brake_notch_indicator{"brake_notch_indicator"_signal, 0.0, "brake notch indicator"};
+constexpr signal_def tilt_restricted{"tilt_restricted"_signal, 0.0, "tilt restricted lamp"};
+constexpr signal_def tilt_controlled{"tilt_controlled"_signal, 0.0, "tilt controlled lamp"};
+constexpr signal_def anti_snow_brake{"anti_snow_brake"_signal, 0.0, "anti-snow brake lamp"};
+constexpr signal_def ats_mode{"ats_mode"_signal, 0.0, "ATS mode selector position 0, 1 or 2"};
+constexpr signal_def sap{"sap"_signal, 0.0, "straight-air-pipe lamp: positive steady pressure"};
+constexpr signal_def spp{"spp"_signal, 0.0, "always 0"};
+constexpr signal_def unit1{"unit1"_signal, 0.0, "traction unit 1 state"};
+constexpr signal_def unit2{"unit2"_signal, 0.0, "traction unit 2 state"};
+constexpr signal_def unit3{"unit3"_signal, 0.0, "traction unit 3 state"};
+constexpr signal_def unit4{"unit4"_signal, 0.0, "traction unit 4 state"};
+constexpr signal_def unit5{"unit5"_signal, 0.0, "traction unit 5 state"};
+constexpr signal_def unit6{"unit6"_signal, 0.0, "traction unit 6 state"};
+constexpr signal_def bc_pressure_321{"321_bc_pressure"_signal, 0.0, "brake-cylinder gauge step"};
+constexpr signal_def ats_warning{"ats_warning"_signal, 0.0, "ATS-S released while moving lamp"};
+constexpr signal_def eb_working{"eb_working"_signal, 0.0, "always 0"};
+constexpr signal_def electric_brake{"electric_brake"_signal, 0.0, "electric brake lamp"};
 
 // The 26 names of the panel map.
 constexpr std::array<signal_def, 26> table{ats_s_power, ats_s_work, ats_p_power, ats_p_incoming_pattern,
@@ -118,30 +118,30 @@ constexpr std::array<host_array_row, 29> rows{{
 
 // Sounds. Continuous sounds rest silent, one-shot sounds rest at "no change".
 namespace sound {
-constexpr signal_def ats_s_bell{"ats_s_bell", sound_value::silent, "ATS-S bell (continuous)"};
-constexpr signal_def ats_s_chime{"ats_s_chime", sound_value::silent, "ATS-S chime (continuous)"};
-constexpr signal_def ats_p_bell{"ats_p_bell", sound_value::no_change, "ATS-P bell (once)"};
-constexpr signal_def eb_alarm{"eb_alarm", sound_value::silent, "EB alarm (continuous)"};
-constexpr signal_def ats_p_create_pattern_chime{"ats_p_create_pattern_chime", sound_value::no_change,
+constexpr signal_def ats_s_bell{"ats_s_bell"_signal, sound_value::silent, "ATS-S bell (continuous)"};
+constexpr signal_def ats_s_chime{"ats_s_chime"_signal, sound_value::silent, "ATS-S chime (continuous)"};
+constexpr signal_def ats_p_bell{"ats_p_bell"_signal, sound_value::no_change, "ATS-P bell (once)"};
+constexpr signal_def eb_alarm{"eb_alarm"_signal, sound_value::silent, "EB alarm (continuous)"};
+constexpr signal_def ats_p_create_pattern_chime{"ats_p_create_pattern_chime"_signal, sound_value::no_change,
                                                 "ATS-P pattern chime (once)"};
-constexpr signal_def spp{"spp", sound_value::silent, "always silent"};
-constexpr signal_def spp2{"spp2", sound_value::silent, "always silent"};
-constexpr signal_def ats_chime_l{"ats_chime_l", sound_value::no_change, "ATS-S chime, left strike (once)"};
-constexpr signal_def ats_chime_r{"ats_chime_r", sound_value::no_change, "ATS-S chime, right strike (once)"};
-constexpr signal_def ats_p_chime{"ats_p_chime", sound_value::silent, "ATS-P chime (continuous)"};
-constexpr signal_def cooler_fan{"cooler_fan", sound_value::silent, "cooler fan (continuous, in season)"};
-constexpr signal_def chopper{"chopper", sound_value::silent, "chopper (continuous)"};
-constexpr signal_def lb_turn_on{"lb_turn_on", sound_value::no_change, "line breaker closes (once)"};
-constexpr signal_def lb_turn_off{"lb_turn_off", sound_value::no_change, "line breaker opens (once)"};
-constexpr signal_def brake_eb_to_service{"brake_eb_to_service", sound_value::no_change,
+constexpr signal_def spp{"spp"_signal, sound_value::silent, "always silent"};
+constexpr signal_def spp2{"spp2"_signal, sound_value::silent, "always silent"};
+constexpr signal_def ats_chime_l{"ats_chime_l"_signal, sound_value::no_change, "ATS-S chime, left strike (once)"};
+constexpr signal_def ats_chime_r{"ats_chime_r"_signal, sound_value::no_change, "ATS-S chime, right strike (once)"};
+constexpr signal_def ats_p_chime{"ats_p_chime"_signal, sound_value::silent, "ATS-P chime (continuous)"};
+constexpr signal_def cooler_fan{"cooler_fan"_signal, sound_value::silent, "cooler fan (continuous, in season)"};
+constexpr signal_def chopper{"chopper"_signal, sound_value::silent, "chopper (continuous)"};
+constexpr signal_def lb_turn_on{"lb_turn_on"_signal, sound_value::no_change, "line breaker closes (once)"};
+constexpr signal_def lb_turn_off{"lb_turn_off"_signal, sound_value::no_change, "line breaker opens (once)"};
+constexpr signal_def brake_eb_to_service{"brake_eb_to_service"_signal, sound_value::no_change,
                                          "brake handle leaves the emergency notch (once)"};
-constexpr signal_def brake_service{"brake_service", sound_value::no_change,
+constexpr signal_def brake_service{"brake_service"_signal, sound_value::no_change,
                                    "brake handle moves towards release (once)"};
-constexpr signal_def brake_service_to_off{"brake_service_to_off", sound_value::no_change,
+constexpr signal_def brake_service_to_off{"brake_service_to_off"_signal, sound_value::no_change,
                                           "brake handle from notch 1 to release (once)"};
-constexpr signal_def bm_on{"bm_on", sound_value::no_change, "blower starts (once)"};
-constexpr signal_def bm_off{"bm_off", sound_value::no_change, "blower stops (once)"};
-constexpr signal_def bm_loop{"bm_loop", sound_value::silent, "blower running (continuous)"};
+constexpr signal_def bm_on{"bm_on"_signal, sound_value::no_change, "blower starts (once)"};
+constexpr signal_def bm_off{"bm_off"_signal, sound_value::no_change, "blower stops (once)"};
+constexpr signal_def bm_loop{"bm_loop"_signal, sound_value::silent, "blower running (continuous)"};
 
 // The 20 names of the sound map.
 constexpr std::array<signal_def, 20> table{ats_s_bell, ats_s_chime, ats_p_bell, eb_alarm,
@@ -164,22 +164,22 @@ constexpr std::array<host_array_row, 20> rows{{
 
 // The sixteen cab keys; the host's key number is the position in the table.
 namespace key {
-constexpr signal_def s{"S", 0.0, "ATS-S confirmation"};
-constexpr signal_def a1{"A1", 0.0, "ATS-S chime reset"};
-constexpr signal_def a2{"A2", 0.0, "no device"};
-constexpr signal_def b1{"B1", 0.0, "ATS brake release"};
-constexpr signal_def b2{"B2", 0.0, "EB reset"};
-constexpr signal_def c1{"C1", 0.0, "tilt control"};
-constexpr signal_def c2{"C2", 0.0, "tilt control"};
-constexpr signal_def d{"D", 0.0, "no device"};
-constexpr signal_def e{"E", 0.0, "ATS mode 0"};
-constexpr signal_def f{"F", 0.0, "ATS mode 1"};
-constexpr signal_def g{"G", 0.0, "ATS mode 2"};
-constexpr signal_def h{"H", 0.0, "no device"};
-constexpr signal_def i{"I", 0.0, "no device"};
-constexpr signal_def j{"J", 0.0, "no device"};
-constexpr signal_def k{"K", 0.0, "anti-snow brake"};
-constexpr signal_def l{"L", 0.0, "anti-snow brake"};
+constexpr signal_def s{"S"_signal, 0.0, "ATS-S confirmation"};
+constexpr signal_def a1{"A1"_signal, 0.0, "ATS-S chime reset"};
+constexpr signal_def a2{"A2"_signal, 0.0, "no device"};
+constexpr signal_def b1{"B1"_signal, 0.0, "ATS brake release"};
+constexpr signal_def b2{"B2"_signal, 0.0, "EB reset"};
+constexpr signal_def c1{"C1"_signal, 0.0, "tilt control"};
+constexpr signal_def c2{"C2"_signal, 0.0, "tilt control"};
+constexpr signal_def d{"D"_signal, 0.0, "no device"};
+constexpr signal_def e{"E"_signal, 0.0, "ATS mode 0"};
+constexpr signal_def f{"F"_signal, 0.0, "ATS mode 1"};
+constexpr signal_def g{"G"_signal, 0.0, "ATS mode 2"};
+constexpr signal_def h{"H"_signal, 0.0, "no device"};
+constexpr signal_def i{"I"_signal, 0.0, "no device"};
+constexpr signal_def j{"J"_signal, 0.0, "no device"};
+constexpr signal_def k{"K"_signal, 0.0, "anti-snow brake"};
+constexpr signal_def l{"L"_signal, 0.0, "anti-snow brake"};
 constexpr double held = 1.0;
 constexpr double released = 0.0;
 constexpr std::array<signal_def, 16> table{s, a1, a2, b1, b2, c1, c2, d, e, f, g, h, i, j, k, l};
@@ -210,10 +210,17 @@ void insert_table(signal_map& map, const std::array<signal_def, n>& table) {
     for (const signal_def& s : table) map.insert(s.name, s.default_value);
 }
 
-// Every name of a table back to its default.
+// No two names of a table share a slot of the map index, so that each is found with one
+// comparison. A new name that breaks this only slows its map: choose another multiplier.
 template <std::size_t n>
-void reset_table(signal_map& map, const std::array<signal_def, n>& table) {
-    for (const signal_def& s : table) map.reset(s.name);
+constexpr bool slots_distinct(const std::array<signal_def, n>& table) {
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (table[i].name.slot() == table[j].name.slot()) return false;
+    return true;
 }
+static_assert(slots_distinct(input::table) && slots_distinct(switches::table) &&
+              slots_distinct(power_level::table) && slots_distinct(panel::table) &&
+              slots_distinct(sound::table) && slots_distinct(key::table));
 
 }  // namespace korin

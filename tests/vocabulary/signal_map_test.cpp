@@ -9,6 +9,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vocabulary/signals.h"
@@ -138,6 +139,95 @@ TEST(signal_map, names_with_equal_hash_are_not_confused) {
     EXPECT_EQ(v, 1.0);
     map.read(colliding_b, v);
     EXPECT_EQ(v, 3.0);
+}
+
+// A name is its text: where the text is stored, and whether it was made at compile time
+// or at run time, does not matter.
+TEST(signal_map, a_name_is_found_by_its_text_wherever_it_is_stored) {
+    signal_map built;  // compile-time names, as the train's maps are filled
+    insert_table(built, sound::table);
+    signal_map made;  // names made at run time
+    for (const signal_def& s : sound::table) {
+        const std::string gone_after_insert(s.name.text());
+        made.insert(gone_after_insert.c_str(), s.default_value);
+    }
+
+    for (const signal_def& s : sound::table) {
+        SCOPED_TRACE(s.name.text());
+        const std::string text(s.name.text());
+        const signal_name copy{std::string_view(text)};
+        EXPECT_TRUE(built.write(copy, 7.0));
+        EXPECT_TRUE(made.write(s.name, 8.0));
+        double v = 0.0;
+        ASSERT_TRUE(built.read(s.name, v));
+        EXPECT_EQ(v, 7.0);
+        ASSERT_TRUE(made.read(copy, v));
+        EXPECT_EQ(v, 8.0);
+        EXPECT_THROW(built.insert(copy, 0.0), std::invalid_argument);
+        EXPECT_THROW(made.insert(s.name, 0.0), std::invalid_argument);
+    }
+}
+
+// The start of a stored text is another name, even at the same address.
+constexpr signal_name longer = "unit11"_signal;
+constexpr signal_name start_of_longer{longer.text().substr(0, 5)};
+
+TEST(signal_map, the_start_of_a_stored_text_is_another_name) {
+    signal_map map;
+    map.insert(longer, 1.0);
+    double v = 12.5;
+    EXPECT_FALSE(map.read(start_of_longer, v));
+    EXPECT_FALSE(map.write(start_of_longer, 2.0));
+    EXPECT_EQ(v, 12.5);
+    map.insert(start_of_longer, 3.0);
+    map.read(longer, v);
+    EXPECT_EQ(v, 1.0);
+    map.read("unit1", v);
+    EXPECT_EQ(v, 3.0);
+}
+
+// a1, h8 and r5 share a slot of the index but not their hash.
+TEST(signal_map, names_sharing_a_slot_each_reach_their_own_entry) {
+    static_assert(signal_name("a1").slot() == signal_name("h8").slot());
+    static_assert(signal_name("a1").slot() == signal_name("r5").slot());
+    signal_map map;
+    map.insert("a1", 1.0);
+    map.insert("h8", 2.0);
+    map.write("h8", 20.0);
+    double v = 0.0;
+    map.read("a1", v);
+    EXPECT_EQ(v, 1.0);
+    map.read("h8", v);
+    EXPECT_EQ(v, 20.0);
+    v = 12.5;
+    EXPECT_FALSE(map.read("r5", v));
+    EXPECT_FALSE(map.reset("r5"));
+    EXPECT_EQ(v, 12.5);
+    EXPECT_EQ(map.position("r5"), signal_map::npos);
+}
+
+// The frame's own work: all entries at once, and reading by position.
+TEST(signal_map, whole_map_operations_and_positions) {
+    signal_map map;
+    map.insert("bm_on", sound_value::no_change);
+    map.insert("bm_loop", sound_value::silent);
+    map.write("bm_on", sound_value::play_once);
+    map.write("bm_loop", sound_value::continuous);
+    const std::size_t on = map.position("bm_on");
+    const std::size_t loop = map.position("bm_loop");
+    ASSERT_NE(on, signal_map::npos);
+    EXPECT_EQ(map.current_at(on), sound_value::play_once);
+
+    map.restore_defaults();
+    EXPECT_EQ(map.current_at(on), sound_value::no_change);
+    EXPECT_EQ(map.current_at(loop), sound_value::silent);
+
+    map.set_all(power_level::nominal);
+    EXPECT_EQ(map.current_at(on), power_level::nominal);
+    EXPECT_EQ(map.current_at(loop), power_level::nominal);
+    map.reset("bm_loop");  // the default stays what was inserted
+    EXPECT_EQ(map.current_at(loop), sound_value::silent);
+    EXPECT_EQ(map.position("bm_off"), signal_map::npos);
 }
 
 struct conversion {
