@@ -1,7 +1,7 @@
 // korin-sim: runs the korin plug-in without the train simulator, exactly as the host
 // calls it, on a scripted drive, and says what happened and whether it was expected.
 //
-//   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--log FILE] [--quiet]
+//   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--report FILE.html] [--log FILE] [--quiet]
 //   korin-sim import LOG [--run N] [--list] [--speed KMH] [--out FILE]
 //   korin-sim check FILE [--strict]
 //   korin-sim indices [--markdown]
@@ -30,6 +30,7 @@
 #include "sim/plot_svg.h"
 #include "sim/plugin_folder.h"
 #include "sim/plugin_loader.h"
+#include "sim/report_html.h"
 #include "platform/program_folder.h"
 #include "sim/runner.h"
 #include "sim/scenario.h"
@@ -154,12 +155,36 @@ int import_log(const import_options& options) {
     return 0;
 }
 
+// The report takes the drive piece by piece as it runs, and the notes and verdicts after it.
+class report_output : public korin::sim::drive_observer {
+public:
+    report_output(std::ostream& out, const korin::sim::scenario& drive)
+        : out_(out), report_(drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {}
+    void on_beacon(const korin::sim::beacon_event& b) override { report_.add_beacon(b); }
+    void on_signal(const korin::sim::signal_event& s) override { report_.add_signal(s); }
+    void on_frame(const korin::sim::frame_sample& f) override { report_.add_frame(f); }
+    void on_event(const korin::sim::protection_event& e) override { report_.add_event(e); }
+
+    void finish(const korin::sim::scenario& drive, const korin::sim::drive_outcome& outcome,
+                const std::vector<korin::sim::expectation_result>& results) {
+        for (const korin::sim::drive_note& n : outcome.notes) report_.add_note(n);
+        for (std::size_t i = 0; i < results.size() && i < drive.expectations.size(); ++i)
+            report_.add_result(drive.expectations[i], results[i]);
+        report_.write(out_);
+    }
+
+private:
+    std::ostream& out_;
+    korin::sim::drive_report report_;
+};
+
 struct run_options {
     std::string scenario;
     std::string plugin;
     bool plugin_given = false;
     std::optional<std::string> trace;
     std::optional<std::string> plot;
+    std::optional<std::string> report;
     std::optional<std::string> log;  // keep the beacon log the plug-in wrote
     bool quiet = false;
 };
@@ -210,6 +235,13 @@ int run(const run_options& options) {
     if (options.plot)
         outputs.push_back({{"the plot", *options.plot}, [](std::ostream& out, const scenario& d) {
                                return std::make_unique<plot_output>(out, d);
+                           }, nullptr, nullptr});
+    report_output* report = nullptr;
+    if (options.report)
+        outputs.push_back({{"the report", *options.report}, [&report](std::ostream& out, const scenario& d) {
+                               auto made = std::make_unique<report_output>(out, d);
+                               report = made.get();
+                               return made;
                            }, nullptr, nullptr});
     // The beacon log is the plug-in's own file, copied in once the plug-in has closed it.
     std::optional<std::size_t> log_output;
@@ -278,6 +310,7 @@ int run(const run_options& options) {
     const auto results = expectations.results();
     write_summary(drive, outcome, results, options.quiet, std::cout);
     try {
+        if (report) report->finish(drive, outcome, results);
         for (streamed_output& o : outputs) o.file->commit();
     } catch (const output_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
@@ -305,6 +338,7 @@ int main(int argc, char** argv) {
         "--plugin", options.plugin, "The plug-in to load (default: the korin library beside this program)");
     run_command->add_option("--trace", options.trace, "Write every frame to this CSV file");
     run_command->add_option("--plot", options.plot, "Draw the drive into this SVG file");
+    run_command->add_option("--report", options.report, "Write the drive as one HTML page to look at in a browser");
     run_command->add_option("--log", options.log,
                             "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
     run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "sim/drive_marks.h"
 #include "sim/drive_observer.h"
 #include "sim/drive_record.h"
 #include "vocabulary/signals.h"
 
 namespace korin::sim {
-
-// Where the protection overrode the driver's handles.
-enum class intervention { none, power_cut, service, emergency };
 
 struct intervention_stretch {
     intervention kind = intervention::none;

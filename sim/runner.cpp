@@ -101,7 +101,7 @@ public:
 
 private:
     void note(std::string text) {
-        outcome_.notes.push_back({time_ms_, model_.location_m(), 0.0f, std::move(text)});
+        outcome_.notes.push_back({time_ms_, model_.location_m(), std::move(text), 0.0f});
         ++notes_waiting_for_speed_;
     }
 

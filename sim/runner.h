@@ -23,8 +23,8 @@ namespace korin::sim {
 struct drive_note {
     std::int32_t time_ms = 0;
     double location_m = 0.0;
-    float speed_kmh = 0.0f;  // in the frame that shows its effect
     std::string text;
+    float speed_kmh = 0.0f;  // in the frame that shows its effect
 };
 
 // A run of frames in which the plug-in commanded a handle outside the vehicle's range.
