@@ -1,9 +1,17 @@
 // Signal map: building the entries and their index, and finding a name by its text.
 #include "vocabulary/signal_map.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace korin {
+
+// Out of the int32 range or NaN: the rare case, kept out of the frame's code.
+std::int32_t truncate_to_int32_saturated(double value) {
+    if (std::isnan(value)) return 0;
+    return value < 0.0 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+}
 
 void signal_map::insert(signal_name name, double value) {
     if (find(name) != npos) throw std::invalid_argument(std::string(name.text()));

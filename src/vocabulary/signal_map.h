@@ -17,13 +17,12 @@ namespace korin {
 
 // Converts a signal value for the host: truncation toward zero. Values the host's
 // int32 cannot hold saturate, and NaN gives 0, instead of being undefined.
+std::int32_t truncate_to_int32_saturated(double value);
 inline std::int32_t truncate_to_int32(double value) {
-    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    if (value > lowest && value < highest) [[likely]]
+    // One comparison: below 2^31 in size every value truncates to an int32.
+    if (std::fabs(value) < 2147483648.0) [[likely]]
         return static_cast<std::int32_t>(value);
-    if (std::isnan(value)) return 0;
-    return value <= lowest ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+    return truncate_to_int32_saturated(value);
 }
 
 class signal_map {
