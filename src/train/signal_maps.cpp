@@ -61,11 +61,11 @@ signal_maps::signal_maps() {
 
 // The maps hold exactly their tables' names, so whole-map loops are the tables' resets.
 void signal_maps::start_frame() {
-    inputs.restore_defaults();
-    switches.restore_defaults();
+    inputs.restore_defaults_of<input::table.size()>();
+    switches.restore_defaults_of<switches::table.size()>();
     power_levels.set_all(power_level::nominal);
-    panel.restore_defaults();
-    sound.restore_defaults();
+    panel.restore_defaults_of<panel::table.size()>();
+    sound.restore_defaults_of<sound::table.size()>();
 }
 
 void signal_maps::write_host_arrays(std::int32_t* panel_array, std::int32_t* sound_array) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -64,6 +65,15 @@ public:
     // every one set to one value.
     void restore_defaults() {
         std::copy(defaults_.begin(), defaults_.end(), current_.begin());
+    }
+    // The same for a map expected to hold n entries: then a copy of fixed length, which
+    // the compiler lays out in place.
+    template <std::size_t n>
+    void restore_defaults_of() {
+        if (current_.size() == n) [[likely]]
+            std::memcpy(current_.data(), defaults_.data(), n * sizeof(double));
+        else
+            restore_defaults();
     }
     void set_all(double value) {
         for (double& v : current_) v = value;
