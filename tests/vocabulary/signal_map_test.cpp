@@ -230,6 +230,25 @@ TEST(signal_map, whole_map_operations_and_positions) {
     EXPECT_EQ(map.position("bm_off"), signal_map::npos);
 }
 
+// The frame-start copy of fixed length restores every entry, also of a map that holds
+// more or fewer entries than expected (a panel that carries an extra meter).
+TEST(signal_map, restoring_for_an_expected_size_restores_every_entry_whatever_the_size) {
+    auto check = [](auto restore, const char* expected) {
+        SCOPED_TRACE(expected);
+        signal_map map;
+        map.insert("bm_on", sound_value::no_change);
+        map.insert("bm_loop", sound_value::silent);
+        map.write("bm_on", sound_value::play_once);
+        map.write("bm_loop", sound_value::continuous);
+        restore(map);
+        EXPECT_EQ(map.current_at(map.position("bm_on")), sound_value::no_change);
+        EXPECT_EQ(map.current_at(map.position("bm_loop")), sound_value::silent);
+    };
+    check([](signal_map& m) { m.restore_defaults_of<2>(); }, "as expected");
+    check([](signal_map& m) { m.restore_defaults_of<1>(); }, "more than expected");
+    check([](signal_map& m) { m.restore_defaults_of<3>(); }, "fewer than expected");
+}
+
 struct conversion {
     double value;
     std::int32_t expected;
