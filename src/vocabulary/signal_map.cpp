@@ -29,6 +29,29 @@ void signal_map::insert(signal_name name, double value) {
         s.position = shared;
         s.interned_text = nullptr;
     }
+    point_slots();
+}
+
+signal_map::signal_map(const signal_map& other)
+    : current_(other.current_), defaults_(other.defaults_), names_(other.names_), hashes_(other.hashes_),
+      index_(other.index_) {
+    point_slots();
+}
+
+signal_map& signal_map::operator=(const signal_map& other) {
+    if (this != &other) {
+        current_ = other.current_;
+        defaults_ = other.defaults_;
+        names_ = other.names_;
+        hashes_ = other.hashes_;
+        index_ = other.index_;
+        point_slots();
+    }
+    return *this;
+}
+
+void signal_map::point_slots() {
+    for (slot& s : index_) s.value = s.position < shared ? &current_[s.position] : nullptr;
 }
 
 std::size_t signal_map::find_by_text(std::string_view text, std::uint32_t hash, std::uint32_t p) const {
