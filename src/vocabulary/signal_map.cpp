@@ -51,7 +51,10 @@ signal_map& signal_map::operator=(const signal_map& other) {
 }
 
 void signal_map::point_slots() {
-    for (slot& s : index_) s.value = s.position < shared ? &current_[s.position] : nullptr;
+    for (slot& s : index_) {
+        s.value = s.position < shared ? &current_[s.position] : nullptr;
+        s.default_value = s.position < shared ? defaults_[s.position] : 0.0;
+    }
 }
 
 std::size_t signal_map::find_by_text(std::string_view text, std::uint32_t hash, std::uint32_t p) const {

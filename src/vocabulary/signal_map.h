@@ -37,19 +37,16 @@ public:
 
     // The four frame operations: an absent name does nothing and gives false.
     bool write(signal_name name, double value) {
-        return on_value(name, [value](double& v) { v = value; });
+        return on_entry(name, [value](double& v, double) { v = value; });
     }
     bool reset(signal_name name) {
-        const std::size_t p = find(name);
-        if (p == npos) return false;
-        current_[p] = defaults_[p];
-        return true;
+        return on_entry(name, [](double& v, double default_value) { v = default_value; });
     }
     bool read(signal_name name, double& destination) const {
-        return on_value(name, [&destination](double v) { destination = v; });
+        return on_entry(name, [&destination](double v, double) { destination = v; });
     }
     bool read_integer(signal_name name, std::int32_t& destination) const {
-        return on_value(name, [&destination](double v) { destination = truncate_to_int32(v); });
+        return on_entry(name, [&destination](double v, double) { destination = truncate_to_int32(v); });
     }
 
     // The frame's own work over all entries at once: every one back to its default, or
@@ -85,10 +82,12 @@ public:
 private:
     // One slot of the index. interned_text is the text of the entry's name where that
     // was an interned name and the entry has the slot alone; else null.
-    // value is the entry's current value wherever the slot has one entry alone.
+    // value is the entry's current value, and default_value its default, wherever the
+    // slot has one entry alone.
     struct slot {
         const char* interned_text = nullptr;
         double* value = nullptr;
+        double default_value = 0.0;
         std::uint32_t position = empty;
     };
     static constexpr std::uint32_t empty = 0xffffffffu;
@@ -105,23 +104,23 @@ private:
     }
     // position is the slot's: one entry's or shared.
     std::size_t find_by_text(std::string_view text, std::uint32_t hash, std::uint32_t position) const;
-    // Applies operation to the entry's current value, found as find does; false when
-    // absent. An interned name with a slot of its own reaches it straight from the slot.
+    // Applies op to the entry's current value and its default, found as find does; false
+    // when absent. An interned name with a slot of its own reaches both from the slot.
     template <class operation>
-    bool on_value(signal_name name, operation&& op) const {
+    bool on_entry(signal_name name, operation&& op) const {
         const slot& s = index_[name.slot()];
         if (name.interned() && s.interned_text == name.text().data()) [[likely]] {
-            op(*s.value);
+            op(*s.value, s.default_value);
             return true;
         }
         if (s.position == empty) return false;
         const std::size_t p = find_by_text(name.text(), name.hash(), s.position);
         if (p == npos) return false;
         // The values are the map's own; a const map hands them out only for reading.
-        op(const_cast<double&>(current_[p]));
+        op(const_cast<double&>(current_[p]), defaults_[p]);
         return true;
     }
-    // Points every slot of one entry at that entry's value, after the values moved.
+    // Points every slot of one entry at that entry's value and default, after the values moved.
     void point_slots();
 
     // By position: the value, the value at the start of every frame, the name.
