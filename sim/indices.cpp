@@ -237,6 +237,16 @@ constexpr std::string_view document_head =
 
 }  // namespace
 
+cab_entry_note panel_note(std::string_view name) {
+    const cab_note* note = find_note(panel_notes, name);
+    return note != nullptr ? cab_entry_note{note->values, note->written_by} : cab_entry_note{};
+}
+
+cab_entry_note sound_note(std::string_view name) {
+    const cab_note* note = find_note(sound_notes, name);
+    return note != nullptr ? cab_entry_note{note->values, note->written_by} : cab_entry_note{};
+}
+
 void write_indices(std::ostream& out, bool markdown) {
     if (markdown) out << document_head;
     write_table(out, "Panel array (" + std::to_string(panel::rows.size()) + " entries, written in every frame)",

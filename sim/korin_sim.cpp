@@ -1,7 +1,7 @@
 // korin-sim: runs the korin plug-in without the train simulator, exactly as the host
 // calls it, on a scripted drive, and says what happened and whether it was expected.
 //
-//   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--log FILE] [--quiet]
+//   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--report FILE.html] [--log FILE] [--quiet]
 //   korin-sim import LOG [--run N] [--list] [--speed KMH] [--out FILE]
 //   korin-sim check FILE [--strict]
 //   korin-sim indices [--markdown]
@@ -26,6 +26,7 @@
 #include "sim/plot_svg.h"
 #include "sim/plugin_folder.h"
 #include "sim/plugin_loader.h"
+#include "sim/report_html.h"
 #include "platform/program_folder.h"
 #include "sim/runner.h"
 #include "sim/scenario.h"
@@ -151,6 +152,7 @@ struct run_options {
     std::string plugin;
     std::string trace;
     std::string plot;
+    std::string report;
     std::string log;  // keep the beacon log the plug-in wrote
     bool quiet = false;
 };
@@ -219,6 +221,10 @@ int run(const run_options& options) {
     bool written = true;
     if (!options.trace.empty()) written = write_output(options.trace, outcome.record, write_trace_csv) && written;
     if (!options.plot.empty()) written = write_output(options.plot, outcome.record, write_plot_svg) && written;
+    if (!options.report.empty())
+        written = write_output(options.report, outcome.record, [&](const drive_record&, std::ostream& out) {
+            write_report(drive, outcome, results, out);
+        }) && written;
     if (!written) return status_error;
     for (const auto& r : results)
         if (!r.met) return status_failed;
@@ -241,6 +247,7 @@ int main(int argc, char** argv) {
     run_command->add_option("--plugin", options.plugin, "The plug-in to load (default: the korin library beside this program)");
     run_command->add_option("--trace", options.trace, "Write every frame to this CSV file");
     run_command->add_option("--plot", options.plot, "Draw the drive into this SVG file");
+    run_command->add_option("--report", options.report, "Write the drive as one HTML page to look at in a browser");
     run_command->add_option("--log", options.log,
                             "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
     run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");

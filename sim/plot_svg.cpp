@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "ats_p/braking_pattern.h"
-#include "ats_p/speed_limit.h"
+#include "sim/drive_marks.h"
+#include "sim/markup_text.h"
 
 namespace korin::sim {
 
@@ -28,8 +28,6 @@ constexpr double legend_left = 985.0;
 
 // Two points per bucket (the slowest and the fastest frame) keep peaks and stops.
 constexpr std::size_t max_speed_points = 4000;
-// Steps along one braking curve; a few pixels each on a plot of a few kilometres.
-constexpr int curve_samples = 200;
 
 constexpr const char* speed_colour = "#1f5fa8";
 constexpr const char* stop_pattern_colour = "#8e3fb5";
@@ -61,23 +59,6 @@ std::string integer(std::int64_t v) {
 }
 
 std::string px(double v) { return number(v, 1); }
-
-std::string escaped(std::string_view text) {
-    std::string s;
-    for (char c : text) {
-        switch (c) {
-            case '&': s += "&amp;"; break;
-            case '<': s += "&lt;"; break;
-            case '>': s += "&gt;"; break;
-            case '"': s += "&quot;"; break;
-            case '\'': s += "&apos;"; break;
-            default:
-                // Control characters are not allowed in XML 1.0 text.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') s += c;
-        }
-    }
-    return s;
-}
 
 // A tick step of 1, 2 or 5 times a power of ten, about range / wanted long. Found by
 // multiplying and dividing by ten, not with log10, whose last bit differs between C
@@ -117,106 +98,7 @@ axis_range nice_range(double lo, double hi, double min_span, double wanted_ticks
     return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
 }
 
-enum class curve_kind { stop_pattern, speed_pattern, limit };
-
-struct curve {
-    curve_kind kind;
-    std::int32_t beacon_type;
-    double target_kmh;
-    std::vector<double> location_m;
-    std::vector<double> speed_kmh;
-};
-
 bool finite(const frame_sample& f) { return std::isfinite(f.location_m) && std::isfinite(f.speed_kmh); }
-
-// The permitted speed from the beacon to the target point, as the plug-in evaluates
-// it frame by frame. The last step lands on the target itself, where the permitted
-// speed steps up to the target speed.
-curve braking_curve(curve_kind kind, const beacon_event& b, double target_kmh, double target_m) {
-    curve c{kind, b.beacon.type, target_kmh, {}, {}};
-    braking_pattern p(ats_p_pattern::idle_time_s, ats_p_pattern::deceleration_kmh_per_s, no_limit_speed,
-                      0.0, 0.0, false);
-    p.set_target(target_kmh, target_m);
-    c.location_m.push_back(b.location_m);
-    c.speed_kmh.push_back(p.pattern_speed(0.0));
-    for (int i = 1; i <= curve_samples; ++i) {
-        // From the second step on the previous point lies within half to twice d, so
-        // d - travelled is exact and travelled becomes d exactly.
-        const double d = i == curve_samples ? target_m : target_m * i / curve_samples;
-        c.speed_kmh.push_back(p.pattern_speed(d - p.travelled_m()));
-        c.location_m.push_back(b.location_m + d);
-    }
-    return c;
-}
-
-// section_m 0 is a limit without end, drawn over length_m.
-curve limit_line(const beacon_event& b, double limit_kmh, double section_m, double length_m) {
-    curve c{curve_kind::limit, b.beacon.type, limit_kmh, {}, {}};
-    speed_limit l;
-    l.set(limit_kmh, section_m);
-    c.location_m = {b.location_m, b.location_m + length_m};
-    c.speed_kmh = {l.current_limit(0.0), l.current_limit(length_m)};
-    return c;
-}
-
-// The curves of the ATS-P beacons; a fixed limit runs on until a beacon lifts it or
-// the drive ends at drive_end_m.
-std::vector<curve> beacon_curves(const drive_record& record, double drive_end_m) {
-    std::vector<curve> curves;
-    for (std::size_t i = 0; i < record.beacons.size(); ++i) {
-        const beacon_event& b = record.beacons[i];
-        if (!std::isfinite(b.location_m)) continue;
-        const host_beacon& h = b.beacon;
-        const double distance = static_cast<double>(h.distance_m);
-        switch (h.type) {
-            case 3:
-                if (h.signal == 0 && distance - 14.0 > 0.0)
-                    curves.push_back(braking_curve(curve_kind::stop_pattern, b, 10.0, distance - 14.0));
-                break;
-            case 6:
-            case 8:
-            case 9:
-            case 10: {
-                const double speed = static_cast<double>(h.optional % 1000);
-                const double length = static_cast<double>(h.optional / 1000);
-                if (length > 0.0) curves.push_back(braking_curve(curve_kind::speed_pattern, b, speed, length));
-                break;
-            }
-            case 12:
-                if (h.optional > 0)
-                    curves.push_back(
-                        braking_curve(curve_kind::stop_pattern, b, 0.0, static_cast<double>(h.optional)));
-                break;
-            case 5:
-                if (h.signal == 0 && distance + 50.0 > 0.0)
-                    curves.push_back(limit_line(b, 15.0, distance + 50.0, distance + 50.0));
-                break;
-            case 11: {
-                double end = drive_end_m;
-                for (std::size_t j = i + 1; j < record.beacons.size(); ++j) {
-                    const host_beacon& later = record.beacons[j].beacon;
-                    if (later.type == 21 || (later.type == 25 && later.optional == 0)) {
-                        end = record.beacons[j].location_m;
-                        break;
-                    }
-                }
-                if (end > b.location_m) curves.push_back(limit_line(b, 20.0, 0.0, end - b.location_m));
-                break;
-            }
-            default: break;
-        }
-    }
-    return curves;
-}
-
-enum class intervention { none, power_cut, service, emergency };
-
-intervention intervention_of(const frame_sample& f, const host_vehicle_spec& vehicle) {
-    if (f.commands.brake > f.driver_brake)
-        return f.commands.brake == vehicle.brake_notches + 1 ? intervention::emergency : intervention::service;
-    if (f.commands.power == 0 && f.driver_power > 0) return intervention::power_cut;
-    return intervention::none;
-}
 
 struct stretch {
     intervention kind;
@@ -383,7 +265,7 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     for (const beacon_event& b : record.beacons) take_location(b.location_m);
     for (const signal_event& s : record.signals) take_location(s.location_m);
     const double drive_end_m = hi_m;
-    const std::vector<curve> curves = beacon_curves(record, drive_end_m);
+    const std::vector<curve> curves = beacon_curves(record.beacons, drive_end_m);
     for (const curve& c : curves) {
         take_location(c.location_m.back());
         // Curve starts can lie far above the train; the plot is clipped there. Only the
@@ -399,7 +281,7 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(page_width) + "\" height=\"" +
          px(page_height) + "\" viewBox=\"0 0 " + px(page_width) + " " + px(page_height) +
          "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"12\">\n";
-    const std::string name = escaped(record.name);
+    const std::string name = escaped_markup(record.name);
     s += "<title>" + name + "</title>\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     s += "<defs><clipPath id=\"plot-area\"><rect x=\"" + px(plot_left) + "\" y=\"" + px(plot_top) +

@@ -8,6 +8,7 @@
 #include <new>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -128,7 +129,11 @@ namespace {
 // A route author's log beside the plug-in, in a folder of its own.
 class log_folder {
 public:
-    log_folder() : path_(std::filesystem::temp_directory_path() / "korin-allocation-log") {
+    // Named by the moment it is made: the Linux and sanitizer runs of this test share one
+    // temporary folder and may run at the same time.
+    log_folder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("korin-allocation-log-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
         std::filesystem::create_directories(path_);
         std::ofstream(path_ / "log.txt").close();
     }

@@ -1,0 +1,481 @@
+// The drive report's page: decodes the drive that korin-sim put into the page, draws
+// the speed over location with uPlot, and shows the moment at the cursor: the readout,
+// the cab and where the timeline stands.
+"use strict";
+(function () {
+  const drive = JSON.parse(document.getElementById("drive-data").textContent);
+  const n = drive.frames;
+
+  // ---- the drive, frame by frame ----------------------------------------------------
+  // [frames since the last change, value, ...] into frame numbers and values.
+  function changes(pairs) {
+    const at = new Int32Array(pairs.length / 2);
+    const value = new Float64Array(pairs.length / 2);
+    let frame = 0;
+    for (let k = 0; k < at.length; k++) {
+      frame += pairs[2 * k];
+      at[k] = frame;
+      value[k] = pairs[2 * k + 1];
+    }
+    return { at, value };
+  }
+  // The value a channel has in frame i: that of its last change at or before i.
+  function valueAt(channel, i) {
+    let lo = 0, hi = channel.at.length - 1;
+    if (hi < 0 || channel.at[0] > i) return 0;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (channel.at[mid] <= i) lo = mid; else hi = mid - 1;
+    }
+    return channel.value[lo];
+  }
+  function accumulate(steps, scale) {
+    const out = new Float64Array(steps.length);
+    let v = 0;
+    for (let i = 0; i < steps.length; i++) { v += steps[i]; out[i] = v / scale; }
+    return out;
+  }
+  const timeSteps = changes(drive.time_step_ms);
+  const time_ms = new Float64Array(n);
+  for (let i = 0, k = -1, t = 0; i < n; i++) {
+    if (k + 1 < timeSteps.at.length && timeSteps.at[k + 1] === i) k++;
+    t = i === 0 ? timeSteps.value[0] : t + timeSteps.value[k];
+    time_ms[i] = t;
+  }
+  const locationM = accumulate(drive.location_cm, 100);
+  const speed = accumulate(drive.speed_centi_kmh, 100);
+  const handles = {};
+  for (const name in drive.handles) handles[name] = changes(drive.handles[name]);
+  for (const row of drive.panel) row.channel = changes(row.changes);
+  for (const row of drive.sound) row.channel = changes(row.changes);
+
+  const seconds = (ms) => (ms - drive.start_ms) / 1000;
+  const sText = (ms) => seconds(ms).toFixed(3) + " s";
+  const mText = (m) => m.toFixed(1) + " m";
+
+  // The first frame at or after a drive time (s), and the first that reaches a location.
+  function frameAtTime(s) {
+    const ms = drive.start_ms + s * 1000;
+    let lo = 0, hi = n - 1;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (time_ms[mid] < ms - 0.5) lo = mid + 1; else hi = mid;
+    }
+    return lo;
+  }
+  function frameAtLocation(m) {
+    for (let i = 0; i < n; i++) if (locationM[i] >= m) return i;
+    return n - 1;
+  }
+  // The frame nearest to a location on the chart (the train may stand there a while: the
+  // first of those frames).
+  function frameNearLocation(m) {
+    let best = 0, bestDistance = Infinity;
+    for (let i = 0; i < n; i++) {
+      const d = Math.abs(locationM[i] - m);
+      if (d < bestDistance) { best = i; bestDistance = d; }
+    }
+    return best;
+  }
+
+  // ---- the chart -----------------------------------------------------------------------
+  const colours = {
+    speed: "#1f5fa8", "stop pattern": "#8e3fb5", "speed pattern": "#2a9d3a", "speed limit": "#0f9aa8",
+    service: "#ff8c1a", emergency: "#e0282e", "power cut": "#c9b800", beacon: "#555555",
+    stop: "#d62728", proceed: "#2ca02c", cursor: "#111111",
+  };
+  const interventionNames = [null, "power cut", "service", "emergency"];
+
+  // Stretches where the protection overrode the driver, from frame to frame.
+  const stretches = [];
+  {
+    const ch = handles.intervention;
+    for (let k = 0; k < ch.at.length; k++) {
+      const kind = interventionNames[ch.value[k]];
+      if (!kind) continue;
+      const first = ch.at[k];
+      const last = Math.min(k + 1 < ch.at.length ? ch.at[k + 1] : n - 1, n - 1);
+      let lo = Infinity, hi = -Infinity;
+      for (let i = first; i <= last; i++) { lo = Math.min(lo, locationM[i]); hi = Math.max(hi, locationM[i]); }
+      stretches.push({ kind, from: lo, to: hi, frame: first });
+    }
+  }
+
+  let topSpeed = 20;
+  for (let i = 0; i < n; i++) topSpeed = Math.max(topSpeed, speed[i]);
+  for (const c of drive.curves) topSpeed = Math.max(topSpeed, c.target_kmh);
+  let lo_m = n > 0 ? locationM[0] : 0, hi_m = lo_m;
+  for (let i = 0; i < n; i++) { lo_m = Math.min(lo_m, locationM[i]); hi_m = Math.max(hi_m, locationM[i]); }
+  for (const r of drive.restrictions) hi_m = Math.max(hi_m, r.to);
+  for (const b of drive.beacons) { lo_m = Math.min(lo_m, b.m); hi_m = Math.max(hi_m, b.m); }
+  for (const c of drive.curves) hi_m = Math.max(hi_m, c.points[c.points.length - 2]);
+  if (hi_m - lo_m < 100) hi_m = lo_m + 100;
+  const whole = { min: lo_m - (hi_m - lo_m) * 0.01, max: hi_m + (hi_m - lo_m) * 0.01 };
+
+  let cursorFrame = 0;
+  let view = { ...whole };
+  const chartBox = document.getElementById("chart");
+
+  function drawMarks(u) {
+    const ctx = u.ctx;
+    const { left, top, width, height } = u.bbox;
+    const px = (m) => u.valToPos(m, "x", true);
+    const py = (kmh) => u.valToPos(kmh, "y", true);
+    const dpr = devicePixelRatio || 1;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(left, top, width, height);
+    ctx.clip();
+    for (const s of stretches) {
+      let x0 = px(s.from), x1 = px(s.to);
+      if (x1 - x0 < 2 * dpr) { const mid = (x0 + x1) / 2; x0 = mid - dpr; x1 = mid + dpr; }
+      ctx.globalAlpha = s.kind === "power cut" ? 0.22 : 0.28;
+      ctx.fillStyle = colours[s.kind];
+      ctx.fillRect(x0, top, x1 - x0, height);
+    }
+    ctx.globalAlpha = 1;
+    ctx.lineWidth = 1.6 * dpr;
+    for (const c of drive.curves) {
+      ctx.strokeStyle = colours[c.kind];
+      ctx.setLineDash(c.kind === "speed limit" ? [6 * dpr, 3 * dpr] : []);
+      ctx.beginPath();
+      for (let k = 0; k < c.points.length; k += 2) {
+        const x = px(c.points[k]), y = py(c.points[k + 1]);
+        if (k === 0) ctx.moveTo(x, y); else ctx.lineTo(x, y);
+      }
+      ctx.stroke();
+    }
+    // A speed pattern holds its target speed past its target point.
+    ctx.strokeStyle = colours["speed pattern"];
+    ctx.setLineDash([]);
+    for (const r of drive.restrictions) {
+      ctx.beginPath(); ctx.moveTo(px(r.from), py(r.kmh)); ctx.lineTo(px(r.to), py(r.kmh)); ctx.stroke();
+    }
+    ctx.font = 10 * dpr + "px Helvetica, Arial, sans-serif";
+    ctx.textAlign = "center";
+    for (const b of drive.beacons) {
+      const x = px(b.m);
+      ctx.strokeStyle = "#9a9a9a";
+      ctx.lineWidth = 0.8 * dpr;
+      ctx.setLineDash([2 * dpr, 3 * dpr]);
+      ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + height); ctx.stroke();
+      ctx.setLineDash([]);
+      ctx.strokeStyle = colours.beacon;
+      ctx.lineWidth = 1.5 * dpr;
+      ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + 8 * dpr); ctx.stroke();
+      ctx.fillStyle = colours.beacon;
+      ctx.fillText(String(b.type), x, top + 18 * dpr);
+    }
+    for (const s of drive.signals) {
+      const x = px(s.m);
+      ctx.strokeStyle = ctx.fillStyle = s.aspect === 0 ? colours.stop : colours.proceed;
+      ctx.lineWidth = 2 * dpr;
+      ctx.beginPath(); ctx.moveTo(x, top + height); ctx.lineTo(x, top + height - 10 * dpr); ctx.stroke();
+      ctx.fillText(String(s.aspect), x, top + height - 13 * dpr);
+    }
+    if (n > 0) {
+      const x = px(locationM[cursorFrame]), y = py(speed[cursorFrame]);
+      ctx.strokeStyle = colours.cursor;
+      ctx.lineWidth = dpr;
+      ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + height); ctx.stroke();
+      ctx.fillStyle = colours.cursor;
+      ctx.beginPath(); ctx.arc(x, y, 4 * dpr, 0, 2 * Math.PI); ctx.fill();
+    }
+    ctx.restore();
+  }
+
+  const chart = new uPlot({
+    width: Math.max(400, chartBox.clientWidth || 1000),
+    height: 360,
+    scales: { x: { time: false, auto: false, range: (u, min, max) => [min ?? view.min, max ?? view.max] }, y: { range: [0, Math.ceil(topSpeed * 1.1 / 10) * 10] } },
+    axes: [
+      { label: "location (m)", stroke: "#333", grid: { stroke: "#ececec" } },
+      { label: "speed (km/h)", stroke: "#333", grid: { stroke: "#ececec" } },
+    ],
+    series: [{ label: "location" }, { label: "train speed", stroke: colours.speed, width: 2, points: { show: false } }],
+    cursor: { drag: { x: false, y: false }, points: { show: false }, x: false, y: false },
+    legend: { show: false },
+    hooks: { draw: [drawMarks] },
+  }, [Array.from(locationM), Array.from(speed)], chartBox);
+  chart.setScale("x", view);
+
+  function setView(min, max) {
+    const span = Math.max(max - min, 5);
+    view = { min, max: min + span };
+    chart.setScale("x", view);
+  }
+
+  // ---- the legend ------------------------------------------------------------------------
+  {
+    const legend = document.getElementById("legend");
+    const item = (text, colour, opacity) => {
+      const span = document.createElement("span");
+      span.textContent = text;
+      span.style.setProperty("--swatch", colour);
+      if (opacity) span.style.setProperty("--opacity", opacity);
+      legend.appendChild(span);
+    };
+    item("train speed", colours.speed);
+    for (const kind of ["stop pattern", "speed pattern", "speed limit"])
+      if (drive.curves.some((c) => c.kind === kind)) item(kind, colours[kind]);
+    for (const kind of ["service", "emergency", "power cut"])
+      if (stretches.some((s) => s.kind === kind)) item(kind === "power cut" ? kind : kind + " brake", colours[kind], 0.4);
+    if (drive.beacons.length) item("beacon, its type (hover for its fields)", colours.beacon);
+    if (drive.signals.length) item("signal aspect (0: stop)", colours.stop);
+  }
+
+  // ---- the readout and the cab ----------------------------------------------------------
+  const readout = document.getElementById("readout");
+  const fields = {};
+  for (const [key, label] of [["time", "time"], ["location", "location"], ["speed", "speed"], ["frame", "frame"],
+    ["driver", "driver's handles"], ["commands", "plug-in's commands"]]) {
+    const dt = document.createElement("dt");
+    dt.textContent = label;
+    const dd = document.createElement("dd");
+    dd.id = "at-" + key;
+    readout.append(dt, dd);
+    fields[key] = dd;
+  }
+
+  const cab = document.getElementById("cab");
+  const groups = new Map();
+  function groupOf(name) {
+    if (!groups.has(name)) {
+      const box = document.createElement("div");
+      box.className = "group";
+      const h = document.createElement("h3");
+      h.textContent = name || "other";
+      box.appendChild(h);
+      cab.appendChild(box);
+      groups.set(name, box);
+    }
+    return groups.get(name);
+  }
+  const cabEntries = [];
+  function addEntry(row, kind) {
+    const el = document.createElement("div");
+    el.className = "entry " + kind;
+    el.dataset[kind] = row.index;
+    el.title = row.meaning + (row.values ? ": " + row.values : "");
+    const index = document.createElement("span");
+    index.className = "index";
+    index.textContent = (kind === "panel" ? "P" : "S") + row.index;
+    const shown = document.createElement("span");
+    const name = document.createElement("span");
+    name.className = "name";
+    name.textContent = row.name;
+    el.append(index, shown);
+    let top = 0;
+    for (let k = 0; k < row.channel.value.length; k++) top = Math.max(top, row.channel.value[k]);
+    let gauge = null;
+    if (kind === "panel" && !row.lamp && top > 1) {
+      gauge = document.createElement("span");
+      gauge.className = "gauge";
+      gauge.appendChild(document.createElement("i"));
+      el.appendChild(gauge);
+    }
+    el.appendChild(name);
+    groupOf(row.group).appendChild(el);
+    cabEntries.push({ row, kind, el, shown, gauge, top });
+  }
+  for (const row of drive.panel) addEntry(row, "panel");
+  for (const row of drive.sound) addEntry(row, "sound");
+
+  const sv = drive.sound_values;
+  function soundState(v) {
+    if (v === sv.continuous) return ["playing", "playing"];
+    if (v === sv.once) return ["once", "once"];
+    if (v === sv.silent) return ["silent", "silent"];
+    if (v === sv.no_change) return ["no-change", "no change"];
+    return ["other", String(v)];
+  }
+
+  function handleText(prefix, brake, power, reverser) {
+    const b = brake === 0 ? "B0" : brake === drive.brake_notches + 1 ? "EB" : "B" + brake;
+    const r = reverser > 0 ? "F" : reverser < 0 ? "R" : "N";
+    return `${prefix}brake ${b} (${brake}), power P${power}, reverser ${r} (${reverser})`;
+  }
+
+  // ---- the timeline ---------------------------------------------------------------------
+  const happenings = [];
+  for (const e of drive.events) happenings.push({ t: e.t, m: e.m, by: e.by, text: e.text });
+  for (const note of drive.notes) happenings.push({ t: note.t, m: note.m, by: "", text: note.text });
+  happenings.sort((a, b) => a.t - b.t);
+  const list = document.getElementById("happenings");
+  for (const h of happenings) {
+    const li = document.createElement("li");
+    li.innerHTML = `<span class="when"></span>${h.by ? '<span class="by"></span>' : ""}<span class="what"></span>`;
+    li.querySelector(".when").textContent = sText(h.t) + " · " + mText(h.m);
+    if (h.by) li.querySelector(".by").textContent = h.by;
+    li.querySelector(".what").textContent = h.text;
+    li.addEventListener("click", () => go(frameAtTime(seconds(h.t))));
+    h.li = li;
+    list.appendChild(li);
+  }
+  const expectations = document.getElementById("expectations");
+  let met = 0;
+  for (const x of drive.expectations) {
+    if (x.met) met++;
+    const li = document.createElement("li");
+    li.innerHTML = '<span class="verdict"></span> <span class="what"></span>: <span class="detail"></span>';
+    li.querySelector(".verdict").textContent = x.met ? "met" : "FAILED";
+    li.querySelector(".verdict").className = "verdict " + (x.met ? "met" : "failed");
+    li.querySelector(".what").textContent = `line ${x.line}: ${x.what}`;
+    li.querySelector(".detail").textContent = x.detail;
+    if (x.moment) li.addEventListener("click", () => openMoment(x.moment)); else li.classList.add("plain");
+    expectations.appendChild(li);
+  }
+  document.getElementById("title").textContent = drive.name;
+  document.getElementById("description").textContent = drive.description;
+  const verdict = document.getElementById("verdict");
+  if (drive.expectations.length) {
+    verdict.textContent = `${met} of ${drive.expectations.length} expectations met`;
+    verdict.className = met === drive.expectations.length ? "met" : "failed";
+  }
+
+  // ---- the cursor ------------------------------------------------------------------------
+  const scrub = document.getElementById("scrub");
+  scrub.max = String(Math.max(0, n - 1));
+  let lastCurrent = null;
+
+  function show(i) {
+    if (n === 0) return;
+    cursorFrame = Math.max(0, Math.min(n - 1, i));
+    const f = cursorFrame;
+    scrub.value = String(f);
+    fields.time.textContent = sText(time_ms[f]) + ` (host clock ${time_ms[f]} ms)`;
+    fields.location.textContent = locationM[f].toFixed(2) + " m";
+    fields.speed.textContent = speed[f].toFixed(2) + " km/h";
+    fields.frame.textContent = `${f + 1} of ${n}`;
+    const h = {};
+    for (const name in handles) h[name] = valueAt(handles[name], f);
+    fields.driver.textContent = handleText("", h.driver_brake, h.driver_power, h.driver_reverser);
+    fields.commands.textContent = handleText("", h.brake, h.power, h.reverser);
+    const kind = interventionNames[h.intervention];
+    fields.commands.className = kind ? "overridden" : "";
+    if (kind) fields.commands.textContent += ` · ${kind}${kind === "power cut" ? "" : " brake"} by the protection`;
+    for (const e of cabEntries) {
+      const v = valueAt(e.row.channel, f);
+      e.el.dataset.value = v;
+      if (e.kind === "panel" && e.row.lamp) {
+        e.shown.className = "lamp" + (v !== 0 ? " lit" : "");
+        e.shown.textContent = "";
+        e.shown.setAttribute("aria-label", v !== 0 ? "lit" : "dark");
+      } else if (e.kind === "panel") {
+        e.shown.className = "value";
+        e.shown.textContent = String(v);
+        if (e.gauge) e.gauge.firstChild.style.width = (100 * Math.max(0, v) / e.top).toFixed(1) + "%";
+      } else {
+        const [cls, text] = soundState(v);
+        e.shown.className = "sound-state " + cls;
+        e.shown.textContent = text;
+      }
+    }
+    // The last happening at or before the cursor.
+    let current = null;
+    for (const item of happenings) if (item.t <= time_ms[f]) current = item; else break;
+    if (current !== lastCurrent) {
+      if (lastCurrent) lastCurrent.li.classList.remove("current");
+      if (current) {
+        current.li.classList.add("current");
+        const box = list.getBoundingClientRect(), row = current.li.getBoundingClientRect();
+        if (row.top < box.top || row.bottom > box.bottom) list.scrollTop += row.top - box.top - box.height / 2;
+      }
+      lastCurrent = current;
+    }
+    chart.redraw(false, false);
+  }
+
+  // Moves the cursor and keeps it in view; the address names the moment.
+  function go(i) {
+    show(i);
+    const m = locationM[cursorFrame];
+    if (m < view.min || m > view.max) {
+      const span = view.max - view.min;
+      setView(m - span / 2, m + span / 2);
+    }
+    history.replaceState(null, "", "#t=" + seconds(time_ms[cursorFrame]).toFixed(3));
+  }
+
+  // "t=81.952" or "m=1078".
+  function openMoment(moment) {
+    const match = /^(t|m)=(-?[0-9.]+)$/.exec(moment);
+    if (!match || n === 0) return false;
+    const v = parseFloat(match[2]);
+    const i = match[1] === "t" ? frameAtTime(v) : frameAtLocation(v);
+    show(i);
+    const m = locationM[i];
+    if (m < view.min || m > view.max) setView(m - (view.max - view.min) / 2, m + (view.max - view.min) / 2);
+    history.replaceState(null, "", "#" + moment);
+    return true;
+  }
+
+  scrub.addEventListener("input", () => go(Number(scrub.value)));
+  document.getElementById("zoom-all").addEventListener("click", () => setView(whole.min, whole.max));
+  window.addEventListener("hashchange", () => openMoment(window.location.hash.slice(1)));
+  document.addEventListener("keydown", (ev) => {
+    if (ev.target instanceof HTMLInputElement && ev.target !== scrub) return;
+    const oneSecond = Math.max(1, Math.round(1000 / (n > 1 ? (time_ms[n - 1] - time_ms[0]) / (n - 1) : 1000)));
+    const step = { ArrowRight: 1, ArrowLeft: -1, PageDown: 10 * oneSecond, PageUp: -10 * oneSecond }[ev.key];
+    if (step !== undefined) go(cursorFrame + (ev.shiftKey ? Math.sign(step) * oneSecond : step));
+    else if (ev.key === "Home") go(0);
+    else if (ev.key === "End") go(n - 1);
+    else return;
+    ev.preventDefault();
+  });
+
+  // On the chart: press or drag to move the cursor, Shift+drag to pan, wheel to zoom.
+  const over = chart.over;
+  const tooltip = document.getElementById("tooltip");
+  let dragging = null;
+  const mAt = (ev) => chart.posToVal(ev.clientX - over.getBoundingClientRect().left, "x");
+  over.addEventListener("mousedown", (ev) => {
+    dragging = { pan: ev.shiftKey, x: ev.clientX, view: { ...view } };
+    if (!dragging.pan) go(frameNearLocation(mAt(ev)));
+    ev.preventDefault();
+  });
+  window.addEventListener("mouseup", () => { dragging = null; });
+  over.addEventListener("mousemove", (ev) => {
+    if (dragging && dragging.pan) {
+      const perPixel = (dragging.view.max - dragging.view.min) / over.clientWidth;
+      const shift = (dragging.x - ev.clientX) * perPixel;
+      setView(dragging.view.min + shift, dragging.view.max + shift);
+    } else if (dragging) {
+      go(frameNearLocation(mAt(ev)));
+    }
+    // A beacon within a few pixels tells its fields.
+    const x = ev.clientX - over.getBoundingClientRect().left;
+    let near = null;
+    for (const b of drive.beacons) {
+      const bx = chart.valToPos(b.m, "x");
+      if (Math.abs(bx - x) <= 4 && (!near || Math.abs(bx - x) < Math.abs(chart.valToPos(near.m, "x") - x))) near = b;
+    }
+    if (near) {
+      tooltip.hidden = false;
+      tooltip.textContent = `beacon at ${mText(near.m)}, passed at ${sText(near.t)}: ${near.text} ` +
+        `(type ${near.type}, signal ${near.signal}, distance ${near.distance}, optional ${near.optional})`;
+      const box = document.getElementById("route").getBoundingClientRect();
+      tooltip.style.left = Math.min(ev.clientX - box.left + 12, box.width - 430) + "px";
+      tooltip.style.top = ev.clientY - box.top + 14 + "px";
+    } else {
+      tooltip.hidden = true;
+    }
+  });
+  over.addEventListener("mouseleave", () => { tooltip.hidden = true; });
+  over.addEventListener("dblclick", () => setView(whole.min, whole.max));
+  over.addEventListener("wheel", (ev) => {
+    ev.preventDefault();
+    const m = mAt(ev);
+    if (ev.shiftKey || Math.abs(ev.deltaX) > Math.abs(ev.deltaY)) {
+      const shift = (view.max - view.min) * 0.1 * Math.sign(ev.deltaX || ev.deltaY);
+      setView(view.min + shift, view.max + shift);
+      return;
+    }
+    const factor = ev.deltaY < 0 ? 0.8 : 1.25;
+    setView(m - (m - view.min) * factor, m + (view.max - m) * factor);
+  }, { passive: false });
+  window.addEventListener("resize", () => chart.setSize({ width: Math.max(400, chartBox.clientWidth), height: 360 }));
+
+  if (!openMoment(window.location.hash.slice(1))) show(0);
+  document.body.dataset.ready = "true";
+})();
