@@ -104,12 +104,12 @@ void traction_unit::update(const signal_map& inputs, signal_map& unit_bus, signa
     const signal_name& closed = traction_signal::chopper_turn_on.name;
     unit_signals_.write(closed, 1.0);
     line_breaker_.update(now, closed, unit_signals_);
-    std::int32_t line_breaker_closed = 0;
+    // The unit's own map holds the line breaker at 1 exactly while its contact is made.
+    const bool line_breaker_closed = line_breaker_.energised();
     std::int32_t chopper_running = 0;
-    unit_signals_.read_integer(closed, line_breaker_closed);
     panel.read_integer(unit_name, chopper_running);
 
-    if (line_breaker_closed == 1) {
+    if (line_breaker_closed) {
         lb_on_bell_.activate();
         lb_off_bell_.clear();
     } else {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace korin {
 
@@ -13,15 +14,36 @@ std::size_t position_of(const signal_map& map, signal_name name) {
     if (p == signal_map::npos) throw std::logic_error("no signal " + std::string(name.text()));
     return p;
 }
-}  // namespace
 
-template <std::size_t n>
-std::array<signal_maps::array_feed, n> signal_maps::feeds(const signal_map& map,
-                                                          const std::array<host_array_row, n>& rows) {
-    std::array<array_feed, n> result{};
-    for (std::size_t i = 0; i < n; ++i) result[i] = {rows[i].index, position_of(map, rows[i].signal.name)};
+// Where the map holds each row's signal: its place in the map's table, as the maps are
+// filled table by table in order. Known here, the array writes are a fixed run.
+template <std::size_t m, std::size_t n>
+constexpr std::array<std::size_t, n> table_positions(const std::array<signal_def, m>& table,
+                                                     const std::array<host_array_row, n>& rows) {
+    std::array<std::size_t, n> result{};
+    for (std::size_t i = 0; i < n; ++i) {
+        result[i] = m;
+        for (std::size_t j = 0; j < m; ++j)
+            if (table[j].name.text() == rows[i].signal.name.text()) result[i] = j;
+    }
     return result;
 }
+constexpr auto panel_positions = table_positions(panel::table, panel::rows);
+constexpr auto sound_positions = table_positions(sound::table, sound::rows);
+
+template <std::size_t n>
+void check_positions(const signal_map& map, const std::array<host_array_row, n>& rows,
+                     const std::array<std::size_t, n>& positions) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (position_of(map, rows[i].signal.name) != positions[i])
+            throw std::logic_error("signal out of its table's order " + std::string(rows[i].signal.name.text()));
+}
+
+template <const auto& rows, const auto& positions, std::size_t... i>
+void write_rows(const signal_map& map, std::int32_t* array, std::index_sequence<i...>) {
+    ((array[rows[i].index] = truncate_to_int32(map.current_at(positions[i]))), ...);
+}
+}  // namespace
 
 signal_maps::signal_maps() {
     insert_table(keys, key::table);
@@ -30,8 +52,8 @@ signal_maps::signal_maps() {
     insert_table(power_levels, power_level::table);
     insert_table(panel, panel::table);
     insert_table(sound, sound::table);
-    panel_feeds_ = feeds(panel, panel::rows);
-    sound_feeds_ = feeds(sound, sound::rows);
+    check_positions(panel, panel::rows, panel_positions);
+    check_positions(sound, sound::rows, sound_positions);
     brake_position_ = position_of(inputs, input::brake_notch.name);
     power_position_ = position_of(inputs, input::power_notch.name);
     reverser_position_ = position_of(inputs, input::reverser_position.name);
@@ -39,16 +61,16 @@ signal_maps::signal_maps() {
 
 // The maps hold exactly their tables' names, so whole-map loops are the tables' resets.
 void signal_maps::start_frame() {
-    inputs.restore_defaults();
-    switches.restore_defaults();
+    inputs.restore_defaults_of<input::table.size()>();
+    switches.restore_defaults_of<switches::table.size()>();
     power_levels.set_all(power_level::nominal);
-    panel.restore_defaults();
-    sound.restore_defaults();
+    panel.restore_defaults_of<panel::table.size()>();
+    sound.restore_defaults_of<sound::table.size()>();
 }
 
 void signal_maps::write_host_arrays(std::int32_t* panel_array, std::int32_t* sound_array) const {
-    for (const array_feed& f : panel_feeds_) panel_array[f.index] = truncate_to_int32(panel.current_at(f.position));
-    for (const array_feed& f : sound_feeds_) sound_array[f.index] = truncate_to_int32(sound.current_at(f.position));
+    write_rows<panel::rows, panel_positions>(panel, panel_array, std::make_index_sequence<panel::rows.size()>());
+    write_rows<sound::rows, sound_positions>(sound, sound_array, std::make_index_sequence<sound::rows.size()>());
 }
 
 host_handles signal_maps::handle_commands() const {

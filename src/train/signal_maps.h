@@ -32,16 +32,6 @@ struct signal_maps {
     signal_map keys;
 
 private:
-    // A host array entry and the position of the map entry that feeds it.
-    struct array_feed {
-        std::int32_t index;
-        std::size_t position;
-    };
-    template <std::size_t n>
-    static std::array<array_feed, n> feeds(const signal_map& map, const std::array<host_array_row, n>& rows);
-
-    std::array<array_feed, panel::rows.size()> panel_feeds_;
-    std::array<array_feed, sound::rows.size()> sound_feeds_;
     std::size_t brake_position_;
     std::size_t power_position_;
     std::size_t reverser_position_;

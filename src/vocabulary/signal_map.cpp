@@ -1,9 +1,17 @@
 // Signal map: building the entries and their index, and finding a name by its text.
 #include "vocabulary/signal_map.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace korin {
+
+// Out of the int32 range or NaN: the rare case, kept out of the frame's code.
+std::int32_t truncate_to_int32_saturated(double value) {
+    if (std::isnan(value)) return 0;
+    return value < 0.0 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+}
 
 void signal_map::insert(signal_name name, double value) {
     if (find(name) != npos) throw std::invalid_argument(std::string(name.text()));
@@ -20,6 +28,32 @@ void signal_map::insert(signal_name name, double value) {
     } else {
         s.position = shared;
         s.interned_text = nullptr;
+    }
+    point_slots();
+}
+
+signal_map::signal_map(const signal_map& other)
+    : current_(other.current_), defaults_(other.defaults_), names_(other.names_), hashes_(other.hashes_),
+      index_(other.index_) {
+    point_slots();
+}
+
+signal_map& signal_map::operator=(const signal_map& other) {
+    if (this != &other) {
+        current_ = other.current_;
+        defaults_ = other.defaults_;
+        names_ = other.names_;
+        hashes_ = other.hashes_;
+        index_ = other.index_;
+        point_slots();
+    }
+    return *this;
+}
+
+void signal_map::point_slots() {
+    for (slot& s : index_) {
+        s.value = s.position < shared ? &current_[s.position] : nullptr;
+        s.default_value = s.position < shared ? defaults_[s.position] : 0.0;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -17,13 +18,12 @@ namespace korin {
 
 // Converts a signal value for the host: truncation toward zero. Values the host's
 // int32 cannot hold saturate, and NaN gives 0, instead of being undefined.
+std::int32_t truncate_to_int32_saturated(double value);
 inline std::int32_t truncate_to_int32(double value) {
-    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    if (value > lowest && value < highest) [[likely]]
+    // One comparison: below 2^31 in size every value truncates to an int32.
+    if (std::fabs(value) < 2147483648.0) [[likely]]
         return static_cast<std::int32_t>(value);
-    if (std::isnan(value)) return 0;
-    return value <= lowest ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+    return truncate_to_int32_saturated(value);
 }
 
 class signal_map {
@@ -37,34 +37,31 @@ public:
 
     // The four frame operations: an absent name does nothing and gives false.
     bool write(signal_name name, double value) {
-        const std::size_t p = find(name);
-        if (p == npos) return false;
-        current_[p] = value;
-        return true;
+        return on_entry(name, [value](double& v, double) { v = value; });
     }
     bool reset(signal_name name) {
-        const std::size_t p = find(name);
-        if (p == npos) return false;
-        current_[p] = defaults_[p];
-        return true;
+        return on_entry(name, [](double& v, double default_value) { v = default_value; });
     }
     bool read(signal_name name, double& destination) const {
-        const std::size_t p = find(name);
-        if (p == npos) return false;
-        destination = current_[p];
-        return true;
+        return on_entry(name, [&destination](double v, double) { destination = v; });
     }
     bool read_integer(signal_name name, std::int32_t& destination) const {
-        const std::size_t p = find(name);
-        if (p == npos) return false;
-        destination = truncate_to_int32(current_[p]);
-        return true;
+        return on_entry(name, [&destination](double v, double) { destination = truncate_to_int32(v); });
     }
 
     // The frame's own work over all entries at once: every one back to its default, or
     // every one set to one value.
     void restore_defaults() {
         std::copy(defaults_.begin(), defaults_.end(), current_.begin());
+    }
+    // The same for a map expected to hold n entries: then a copy of fixed length, which
+    // the compiler lays out in place.
+    template <std::size_t n>
+    void restore_defaults_of() {
+        if (current_.size() == n) [[likely]]
+            std::memcpy(current_.data(), defaults_.data(), n * sizeof(double));
+        else
+            restore_defaults();
     }
     void set_all(double value) {
         for (double& v : current_) v = value;
@@ -77,11 +74,20 @@ public:
 
     std::size_t size() const { return current_.size(); }
 
+    signal_map() = default;
+    // A copy's index points into its own entries.
+    signal_map(const signal_map& other);
+    signal_map& operator=(const signal_map& other);
+
 private:
     // One slot of the index. interned_text is the text of the entry's name where that
     // was an interned name and the entry has the slot alone; else null.
+    // value is the entry's current value, and default_value its default, wherever the
+    // slot has one entry alone.
     struct slot {
         const char* interned_text = nullptr;
+        double* value = nullptr;
+        double default_value = 0.0;
         std::uint32_t position = empty;
     };
     static constexpr std::uint32_t empty = 0xffffffffu;
@@ -98,6 +104,24 @@ private:
     }
     // position is the slot's: one entry's or shared.
     std::size_t find_by_text(std::string_view text, std::uint32_t hash, std::uint32_t position) const;
+    // Applies op to the entry's current value and its default, found as find does; false
+    // when absent. An interned name with a slot of its own reaches both from the slot.
+    template <class operation>
+    bool on_entry(signal_name name, operation&& op) const {
+        const slot& s = index_[name.slot()];
+        if (name.interned() && s.interned_text == name.text().data()) [[likely]] {
+            op(*s.value, s.default_value);
+            return true;
+        }
+        if (s.position == empty) return false;
+        const std::size_t p = find_by_text(name.text(), name.hash(), s.position);
+        if (p == npos) return false;
+        // The values are the map's own; a const map hands them out only for reading.
+        op(const_cast<double&>(current_[p]), defaults_[p]);
+        return true;
+    }
+    // Points every slot of one entry at that entry's value and default, after the values moved.
+    void point_slots();
 
     // By position: the value, the value at the start of every frame, the name.
     std::vector<double> current_;

@@ -230,6 +230,53 @@ TEST(signal_map, whole_map_operations_and_positions) {
     EXPECT_EQ(map.position("bm_off"), signal_map::npos);
 }
 
+// A copy holds values of its own: writing one map leaves the other as it was, and a
+// map grown after the copy still finds every name.
+TEST(signal_map, copies_are_independent) {
+    signal_map original;
+    original.insert("bm_on"_signal, sound_value::no_change);
+    original.insert("bm_loop", sound_value::silent);
+    signal_map copy(original);
+    signal_map assigned;
+    assigned = original;
+    copy.write("bm_on"_signal, sound_value::play_once);
+    assigned.write("bm_loop", sound_value::continuous);
+    original.insert("bm_off"_signal, sound_value::no_change);
+    original.write("bm_on"_signal, 7.0);
+
+    double v = 0.0;
+    ASSERT_TRUE(copy.read("bm_on"_signal, v));
+    EXPECT_EQ(v, sound_value::play_once);
+    ASSERT_TRUE(assigned.read("bm_on"_signal, v));
+    EXPECT_EQ(v, sound_value::no_change);
+    ASSERT_TRUE(assigned.read("bm_loop", v));
+    EXPECT_EQ(v, sound_value::continuous);
+    ASSERT_TRUE(original.read("bm_on"_signal, v));
+    EXPECT_EQ(v, 7.0);
+    ASSERT_TRUE(original.read("bm_loop", v));
+    EXPECT_EQ(v, sound_value::silent);
+    EXPECT_FALSE(copy.read("bm_off"_signal, v));
+}
+
+// The frame-start copy of fixed length restores every entry, also of a map that holds
+// more or fewer entries than expected (a panel that carries an extra meter).
+TEST(signal_map, restoring_for_an_expected_size_restores_every_entry_whatever_the_size) {
+    auto check = [](auto restore, const char* expected) {
+        SCOPED_TRACE(expected);
+        signal_map map;
+        map.insert("bm_on", sound_value::no_change);
+        map.insert("bm_loop", sound_value::silent);
+        map.write("bm_on", sound_value::play_once);
+        map.write("bm_loop", sound_value::continuous);
+        restore(map);
+        EXPECT_EQ(map.current_at(map.position("bm_on")), sound_value::no_change);
+        EXPECT_EQ(map.current_at(map.position("bm_loop")), sound_value::silent);
+    };
+    check([](signal_map& m) { m.restore_defaults_of<2>(); }, "as expected");
+    check([](signal_map& m) { m.restore_defaults_of<1>(); }, "more than expected");
+    check([](signal_map& m) { m.restore_defaults_of<3>(); }, "fewer than expected");
+}
+
 struct conversion {
     double value;
     std::int32_t expected;
