@@ -27,6 +27,13 @@ inline std::string shortest(double value) {
     return std::string(text, end);
 }
 
+// A whole number appended to text being built, without a temporary string.
+inline void append_int(std::string& text, std::int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, result.ptr);
+}
+
 inline std::string seconds(std::int64_t time_ms) { return fixed(static_cast<double>(time_ms) / 1000.0, 3); }
 
 // Right-aligned in a field of width characters.

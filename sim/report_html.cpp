@@ -20,12 +20,6 @@ namespace {
 
 #include "report_assets.inc"
 
-void append_int(std::string& s, std::int64_t v) {
-    char text[24];
-    const auto r = std::to_chars(text, text + sizeof text, v);
-    s.append(text, r.ptr);
-}
-
 // A JSON string that can stand inside a <script> element: no "</script>" can form.
 void append_string(std::string& s, std::string_view text) {
     s += '"';

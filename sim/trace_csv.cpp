@@ -7,15 +7,11 @@
 #include <string>
 #include <system_error>
 
+#include "sim/number_text.h"
+
 namespace korin::sim {
 
 namespace {
-
-void append_int(std::string& line, std::int32_t value) {
-    char buf[16];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    line.append(buf, result.ptr);
-}
 
 // Shortest round-trip text in fixed notation. Plain to_chars would switch to an
 // exponent where that is shorter (100000 as "1e+05"), which reads badly in a location
