@@ -276,12 +276,12 @@ unit_check_report check_unit_text(std::string_view text) {
             if (d < distance) distance = d, nearest = k;
         }
         if (distance == 0)
-            note(i + 1, quoted(lines[i]) + " is not the key " + std::string(nearest) +
+            note(i + 1, quoted(std::string_view(lines[i])) + " is not the key " + std::string(nearest) +
                             " (a key stands alone on its line, upper case); ignored");
         else if (distance <= close_distance)
-            note(i + 1, quoted(lines[i]) + " is not a key; ignored (did you mean " + std::string(nearest) + "?)");
+            note(i + 1, quoted(std::string_view(lines[i])) + " is not a key; ignored (did you mean " + std::string(nearest) + "?)");
         else
-            note(i + 1, quoted(lines[i]) + " is not a key; ignored");
+            note(i + 1, quoted(std::string_view(lines[i])) + " is not a key; ignored");
     }
 
     std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),

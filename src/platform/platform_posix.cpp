@@ -10,7 +10,7 @@
 
 namespace korin::platform {
 
-std::string library_directory() {
+std::filesystem::path library_directory() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&library_directory), &info) == 0 || info.dli_fname == nullptr)
         return {};

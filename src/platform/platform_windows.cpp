@@ -2,21 +2,23 @@
 #include <windows.h>
 
 #include <clocale>
+#include <string>
 
 #include "platform/library_hooks.h"
 #include "platform/platform.h"
 
 namespace korin::platform {
 
-std::string library_directory() {
-    char path[MAX_PATH] = {};
-    const DWORD length =
-        GetModuleFileNameA(static_cast<HMODULE>(module_handle()), path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    std::string full(path, length);
-    const auto separator = full.find_last_of("\\/");
-    if (separator == std::string::npos) return {};
-    return full.substr(0, separator + 1);
+std::filesystem::path library_directory() {
+    // The longest name Windows gives; the rule on what fits the host's buffer is the caller's.
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(module_handle()), path.data(),
+                                            static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size()) return {};
+    path.resize(length);
+    const auto separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return {};
+    return std::filesystem::path(path.substr(0, separator + 1));
 }
 
 local_date_time local_now() {

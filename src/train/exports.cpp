@@ -9,6 +9,7 @@
 
 #include "train/library_state.h"
 #include "train/train_system.h"
+#include "vocabulary/library_file.h"
 #include "vocabulary/unit_parameters.h"
 #include "platform/platform.h"
 
@@ -46,10 +47,10 @@ std::int32_t KORIN_CALL GetPluginVersion() { return korin::plugin_version; }
 void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     if (train() == nullptr) return;
     try {
-        const std::string directory = korin::platform::library_directory();
-        if (directory.empty()) throw std::runtime_error("plug-in folder unknown");
-        const korin::unit_specification_result unit = korin::read_unit_specification(
-            directory + std::string(korin::unit_specification_file_name));
+        const std::filesystem::path file = korin::library_file(
+            korin::platform::library_directory(), korin::unit_specification_file_name);
+        if (file.empty()) throw std::runtime_error("plug-in folder unknown or too long");
+        const korin::unit_specification_result unit = korin::read_unit_specification(file);
         if (!unit.parsed) throw std::runtime_error(unit.diagnostic);
         train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
     } catch (const std::bad_alloc&) {

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/path_text.h"
+
 namespace korin {
 
 namespace {
@@ -146,9 +148,9 @@ unit_specification_result parse_unit_specification(std::string_view text) {
     return {unit, {}};
 }
 
-unit_specification_result read_unit_specification(const std::string& path) {
+unit_specification_result read_unit_specification(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return refuse("cannot open " + path);
+    if (!file) return refuse("cannot open " + platform::path_text(path));
     std::ostringstream text;
     text << file.rdbuf();
     return parse_unit_specification(text.str());

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +57,7 @@ struct unit_specification_result {
 // Pure: the file's text to its record.
 unit_specification_result parse_unit_specification(std::string_view text);
 
-// Reads the file at path; a file that cannot be opened is refused.
-unit_specification_result read_unit_specification(const std::string& path);
+// Reads the file at path (by its wide name on Windows); a file that cannot be opened is refused.
+unit_specification_result read_unit_specification(const std::filesystem::path& path);
 
 }  // namespace korin

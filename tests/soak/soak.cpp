@@ -183,7 +183,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
 
     {
         auto start = std::chrono::steady_clock::now();
-        plugin_loader loaded(copy.string());
+        plugin_loader loaded(copy);
         host h{loaded};
         h.start();
         std::int64_t after_first = 0;
@@ -208,7 +208,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
 
     {
         auto start = std::chrono::steady_clock::now();
-        plugin_loader loaded(copy.string());
+        plugin_loader loaded(copy);
         host h{loaded};
         std::int64_t after_warm_up = 0;
         for (int c = 0; c < load_cycles; ++c) {
@@ -228,7 +228,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         auto start = std::chrono::steady_clock::now();
         korin::soak::process_counters after_warm_up;
         for (int c = 0; c < library_cycles; ++c) {
-            plugin_loader loaded(copy.string());
+            plugin_loader loaded(copy);
             host h{loaded};
             h.start();
             for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
