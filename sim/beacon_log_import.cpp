@@ -13,6 +13,7 @@
 #include "sim/beacon_text.h"
 #include "sim/number_text.h"
 #include "sim/scenario.h"
+#include "platform/path_text.h"
 
 namespace korin::sim {
 
@@ -216,7 +217,7 @@ imported_scenario import_beacon_log(const std::vector<logged_run>& runs, const s
            number(static_cast<std::int64_t>(runs.size())) + " (log line " + number(run.line) + "):\n#   " +
            run.header + "\n";
     out += "# Runs as written; add [[expect]] tables for what korin should do on this route.\n";
-    out += "name = " + toml_string(std::filesystem::path(source).filename().string() + ", " + run_name) + "\n";
+    out += "name = " + toml_string(platform::path_text(platform::path_from_text(source).filename()) + ", " + run_name) + "\n";
     out += "description = " + toml_string(number(static_cast<std::int64_t>(beacons.size())) + " beacons logged " +
                                     location_range(run) + ", driven at " + shortest(options.line_speed_kmh) +
                                     " km/h") + "\n";

@@ -31,6 +31,8 @@
 #include "sim/plugin_folder.h"
 #include "sim/plugin_loader.h"
 #include "sim/report_html.h"
+#include "platform/command_line.h"
+#include "platform/path_text.h"
 #include "platform/program_folder.h"
 #include "sim/runner.h"
 #include "sim/scenario.h"
@@ -104,9 +106,14 @@ std::string version_text() {
     return text.str();
 }
 
+// Every path korin-sim is given is kept as a path from the command line on: on Windows
+// its wide name, so that each file is opened by the name the user typed.
+using std::filesystem::path;
+std::string text_of(const path& p) { return korin::platform::path_text(p); }
+
 struct import_options {
-    std::string log;
-    std::string out;
+    path log;
+    path out;
     bool list = false;
     std::optional<std::size_t> run;
     double speed_kmh = 80.0;
@@ -117,19 +124,19 @@ int import_log(const import_options& options) {
     using namespace korin::sim;
     std::ifstream in(options.log, std::ios::binary);
     if (!in) {
-        std::cerr << "korin-sim: " << options.log << ": cannot open the beacon log\n";
+        std::cerr << "korin-sim: " << text_of(options.log) << ": cannot open the beacon log\n";
         return status_failed;
     }
     std::ostringstream text;
     text << in.rdbuf();
     imported_scenario imported;
     try {
-        const auto runs = read_beacon_log(text.str(), options.log);
+        const auto runs = read_beacon_log(text.str(), text_of(options.log));
         if (options.list) {
             std::cout << list_runs(runs);
             return 0;
         }
-        imported = import_beacon_log(runs, options.log, {options.run, options.speed_kmh});
+        imported = import_beacon_log(runs, text_of(options.log), {options.run, options.speed_kmh});
     } catch (const beacon_log_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_failed;
@@ -137,7 +144,7 @@ int import_log(const import_options& options) {
     for (const std::string& n : imported.notes) std::cerr << "note: " << n << '\n';
     std::error_code same_error;
     if (!options.out.empty() && std::filesystem::equivalent(options.out, options.log, same_error)) {
-        std::cerr << "korin-sim: " << options.out << " is the beacon log itself; write the scenario elsewhere\n";
+        std::cerr << "korin-sim: " << text_of(options.out) << " is the beacon log itself; write the scenario elsewhere\n";
         return status_error;
     }
     if (options.out.empty()) {
@@ -148,10 +155,10 @@ int import_log(const import_options& options) {
     out << imported.text;
     out.close();
     if (!out) {
-        std::cerr << "korin-sim: cannot write " << options.out << '\n';
+        std::cerr << "korin-sim: cannot write " << text_of(options.out) << '\n';
         return status_error;
     }
-    std::cout << "wrote " << options.out << "; run it with: korin-sim run " << options.out << '\n';
+    std::cout << "wrote " << text_of(options.out) << "; run it with: korin-sim run " << text_of(options.out) << '\n';
     return 0;
 }
 
@@ -179,13 +186,13 @@ private:
 };
 
 struct run_options {
-    std::string scenario;
-    std::string plugin;
+    path scenario;
+    path plugin;
     bool plugin_given = false;
-    std::optional<std::string> trace;
-    std::optional<std::string> plot;
-    std::optional<std::string> report;
-    std::optional<std::string> log;  // keep the beacon log the plug-in wrote
+    std::optional<path> trace;
+    std::optional<path> plot;
+    std::optional<path> report;
+    std::optional<path> log;  // keep the beacon log the plug-in wrote
     bool quiet = false;
 };
 
@@ -274,21 +281,16 @@ int run(const run_options& options) {
                                    drive.train.log_present || options.log.has_value());
         std::optional<plugin_loader> loading;
         try {
-            loading.emplace(folder.library().string());
+            loading.emplace(folder.library());
         } catch (const std::runtime_error& e) {
-            // Name the user's file, not the private copy.
-            std::string why = e.what();
-            const std::string copy = folder.library().string();
-            for (auto at = why.find(copy); at != std::string::npos; at = why.find(copy, at + 1))
-                why.replace(at, copy.size(), plugin.string());
-            if (why.find(plugin.string()) == std::string::npos) why = plugin.string() + ": " + why;
-            throw std::runtime_error(why);
+            // The file that failed is the private copy; say whose copy it is.
+            throw std::runtime_error(std::string(e.what()) + " (korin-sim's copy of " + text_of(plugin) + ")");
         }
         plugin_loader& loaded = *loading;
         if (!options.quiet) {
             std::ostringstream version;
             version << std::hex << loaded.GetPluginVersion();
-            std::cout << "plug-in: " << plugin.string() << " (interface version 0x" << version.str() << ")\n";
+            std::cout << "plug-in: " << text_of(plugin) << " (interface version 0x" << version.str() << ")\n";
         }
         inside_plugin = true;
         outputs_of_the_drive = &outputs;
@@ -325,6 +327,19 @@ int run(const run_options& options) {
 
 int main(int argc, char** argv) {
     std::atexit(plugin_ended_process);
+    korin::platform::use_utf8_terminal();
+    // UTF-8 from here on, on every platform.
+    std::vector<std::string> arguments = korin::platform::command_line_arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& a : arguments) utf8_argv.push_back(a.data());
+    argc = static_cast<int>(utf8_argv.size());
+    argv = utf8_argv.data();
+    const auto as_path = [](path& into) {
+        return [&into](const std::string& text) { into = korin::platform::path_from_text(text); };
+    };
+    const auto as_optional_path = [](std::optional<path>& into) {
+        return [&into](const std::string& text) { into = korin::platform::path_from_text(text); };
+    };
 
     CLI::App app{"Runs the korin plug-in as the host train simulator does, on a scripted drive.", "korin-sim"};
     app.require_subcommand(1);
@@ -333,29 +348,37 @@ int main(int argc, char** argv) {
     run_options options;
     CLI::App* run_command = app.add_subcommand(
         "run", "Drive a scenario through the plug-in and check its expectations (exit 1 when one fails)");
-    run_command->add_option("SCENARIO", options.scenario, "Scenario file (TOML); without it, the built-in drive");
-    CLI::Option* plugin_option = run_command->add_option(
-        "--plugin", options.plugin, "The plug-in to load (default: the korin library beside this program)");
-    run_command->add_option("--trace", options.trace, "Write every frame to this CSV file");
-    run_command->add_option("--plot", options.plot, "Draw the drive into this SVG file");
-    run_command->add_option("--report", options.report, "Write the drive as one HTML page to look at in a browser");
-    run_command->add_option("--log", options.log,
-                            "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
+    run_command->add_option_function<std::string>("SCENARIO", as_path(options.scenario),
+                                                  "Scenario file (TOML); without it, the built-in drive");
+    CLI::Option* plugin_option = run_command->add_option_function<std::string>(
+        "--plugin", as_path(options.plugin), "The plug-in to load (default: the korin library beside this program)");
+    run_command->add_option_function<std::string>("--trace", as_optional_path(options.trace),
+                                                  "Write every frame to this CSV file");
+    run_command->add_option_function<std::string>("--plot", as_optional_path(options.plot),
+                                                  "Draw the drive into this SVG file");
+    run_command->add_option_function<std::string>("--report", as_optional_path(options.report),
+                                                  "Write the drive as one HTML page to look at in a browser");
+    run_command->add_option_function<std::string>(
+        "--log", as_optional_path(options.log),
+        "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
     run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");
 
     import_options import;
     CLI::App* import_command = app.add_subcommand(
         "import", "Write a scenario from a beacon log the plug-in wrote in the host (exit 1 if the log is refused)");
-    import_command->add_option("LOG", import.log, "The log.txt from beside the plug-in")->required();
+    import_command->add_option_function<std::string>("LOG", as_path(import.log), "The log.txt from beside the plug-in")
+        ->required();
     import_command->add_option("--run", import.run, "Which run of the log, counted from 1 (default: the last)");
     import_command->add_flag("--list", import.list, "List the runs with their beacons instead");
     import_command->add_option("--speed", import.speed_kmh, "The driver's line speed, km/h (default 80)");
-    import_command->add_option("--out", import.out, "Write the scenario to this file (default: print it)");
+    import_command->add_option_function<std::string>("--out", as_path(import.out),
+                                                     "Write the scenario to this file (default: print it)");
 
-    std::string check_file;
+    path check_file;
     CLI::App* check_command = app.add_subcommand(
         "check", "Read a unit specification file as the plug-in does and print what it takes (exit 1 if refused)");
-    check_command->add_option("FILE", check_file, "The unit_specification.cfg to read")->required();
+    check_command->add_option_function<std::string>("FILE", as_path(check_file), "The unit_specification.cfg to read")
+        ->required();
     bool strict = false;
     check_command->add_flag("--strict", strict, "Fail (exit 1) on warnings too");
 
@@ -384,7 +407,7 @@ int main(int argc, char** argv) {
         if (*check_command) {
             std::error_code error;
             if (std::filesystem::is_directory(check_file, error)) {
-                std::cerr << "korin-sim: " << check_file << " is a folder; give the unit specification file in it\n";
+                std::cerr << "korin-sim: " << text_of(check_file) << " is a folder; give the unit specification file in it\n";
                 return status_error;
             }
             return korin::sim::check_unit_specification(check_file, strict, std::cout);

@@ -13,6 +13,7 @@
 #include "vocabulary/signals.h"
 #include "sim/number_text.h"
 #include "sim/protection_events.h"
+#include "platform/path_text.h"
 
 namespace korin::sim {
 
@@ -304,7 +305,7 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
         t.unit_specification_line = r.line_of("unit_specification");
         t.unit_specification_from = r.source() + ":" + std::to_string(t.unit_specification_line);
     } else {
-        const std::filesystem::path file = base_folder / *r.text("unit_specification_file");
+        const std::filesystem::path file = base_folder / platform::path_from_text(*r.text("unit_specification_file"));
         std::ifstream in(file, std::ios::binary);
         if (!in) r.fail(r.node("unit_specification_file"), "unit_specification_file", "cannot open " + file.string());
         std::ostringstream text;
@@ -579,7 +580,7 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
     scenario s;
     s.source = source;
     table_reader r(root, "", source);
-    s.name = r.text("name").value_or(std::filesystem::path(source).stem().string());
+    s.name = r.text("name").value_or(platform::path_text(platform::path_from_text(source).stem()));
     s.description = r.text("description").value_or("");
     s.frame_ms = r.integer_in("frame_ms", 16, 1, 1000);
     const double start_time = r.real("start_time_s", 0.0);

@@ -14,6 +14,7 @@
 
 #include "ats_p/ats_p_processor.h"
 #include "sim/number_text.h"
+#include "platform/path_text.h"
 
 namespace korin::sim {
 
@@ -289,7 +290,7 @@ unit_check_report check_unit_text(std::string_view text) {
     return report;
 }
 
-int check_unit_specification(const std::string& path, bool strict, std::ostream& out) {
+int check_unit_specification(const std::filesystem::path& path, bool strict, std::ostream& out) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     if (file) text << file.rdbuf();
@@ -298,10 +299,10 @@ int check_unit_specification(const std::string& path, bool strict, std::ostream&
         file ? check_unit_text(text.str()) : unit_check_report{read_unit_specification(path), {}, {}};
 
     if (!report.reading.parsed) {
-        out << path << ": the plug-in would end the host process with \"occured general error..\":\n  "
+        out << platform::path_text(path) << ": the plug-in would end the host process with \"occured general error..\":\n  "
             << report.reading.diagnostic << '\n';
     } else {
-        out << path << ": the plug-in accepts this file and takes:\n";
+        out << platform::path_text(path) << ": the plug-in accepts this file and takes:\n";
         for (const unit_check_row& r : report.rows)
             out << "  " << r.label << std::string(r.label.size() < 30 ? 30 - r.label.size() : 1, ' ') << r.value
                 << std::string(r.value.size() < 22 ? 22 - r.value.size() : 1, ' ') << r.from << '\n';
