@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "ats_p/ats_p2.h"
 #include "sim/beacon_text.h"
+#include "sim/external_text.h"
 #include "sim/number_text.h"
 #include "sim/scenario.h"
 #include "platform/path_text.h"
@@ -21,11 +23,23 @@ namespace {
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
+// A TOML basic string of readable text; control characters by their escapes.
 std::string toml_string(std::string_view text) {
     std::string s = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') s += '\\';
-        s += c;
+    for (char c : readable_text(text)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (c == '\n') {
+            s += "\\n";
+        } else if (b < 0x20 || b == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", b);
+            s += escaped;
+        } else {
+            s += c;
+        }
     }
     return s + "\"";
 }
@@ -213,11 +227,11 @@ imported_scenario import_beacon_log(const std::vector<logged_run>& runs, const s
     const double duration_s = std::min(86400.0, 60.0 + std::ceil((end_m - start_m) / 5.0 / 10.0) * 10.0);
 
     std::string& out = result.text;
-    out += "# Imported by korin-sim from " + source + ", " + run_name + " of " +
+    out += "# Imported by korin-sim from " + single_line_text(source) + ", " + run_name + " of " +
            number(static_cast<std::int64_t>(runs.size())) + " (log line " + number(run.line) + "):\n#   " +
-           run.header + "\n";
+           single_line_text(run.header) + "\n";
     out += "# Runs as written; add [[expect]] tables for what korin should do on this route.\n";
-    out += "name = " + toml_string(platform::path_text(platform::path_from_text(source).filename()) + ", " + run_name) + "\n";
+    out += "name = " + toml_string(platform::path_text(platform::path_from_text(readable_text(source)).filename()) + ", " + run_name) + "\n";
     out += "description = " + toml_string(number(static_cast<std::int64_t>(beacons.size())) + " beacons logged " +
                                     location_range(run) + ", driven at " + shortest(options.line_speed_kmh) +
                                     " km/h") + "\n";
@@ -229,7 +243,7 @@ imported_scenario import_beacon_log(const std::vector<logged_run>& runs, const s
     write_driver(out, beacons, options.line_speed_kmh);
     if (!result.notes.empty()) {
         out += "\n# Notes of the import:\n";
-        for (const std::string& n : result.notes) out += "#   " + n + "\n";
+        for (const std::string& n : result.notes) out += "#   " + single_line_text(n) + "\n";
     }
     return result;
 }

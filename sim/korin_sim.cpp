@@ -25,6 +25,7 @@
 #include "vocabulary/unit_parameters.h"
 #include "sim/beacon_log.h"
 #include "sim/beacon_log_import.h"
+#include "sim/external_text.h"
 #include "sim/indices.h"
 #include "sim/output_file.h"
 #include "sim/plot_svg.h"
@@ -131,7 +132,8 @@ int import_log(const import_options& options) {
     text << in.rdbuf();
     imported_scenario imported;
     try {
-        const auto runs = read_beacon_log(text.str(), text_of(options.log));
+        // A route author's note in Shift_JIS becomes UTF-8 here, before any of it is written.
+        const auto runs = read_beacon_log(readable_text(text.str()), text_of(options.log));
         if (options.list) {
             std::cout << list_runs(runs);
             return 0;
@@ -142,6 +144,14 @@ int import_log(const import_options& options) {
         return status_failed;
     }
     for (const std::string& n : imported.notes) std::cerr << "note: " << n << '\n';
+    // What import writes, run must take.
+    try {
+        parse_scenario(imported.text, text_of(options.out.empty() ? path("imported.toml") : options.out),
+                       options.out.parent_path());
+    } catch (const scenario_error& e) {
+        std::cerr << "korin-sim: the imported scenario would be refused, so it is not written: " << e.what() << '\n';
+        return status_error;
+    }
     std::error_code same_error;
     if (!options.out.empty() && std::filesystem::equivalent(options.out, options.log, same_error)) {
         std::cerr << "korin-sim: " << text_of(options.out) << " is the beacon log itself; write the scenario elsewhere\n";
@@ -328,6 +338,9 @@ int run(const run_options& options) {
 int main(int argc, char** argv) {
     std::atexit(plugin_ended_process);
     korin::platform::use_utf8_terminal();
+    // Whatever a file or a name holds, the terminal gets UTF-8 with its control characters shown.
+    korin::sim::terminal_filter shown_out(std::cout);
+    korin::sim::terminal_filter shown_errors(std::cerr);
     // UTF-8 from here on, on every platform.
     std::vector<std::string> arguments = korin::platform::command_line_arguments(argc, argv);
     std::vector<char*> utf8_argv;

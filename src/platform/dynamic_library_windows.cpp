@@ -31,7 +31,12 @@ dynamic_library::dynamic_library(const std::filesystem::path& path)
     : handle_(reinterpret_cast<void*>(LoadLibraryW(std::filesystem::path(path).make_preferred().c_str()))) {
     if (handle_ == nullptr) {
         const DWORD error = GetLastError();
-        throw std::runtime_error("cannot load " + path_text(path) + ": " + system_message(error));
+        const std::string name = path_text(path);
+        std::string why = system_message(error);
+        // Some of the system's texts name the file as an insert.
+        for (auto at = why.find("%1"); at != std::string::npos; at = why.find("%1", at + name.size()))
+            why.replace(at, 2, name);
+        throw std::runtime_error("cannot load " + name + ": " + why);
     }
 }
 
