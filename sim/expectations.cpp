@@ -91,7 +91,17 @@ struct expectation_checker::judge {
             case expectation_kind::sound:
             case expectation_kind::handle: value_frame(f); return;
             case expectation_kind::event: return;
+            case expectation_kind::every_entry_shown: shown_frame(f); return;
         }
+    }
+
+    void shown_frame(const frame_sample& f) {
+        if (!in_range(e, f.time_ms, f.location_m, start_ms)) return;
+        ++seen;
+        for (std::size_t i = 0; i < panel::rows.size(); ++i)
+            if (f.panel[i] != panel::rows[i].signal.default_value) panel_shown[i] = true;
+        for (std::size_t i = 0; i < sound::rows.size(); ++i)
+            if (f.sound[i] != sound::rows[i].signal.default_value) sound_shown[i] = true;
     }
 
     void value_frame(const frame_sample& f) {
@@ -125,6 +135,7 @@ struct expectation_checker::judge {
             case expectation_kind::sound:
             case expectation_kind::handle: r = value_result(); break;
             case expectation_kind::event: r = event_result(); break;
+            case expectation_kind::every_entry_shown: r = shown_result(); break;
         }
         if (!e.label.empty()) r.what = e.label + " [" + r.what + "]";
         r.line = e.line;
@@ -187,6 +198,36 @@ struct expectation_checker::judge {
         return r;
     }
 
+    expectation_result shown_result() const {
+        expectation_result r;
+        r.what = "every panel and sound entry shows more than its default";
+        std::string except;
+        for (const std::string& n : e.except_panel) except += (except.empty() ? "" : ", ") + ("panel \"" + n + "\"");
+        for (const std::string& n : e.except_sound) except += (except.empty() ? "" : ", ") + ("sound \"" + n + "\"");
+        if (!except.empty()) r.what += ", except " + except;
+        r.what += range_text(e);
+        if (seen == 0) {
+            r.detail = "the drive has no frame there";
+            return r;
+        }
+        std::string never;
+        std::size_t checked = 0;
+        auto look = [&](const char* kind, const auto& rows, const auto& shown, const std::vector<std::string>& skip) {
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (std::find(skip.begin(), skip.end(), rows[i].signal.name.text()) != skip.end()) continue;
+                ++checked;
+                if (shown[i]) continue;
+                never += (never.empty() ? "" : ", ") + (std::string(kind) + " " + std::to_string(rows[i].index) + " \"" +
+                                                        std::string(rows[i].signal.name.text()) + "\"");
+            }
+        };
+        look("panel", panel::rows, panel_shown, e.except_panel);
+        look("sound", sound::rows, sound_shown, e.except_sound);
+        r.met = never.empty();
+        r.detail = r.met ? "all " + std::to_string(checked) + " shown" : "never shown: " + never;
+        return r;
+    }
+
     expectation_result stand_result() const {
         expectation_result r;
         r.what = "the train stands before " + metres(e.location_m);
@@ -216,6 +257,9 @@ struct expectation_checker::judge {
     std::optional<frame_sample> decided;
     std::size_t seen = 0;
     std::set<std::int32_t> values;
+    // Every entry shown: which have shown more than their default.
+    std::array<bool, panel::rows.size()> panel_shown{};
+    std::array<bool, sound::rows.size()> sound_shown{};
     // Standing: the frame that reached the location, and since when the train stands.
     std::optional<frame_sample> reached;
     std::optional<std::int32_t> standing_since;

@@ -121,6 +121,19 @@ public:
         return n->as_boolean()->get();
     }
 
+    std::vector<std::string> texts(std::string_view key) {
+        const toml::node* n = node(key);
+        if (n == nullptr) return {};
+        const toml::array* a = n->as_array();
+        if (a == nullptr) fail(n, key, "expected an array of strings, found " + type_name(*n));
+        std::vector<std::string> values;
+        for (const toml::node& e : *a) {
+            if (!e.is_string()) fail(&e, key, "expected strings in the array, found " + type_name(e));
+            values.push_back(e.as_string()->get());
+        }
+        return values;
+    }
+
     std::vector<double> reals(std::string_view key) {
         const toml::node* n = node(key);
         if (n == nullptr) return {};
@@ -395,6 +408,17 @@ void read_entry(table_reader& r, expectation& e, const std::array<host_array_row
     e.index = indices.front();
 }
 
+// A list of panel or sound entry names, each one korin writes.
+template <std::size_t n>
+std::vector<std::string> entry_names(table_reader& r, std::string_view key, const std::array<host_array_row, n>& rows,
+                                     const std::string& kind) {
+    std::vector<std::string> names = r.texts(key);
+    for (const std::string& name : names)
+        if (!names_row(rows, name))
+            r.fail(r.node(key), key, in_quotes(name) + " is not a " + kind + " entry; the names are " + joined(row_names(rows)));
+    return names;
+}
+
 // An event name and a source, as expectations and on_event actions give them.
 std::string known_event(table_reader& r, std::string_view key, const std::string& name) {
     const auto& kinds = event_kinds();
@@ -423,7 +447,7 @@ expectation read_expectation(table_reader& r) {
     const auto kind = r.text("kind");
     if (!kind) r.fail(nullptr, "kind",
                       "missing; one of stands_before, panel, sound, handle, event, no_emergency_brake, "
-                      "no_signal_passed_at_stop, ats_p_brake");
+                      "no_signal_passed_at_stop, ats_p_brake, every_entry_shown");
     if (*kind == "stands_before") {
         e.kind = expectation_kind::stands_before;
         e.location_m = r.required_real("location_m");
@@ -477,10 +501,15 @@ expectation read_expectation(table_reader& r) {
         read_range(r, e, false);
         if (*kind == "ats_p_brake" && e.range != range_kind::location_range)
             r.fail(nullptr, "from_m", "ats_p_brake needs the locations from_m and to_m");
+    } else if (*kind == "every_entry_shown") {
+        e.kind = expectation_kind::every_entry_shown;
+        e.except_panel = entry_names(r, "except_panel", panel::rows, "panel");
+        e.except_sound = entry_names(r, "except_sound", sound::rows, "sound");
+        read_range(r, e, false);
     } else {
         r.fail(r.node("kind"), "kind",
                in_quotes(*kind) + " is not an expectation; one of stands_before, panel, sound, handle, event, "
-                               "no_emergency_brake, no_signal_passed_at_stop, ats_p_brake");
+                               "no_emergency_brake, no_signal_passed_at_stop, ats_p_brake, every_entry_shown");
     }
     r.no_other_keys();
     return e;

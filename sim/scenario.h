@@ -77,7 +77,7 @@ struct driver_action {
     int line = 0;
 };
 
-enum class expectation_kind { stands_before, panel, sound, handle, event };
+enum class expectation_kind { stands_before, panel, sound, handle, event, every_entry_shown };
 enum class range_kind { whole_drive, at_time, time_range, location_range };
 enum class match_kind { every, any };
 
@@ -92,6 +92,8 @@ struct expectation {
     double from = 0.0, to = 0.0;  // s or m; at_time uses from
     match_kind match = match_kind::every;
     bool occurs = true;
+    // every_entry_shown: the panel and sound entries, by name, that need not show anything.
+    std::vector<std::string> except_panel, except_sound;
     std::string label;  // the author's words, if given
     int line = 0;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "sim/runner.h"
 #include "sim/sim_frames.h"
@@ -11,6 +12,7 @@ namespace {
 
 using testing::quiet_frame;
 using testing::set_panel;
+using testing::set_sound;
 
 // A train that runs from 0 to 99 m in 100 frames of 100 ms, lighting the ATS-P lamp from
 // 40 to 59 m, then stands at 99 m for ten frames.
@@ -127,6 +129,43 @@ TEST(expectations, events_by_kind_source_and_place_and_their_absence) {
     EXPECT_FALSE(evaluate(with(event("pattern_approach", "ATS-P", 50, 90, true)), o)[0].met);
     EXPECT_FALSE(evaluate(with(event("pattern_approach", "", 0, 99, false)), o)[0].met);
     EXPECT_TRUE(evaluate(with(event("emergency_brake", "", 0, 99, false)), o)[0].met);
+}
+
+// Every entry must leave its default at least once in the range, unless it is excepted.
+TEST(expectations, every_entry_shown_names_the_entries_left_dark_in_the_range) {
+    drive_outcome o;
+    o.record.frames.push_back(quiet_frame(0, 0.0));
+    frame_sample lit = quiet_frame(100, 10.0);
+    for (std::size_t i = 0; i < panel::rows.size(); ++i) lit.panel[i] += 1;
+    for (std::size_t i = 0; i < sound::rows.size(); ++i) lit.sound[i] += 1;
+    set_panel(lit, "ats_p_failure", static_cast<std::int32_t>(panel::ats_p_failure.default_value));
+    set_sound(lit, "eb_alarm", static_cast<std::int32_t>(sound::eb_alarm.default_value));
+    o.record.frames.push_back(lit);
+
+    struct entry {
+        std::vector<std::string> except_panel, except_sound;
+        double from_m, to_m;
+        bool met;
+        std::string detail;
+    };
+    const entry cases[]{
+        {{}, {}, 0, 10, false, "never shown: panel 7 \"ats_p_failure\", sound 3 \"eb_alarm\""},
+        {{"ats_p_failure"}, {"eb_alarm"}, 0, 10, true, "all "},
+        {{"ats_p_failure"}, {"eb_alarm"}, 0, 5, false, "never shown: panel 0 "},  // lit only past the range
+        {{}, {}, 50, 60, false, "the drive has no frame there"},
+    };
+    for (const entry& c : cases) {
+        expectation e;
+        e.kind = expectation_kind::every_entry_shown;
+        e.except_panel = c.except_panel;
+        e.except_sound = c.except_sound;
+        e.range = range_kind::location_range;
+        e.from = c.from_m;
+        e.to = c.to_m;
+        const expectation_result r = evaluate(with(e), o)[0];
+        EXPECT_EQ(r.met, c.met) << r.what << ": " << r.detail;
+        EXPECT_EQ(r.detail.rfind(c.detail, 0), 0u) << r.detail;
+    }
 }
 
 }  // namespace

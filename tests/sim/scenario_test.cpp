@@ -128,6 +128,8 @@ TEST(scenario, names_file_line_and_key_of_each_mistake) {
          "key \"action.speed_at_least_kmh\": must be from 0 to 500 km/h"},
         {"duration_s = 10\n" + train + "[[expect]]\nkind = \"panel\"\nname = \"ats_bell\"\nvalue = 1\n",
          "drive.toml:6: key \"expect.name\": \"ats_bell\" is not a panel entry"},
+        {"duration_s = 10\n" + train + "[[expect]]\nkind = \"every_entry_shown\"\nexcept_sound = [\"ats_s_work\"]\n",
+         "drive.toml:6: key \"expect.except_sound\": \"ats_s_work\" is not a sound entry"},
         {"duration_s = 10\n" + train + "[[expect]]\nkind = \"event\"\nevent = \"braking\"\n",
          "drive.toml:6: key \"expect.event\": \"braking\" is not an event"},
         {"duration_s = 10\n" + train + "[[expect]]\nkind = \"ats_p_brake\"\n", "key \"expect.from_m\": ats_p_brake needs"},
