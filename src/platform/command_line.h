@@ -11,7 +11,8 @@ namespace korin::platform {
 // line, not from argv in the code page; elsewhere argv as it is.
 std::vector<std::string> command_line_arguments(int argc, char** argv);
 
-// Makes a Windows console show the program's UTF-8 output; nothing elsewhere.
+// Makes a Windows console show the program's UTF-8 output until the program ends; nothing
+// elsewhere.
 void use_utf8_terminal();
 
 }  // namespace korin::platform
