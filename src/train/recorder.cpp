@@ -137,13 +137,18 @@ void recorder::record_entries(const std::int32_t* panel, const std::int32_t* sou
     const std::size_t mask_at = length_;
     length_ += 8;
     std::uint64_t changed = 0;
-    for (std::size_t e = 0; e < entries_.size(); ++e) {
-        const std::int32_t v = recording::entry_is_sound(e) ? sound[entry_indices[e]] : panel[entry_indices[e]];
-        if (v == entries_[e]) continue;
-        entries_[e] = v;
-        changed |= std::uint64_t{1} << e;
-        put_i32(v);
-    }
+    // Panel rows, then sound rows: two straight runs over fixed indices.
+    auto run = [&](const std::int32_t* array, std::size_t from, std::size_t to) {
+        for (std::size_t e = from; e < to; ++e) {
+            const std::int32_t v = array[entry_indices[e]];
+            if (v == entries_[e]) continue;
+            entries_[e] = v;
+            changed |= std::uint64_t{1} << e;
+            put_i32(v);
+        }
+    };
+    run(panel, 0, panel::rows.size());
+    run(sound, panel::rows.size(), recording::array_entries);
     if (changed == 0) {
         length_ = mask_at;
         return;
