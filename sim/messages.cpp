@@ -34,7 +34,7 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "1行目が \"UNITSPEC1400\" ではありません(BOM付きです。BOMなしで保存してください)"},
     {m::refused_no_value_line, "line {1}: key {2} has no value line", "{1}行目: キー {2} の値の行がありません"},
     {m::refused_too_few_timings, "only {1} of the seven timing keys #P1_TIMING ... #P7_TIMING",
-     "タイミングキー #P1_TIMING ... #P7_TIMING が7つ必要ですが、{1}つしかありません"},
+     "タイミングキー #P1_TIMING ... #P7_TIMING が{1}つしかありません(すべて必要です)"},
     {m::value_empty, "the value line of {1} is empty; it reads as 0", "{1} の値の行が空です。0として読まれます"},
     {m::value_is_key, "the value line of {1} is the key {2}; {1} reads as 0 (the line under a key is always its value)",
      "{1} の値の行がキー {2} です。{1} は0として読まれます(キーの次の行は常にその値です)"},
@@ -78,7 +78,7 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "a line-breaker opening time of {1} ms: the line breakers open the moment the call ends, with no delay",
      "断流器開放時間 {1} ms: 指令が切れると同時に、遅れなく断流器が開放されます"},
     {m::not_the_key, "{1} is not the key {2} (a key stands alone on its line, upper case); ignored",
-     "{1} はキー {2} ではありません(キーは大文字で1行に単独で書きます)。無視されます"},
+     "{1} はキー {2} ではありません(キーは大文字で書き、その行にはキーだけを書きます)。無視されます"},
     {m::not_a_key_near, "{1} is not a key; ignored (did you mean {2}?)",
      "{1} はキーではありません。無視されます({2} の誤りではありませんか?)"},
     {m::not_a_key, "{1} is not a key; ignored", "{1} はキーではありません。無視されます"},
@@ -102,7 +102,7 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "driver's {2} {6}; applied as {7}",
      "{1}: プラグインが {2} {3} を指令しました({4} の範囲外、{5}フレーム)。厳密なホストはこれを受け付けず、運転士の {2} "
      "{6} のままにします。{7} として扱いました"},
-    {m::value_range, "{1} to {2}", "{1}~{2}"},
+    {m::value_range, "{1} to {2}", "{1}から{2}"},
     {m::host_warning_frames,
      "at {1} the plug-in commanded {2} {3}, outside {4}, for {5} frames; a strict host would reject it and keep the "
      "driver's {2} {6}; applied as {7}",
