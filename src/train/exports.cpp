@@ -59,7 +59,7 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
         train()->record_vehicle_spec(vehicle_spec, text);
         if (!text) throw std::runtime_error("cannot open " + path);
         const korin::unit_specification_result unit = korin::parse_unit_specification(*text);
-        if (!unit.parsed) throw std::runtime_error(unit.diagnostic);
+        if (!unit.parsed) throw std::runtime_error("unit specification refused");
         train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
     } catch (const std::bad_alloc&) {
         korin::platform::fatal_error(general_error);

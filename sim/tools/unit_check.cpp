@@ -1,0 +1,330 @@
+// The unit specification check. The verdict and the values come from the plug-in's own
+// reader; the line numbers, notes and warnings only point the author at the lines it used
+// and at what the values will do in the cab.
+#include "sim/tools/unit_check.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "ats_p/ats_p_processor.h"
+#include "sim/text/number_text.h"
+#include "sim/text/messages.h"
+
+namespace korin::sim {
+
+namespace {
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+std::vector<std::string> lines_of(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t feed = text.find('\n', start);
+        std::string line(text.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start));
+        if (!line.empty() && line.back() == '\r' && feed != std::string_view::npos) line.pop_back();
+        lines.push_back(line);
+        if (feed == std::string_view::npos) return lines;
+        start = feed + 1;
+    }
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a value line is a plain number as the reader wants it; anything else reads as 0.
+bool plain_number(std::string_view s, bool real) {
+    std::size_t i = 0;
+    while (i < s.size() && is_blank(s[i])) ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t digits = i;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    bool any = i > digits;
+    if (real && i < s.size() && s[i] == '.') {
+        ++i;
+        const std::size_t fraction = i;
+        while (i < s.size() && is_digit(s[i])) ++i;
+        any = any || i > fraction;
+    }
+    if (!any) return false;
+    if (real && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        const std::size_t exponent = i;
+        while (i < s.size() && is_digit(s[i])) ++i;
+        if (i == exponent) return false;
+    }
+    return i == s.size();
+}
+
+std::string trimmed_upper(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && is_blank(s[b])) ++b;
+    while (e > b && is_blank(s[e - 1])) --e;
+    std::string t(s.substr(b, e - b));
+    for (char& c : t)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A near miss within this many letters gets "did you mean".
+constexpr std::size_t close_distance = 2;
+
+std::vector<std::string_view> every_key() {
+    std::vector<std::string_view> keys{config::electric_brake_turn_off_speed.key, config::p2_max_speed.key,
+                                       config::eb.key};
+    keys.insert(keys.end(), config::timing_keys.begin(), config::timing_keys.end());
+    keys.insert(keys.end(), {config::electric_brake_turn_on_notch.key, config::lb_on_basetime.key,
+                             config::lb_off_basetime.key});
+    return keys;
+}
+
+bool is_key(std::string_view line) {
+    for (std::string_view k : every_key())
+        if (line == k) return true;
+    return false;
+}
+
+bool is_timing_key(std::string_view line) {
+    return std::find(config::timing_keys.begin(), config::timing_keys.end(), line) != config::timing_keys.end();
+}
+
+enum class conversion { real, single_precision_real, whole };
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Why a value line of key reads as 0 though its author wrote something else; nothing when
+// it reads as written. Mirrors the reader's conversions.
+std::optional<std::string> zero_reason(std::string_view value, std::string_view key, conversion how) {
+    const bool real = how != conversion::whole;
+    if (value.empty()) return say(message::value_empty, {key});
+    if (is_key(value)) return say(message::value_is_key, {key, quoted(value)});
+    if (!plain_number(value, real)) return say(real ? message::not_a_number : message::not_a_whole_number, {quoted(value)});
+
+    std::string_view s = value;
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    if (s.front() == '+' || (real && s.front() == '-')) s.remove_prefix(1);
+    if (!real) {
+        std::int32_t whole = 0;
+        if (std::from_chars(s.data(), s.data() + s.size(), whole).ec == std::errc::result_out_of_range)
+            return say(message::whole_out_of_range, {quoted(value)});
+        return std::nullopt;
+    }
+    double number = 0.0;
+    if (std::from_chars(s.data(), s.data() + s.size(), number, std::chars_format::general).ec ==
+        std::errc::result_out_of_range)
+        return say(message::number_out_of_range, {quoted(value)});
+    if (how == conversion::single_precision_real) {
+        if (number > std::numeric_limits<float>::max())
+            return say(message::too_large_single, {quoted(value)});
+        if (number != 0.0 && static_cast<float>(number) == 0.0f)
+            return say(message::too_small_single, {quoted(value)});
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string refusal_text(const unit_specification_result& reading, std::string_view path) {
+    switch (reading.refusal) {
+        case unit_refusal::cannot_open: return say(message::refused_cannot_open, {path});
+        case unit_refusal::wrong_first_line: return say(message::refused_first_line);
+        case unit_refusal::byte_order_mark: return say(message::refused_byte_order_mark);
+        case unit_refusal::no_value_line:
+            return say(message::refused_no_value_line, {std::to_string(reading.line), quoted(reading.key)});
+        case unit_refusal::too_few_timings:
+            return say(message::refused_too_few_timings, {std::to_string(reading.timings_found)});
+        case unit_refusal::none: break;
+    }
+    return {};
+}
+
+std::size_t unit_check_report::warnings() const {
+    return static_cast<std::size_t>(
+        std::count_if(diagnostics.begin(), diagnostics.end(), [](const unit_diagnostic& d) { return d.warning; }));
+}
+
+std::string diagnostic_text(const unit_diagnostic& d) {
+    return say(d.warning ? message::warning_prefix : message::note_prefix) +
+           (d.line > 0 ? say(message::at_line, {std::to_string(d.line)}) : std::string()) + d.text;
+}
+
+unit_check_report check_unit_text(std::string_view text) {
+    unit_check_report report;
+    report.reading = parse_unit_specification(text);
+    const std::vector<std::string> lines = lines_of(text);
+    // A wrong first line says all there is to say.
+    if (lines[0] != unit_specification_header) return report;
+
+    const unit_specification* const unit = report.reading.parsed ? &*report.reading.parsed : nullptr;
+    auto note = [&](std::size_t line, std::string t) { report.diagnostics.push_back({line, false, std::move(t)}); };
+    auto warn = [&](std::size_t line, std::string t) { report.diagnostics.push_back({line, true, std::move(t)}); };
+    auto row = [&](std::string label, std::string value, std::string from) {
+        if (unit) report.rows.push_back({std::move(label), std::move(value), std::move(from)});
+    };
+
+    // A key that stands once: its notes, and the 1-based number of its value line (0 when the
+    // key is absent or has none).
+    auto single = [&](std::string_view key, conversion how) -> std::size_t {
+        std::size_t at = none;
+        for (std::size_t i = 0; i < lines.size() && at == none; ++i)
+            if (lines[i] == key) at = i;
+        if (at == none || at + 1 == lines.size()) return 0;
+        if (auto why = zero_reason(lines[at + 1], key, how)) note(at + 2, *why);
+        for (std::size_t i = at + 1; i < lines.size(); ++i)
+            if (lines[i] == key)
+                note(i + 1, say(message::key_again, {key, std::to_string(at + 1)}));
+        return at + 2;
+    };
+    auto from = [](std::size_t value_line) {
+        return value_line == 0 ? say(message::from_default) : say(message::from_line, {std::to_string(value_line)});
+    };
+
+    const std::size_t off_speed = single(config::electric_brake_turn_off_speed.key, conversion::single_precision_real);
+    const std::size_t max_speed = single(config::p2_max_speed.key, conversion::real);
+    const std::size_t eb = single(config::eb.key, conversion::whole);
+    if (unit) {
+        row(std::string(config::electric_brake_turn_off_speed.key), shortest(unit->electric_brake_off_speed_kmh) + " km/h",
+            from(off_speed));
+        const double m = unit->p2_max_speed_kmh;
+        row(std::string(config::p2_max_speed.key), shortest(m) + " km/h", from(max_speed));
+        if (max_speed != 0 && m <= 0.0)
+            warn(max_speed, say(message::max_speed_zero, {shortest(m)}));
+        else if (max_speed != 0 && m <= ats_p_processor::max_speed_release_margin_kmh)
+            warn(max_speed, say(message::max_speed_low, {shortest(m)}));
+        row(std::string(config::eb.key), say(unit->eb_equipped ? message::eb_equipped : message::eb_absent), from(eb));
+    }
+
+    // The timings go to notches 1 to 7 in file order, whatever the digit in the key.
+    std::vector<std::size_t> timing_lines;  // 0-based key lines of the notches' timings
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!is_timing_key(lines[i])) continue;
+        if (timing_lines.size() == config::timing_keys.size()) {
+            note(i + 1, say(message::eighth_timing));
+            continue;
+        }
+        timing_lines.push_back(i);
+        if (i + 1 == lines.size()) break;  // refused: no value line
+        if (auto why = zero_reason(lines[i + 1], lines[i], conversion::real)) note(i + 2, *why);
+    }
+    for (std::size_t notch = 0; notch < timing_lines.size(); ++notch) {
+        const std::size_t at = timing_lines[notch];
+        const std::string& key = lines[at];
+        const std::string n = std::to_string(notch + 1);
+        if (key != config::timing_keys[notch]) {
+            // What the key named for this notch carries, where it stands among the seven.
+            std::optional<std::size_t> named;
+            for (std::size_t other = 0; other < timing_lines.size(); ++other)
+                if (!named && lines[timing_lines[other]] == config::timing_keys[notch]) named = other;
+            if (!unit || (named && unit->p_timing_kmh[*named] == unit->p_timing_kmh[notch]))
+                note(at + 1, say(message::timing_order, {key, n}));
+            else if (named)
+                warn(at + 1, say(message::timing_order_takes_named,
+                                  {key, n, shortest(unit->p_timing_kmh[notch]), shortest(unit->p_timing_kmh[*named]),
+                                   config::timing_keys[notch]}));
+            else
+                warn(at + 1, say(message::timing_order_takes, {key, n, shortest(unit->p_timing_kmh[notch])}));
+        }
+        if (!unit) continue;
+        const double timing = unit->p_timing_kmh[notch];
+        if (timing < 0.0)
+            note(at + 2, say(message::timing_below_zero, {n, shortest(timing)}));
+        row(say(message::notch_row, {n, key}), shortest(timing) + " km/h", from(at + 2));
+    }
+
+    const std::size_t on_notch = single(config::electric_brake_turn_on_notch.key, conversion::whole);
+    const std::size_t lb_on = single(config::lb_on_basetime.key, conversion::whole);
+    const std::size_t lb_off = single(config::lb_off_basetime.key, conversion::whole);
+    if (unit) {
+        row(std::string(config::electric_brake_turn_on_notch.key), std::to_string(unit->electric_brake_on_notch),
+            from(on_notch));
+        if (on_notch != 0 && unit->electric_brake_on_notch <= 0)
+            warn(on_notch, say(message::on_notch_zero, {std::to_string(unit->electric_brake_on_notch)}));
+        row(std::string(config::lb_on_basetime.key), std::to_string(unit->lb_on_base_time_ms) + " ms", from(lb_on));
+        if (lb_on != 0 && unit->lb_on_base_time_ms <= 0)
+            warn(lb_on, say(message::lb_on_zero, {std::to_string(unit->lb_on_base_time_ms)}));
+        row(std::string(config::lb_off_basetime.key), std::to_string(unit->lb_off_base_time_ms) + " ms", from(lb_off));
+        if (lb_off != 0 && unit->lb_off_base_time_ms <= 0)
+            warn(lb_off, say(message::lb_off_zero, {std::to_string(unit->lb_off_base_time_ms)}));
+    }
+
+    // Free text that looks like a key is what the plug-in silently ignores.
+    const std::vector<std::string_view> keys = every_key();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (is_key(lines[i]) || is_key(lines[i - 1])) continue;  // a key, or a key's value
+        const std::string t = trimmed_upper(lines[i]);
+        if (t.empty() || t[0] != '#') continue;
+        std::string_view nearest;
+        std::size_t distance = none;
+        for (std::string_view k : keys) {
+            const std::size_t d = edit_distance(t, k);
+            if (d < distance) distance = d, nearest = k;
+        }
+        if (distance == 0)
+            note(i + 1, say(message::not_the_key, {quoted(lines[i]), nearest}));
+        else if (distance <= close_distance)
+            note(i + 1, say(message::not_a_key_near, {quoted(lines[i]), nearest}));
+        else
+            note(i + 1, say(message::not_a_key, {quoted(lines[i])}));
+    }
+
+    std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
+                     [](const unit_diagnostic& a, const unit_diagnostic& b) { return a.line < b.line; });
+    return report;
+}
+
+int check_unit_specification(const std::string& path, bool strict, std::ostream& out) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (file) text << file.rdbuf();
+    // A file that cannot be opened is refused by the reader itself.
+    const unit_check_report report =
+        file ? check_unit_text(text.str()) : unit_check_report{read_unit_specification(path), {}, {}};
+
+    if (!report.reading.parsed) {
+        out << say(message::check_refused, {path}) << "\n  " << refusal_text(report.reading, path) << '\n';
+    } else {
+        out << say(message::check_accepted, {path}) << '\n';
+        // Columns by what the terminal shows, so that Japanese labels line up too.
+        auto column = [](const std::string& cell, std::size_t width) {
+            const std::size_t shown = display_width(cell);
+            return cell + std::string(shown < width ? width - shown : 1, ' ');
+        };
+        for (const unit_check_row& r : report.rows)
+            out << "  " << column(r.label, 30) << column(r.value, 22) << r.from << '\n';
+    }
+    for (const unit_diagnostic& d : report.diagnostics) out << diagnostic_text(d) << '\n';
+
+    if (!report.reading.parsed) return 1;
+    const std::size_t warnings = report.warnings();
+    if (strict && warnings > 0) {
+        out << (warnings == 1 ? say(message::strict_fails_one)
+                              : say(message::strict_fails_many, {std::to_string(warnings)}))
+            << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace korin::sim
