@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // SetVehicleSpec reads the unit specification beside the "library", which here is this
     // program; a missing or refused one ends the process. Parallel workers share the file,
     // so it is replaced only when it differs, and then atomically by a rename.
-    const std::string path = (korin::platform::library_directory() / korin::unit_specification_file_name).string();
+    const std::string path = (korin::platform::library_folder() / korin::unit_specification_file_name).string();
     std::ifstream existing(path, std::ios::binary);
     const std::string current((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
     if (current == unit_specification_text) return 0;

@@ -5,6 +5,4 @@ namespace korin::platform {
 
 std::vector<std::string> command_line_arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
-void use_utf8_terminal() {}
-
 }  // namespace korin::platform

@@ -19,7 +19,7 @@ struct local_date_time {
 // Folder of the loaded plug-in, by its wide (UTF-16) name on Windows, so that any folder
 // under any system code page is the plug-in's own; empty when unknown. The standard file
 // streams, given such a path, open the file by that same wide name.
-std::filesystem::path library_directory();
+std::filesystem::path library_folder();
 
 local_date_time local_now();
 

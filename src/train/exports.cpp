@@ -2,7 +2,9 @@
 // before Load or after Dispose do nothing, so a careless host cannot crash the plug-in.
 #include "train/exports.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -11,7 +13,9 @@
 #include "train/train_system.h"
 #include "vocabulary/library_file.h"
 #include "vocabulary/unit_parameters.h"
+#include "platform/new_file.h"
 #include "platform/platform.h"
+#include "vocabulary/recording_format.h"
 
 namespace {
 
@@ -29,8 +33,10 @@ extern "C" {
 void KORIN_CALL Load() {
     try {
         korin::platform::use_japanese_locale();
-        const korin::load_context context{korin::platform::local_now(),
-                                          korin::platform::library_directory()};
+        const std::filesystem::path folder = korin::platform::library_folder();
+        korin::load_context context{korin::platform::local_now(), folder, {}};
+        // Recording is switched on by the folder alone, as the log is by its file.
+        if (!folder.empty()) context.recordings_folder = folder / std::string(korin::recording::folder_name);
         korin::library_state::set_current_system(std::make_unique<train_system>(
             context, korin::library_state::ats_p_latches_of_library()));
     } catch (const std::bad_alloc&) {
@@ -48,10 +54,13 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     if (train() == nullptr) return;
     try {
         const std::filesystem::path file = korin::library_file(
-            korin::platform::library_directory(), korin::unit_specification_file_name);
+            korin::platform::library_folder(), korin::unit_specification_file_name);
         if (file.empty()) throw std::runtime_error("plug-in folder unknown or too long");
-        const korin::unit_specification_result unit = korin::read_unit_specification(file);
-        if (!unit.parsed) throw std::runtime_error(unit.diagnostic);
+        const std::optional<std::string> text = korin::read_file_bytes(file);
+        train()->record_vehicle_spec(vehicle_spec, text);
+        if (!text) throw std::runtime_error("cannot open the unit specification");
+        const korin::unit_specification_result unit = korin::parse_unit_specification(*text);
+        if (!unit.parsed) throw std::runtime_error("unit specification refused");
         train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
     } catch (const std::bad_alloc&) {
         korin::platform::fatal_error(general_error);
@@ -60,8 +69,8 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     }
 }
 
-void KORIN_CALL Initialize(std::int32_t) {
-    if (train() != nullptr) train()->initialize();
+void KORIN_CALL Initialize(std::int32_t argument) {
+    if (train() != nullptr) train()->initialize(argument);
 }
 
 korin::host_handles KORIN_CALL Elapse(korin::host_vehicle_state state, std::int32_t* panel,
@@ -90,8 +99,8 @@ void KORIN_CALL KeyUp(std::int32_t key) {
     if (train() != nullptr) train()->key_up(key);
 }
 
-void KORIN_CALL HornBlow(std::int32_t) {
-    if (train() != nullptr) train()->horn_blow();
+void KORIN_CALL HornBlow(std::int32_t kind) {
+    if (train() != nullptr) train()->horn_blow(kind);
 }
 
 void KORIN_CALL DoorOpen() {

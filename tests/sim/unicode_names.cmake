@@ -1,4 +1,5 @@
-# korin-sim with the names a Japanese user has: a scenario, a unit specification, the
+# korin-sim with the names a Japanese user has (its messages in English, whatever the code
+# page): a scenario, a unit specification, the
 # plug-in and every output named in Japanese, and the temporary folder (where the plug-in's
 # private copy goes) under a Japanese user name. Each file must be found, and each output
 # made, under exactly its own name.
@@ -34,7 +35,7 @@ endfunction()
 
 set(in "${PREFIX}${folder}")
 korin_sim("plug-in: [^\n]*日本語.korin.dll .*6 of 6 expectations met"
-          run "${in}/路線.toml" --plugin "${in}/日本語/korin.dll"
+          run --lang en "${in}/路線.toml" --plugin "${in}/日本語/korin.dll"
           --trace "${in}/軌跡.csv" --plot "${in}/図.svg" --report "${in}/報告.html" --log "${in}/記録.txt")
 file(GLOB made RELATIVE "${folder}" "${folder}/*")
 list(SORT made)
@@ -50,4 +51,4 @@ if(left)
   message(FATAL_ERROR "left in the temporary folder: ${left}")
 endif()
 
-korin_sim("設定.cfg: the plug-in accepts this file" check "${in}/設定.cfg")
+korin_sim("設定.cfg: the plug-in accepts this file" check --lang en "${in}/設定.cfg")
