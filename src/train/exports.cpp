@@ -55,8 +55,9 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     try {
         const std::filesystem::path file = korin::library_file(
             korin::platform::library_folder(), korin::unit_specification_file_name);
-        if (file.empty()) throw std::runtime_error("plug-in folder unknown or too long");
-        const std::optional<std::string> text = korin::read_file_bytes(file);
+        // No file where the folder is unknown or the name too long for the host's buffer.
+        const std::optional<std::string> text =
+            file.empty() ? std::nullopt : korin::read_file_bytes(file);
         train()->record_vehicle_spec(vehicle_spec, text);
         if (!text) throw std::runtime_error("cannot open the unit specification");
         const korin::unit_specification_result unit = korin::parse_unit_specification(*text);
