@@ -149,6 +149,7 @@
     for (const r of drive.sound) row[`sound.${r.index}.${r.name}`] = valueAt(r.channel, i);
     return row;
   }
+  // The readout and the cab show what frameAt tells.
   window.korinReport = { frames: n, keptFrames: () => Array.from(keptFrame), frameAt, bounds: drive.bounds };
 
   // ---- the chart -----------------------------------------------------------------------
@@ -279,7 +280,7 @@
     ctx.restore();
   }
 
-  const chart = new uPlot({
+  const chart = window.korinReport.chart = new uPlot({
     width: Math.max(400, chartBox.clientWidth || 1000),
     height: 360,
     scales: { x: { time: false, auto: false, range: (u, min, max) => [min ?? view.min, max ?? view.max] }, y: { range: speedRange } },
@@ -375,7 +376,7 @@
     }
     el.appendChild(name);
     groupOf(row.group).appendChild(el);
-    cabEntries.push({ row, kind, el, shown, gauge, top });
+    cabEntries.push({ row, kind, el, shown, gauge, top, column: `${kind}.${row.index}.${row.name}` });
   }
   for (const row of drive.panel) addEntry(row, "panel");
   for (const row of drive.sound) addEntry(row, "sound");
@@ -445,20 +446,19 @@
     cursorFrame = Math.max(0, Math.min(n - 1, i));
     const f = cursorFrame;
     scrub.value = String(f);
-    const t = timeAt(f);
+    const h = frameAt(f), t = h.time_ms;
     fields.time.textContent = sText(t) + ` (host clock ${t} ms)`;
-    fields.location.textContent = locationAt(f).toFixed(2) + " m" + locationBound;
-    fields.speed.textContent = speedAt(f).toFixed(2) + " km/h" + speedBound;
+    fields.location.textContent = h.location_m.toFixed(2) + " m" + locationBound;
+    fields.speed.textContent = h.speed_kmh.toFixed(2) + " km/h" + speedBound;
     fields.frame.textContent = `${f + 1} of ${n}`;
-    const h = {};
-    for (const name in handles) h[name] = valueAt(handles[name], f);
+    const intervention = valueAt(handles.intervention, f);
     fields.driver.textContent = handleText("", h.driver_brake, h.driver_power, h.driver_reverser);
     fields.commands.textContent = handleText("", h.brake, h.power, h.reverser);
-    const kind = interventionNames[h.intervention];
+    const kind = interventionNames[intervention];
     fields.commands.className = kind ? "overridden" : "";
     if (kind) fields.commands.textContent += ` · ${kind}${kind === "power cut" ? "" : " brake"} by the protection`;
     for (const e of cabEntries) {
-      const v = valueAt(e.row.channel, f);
+      const v = h[e.column];
       e.el.dataset.value = v;
       if (e.kind === "panel" && e.row.lamp) {
         e.shown.className = "lamp" + (v !== 0 ? " lit" : "");
