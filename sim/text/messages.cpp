@@ -330,7 +330,8 @@ std::string say(message id, std::initializer_list<std::string_view> values) {
 }
 
 const std::string& in_language(language in, const std::string& english, const std::string& japanese) {
-    return in == language::japanese ? japanese : english;
+    // A text kept without its Japanese (a replayed drive's notes) shows its English, not nothing.
+    return in == language::japanese && !japanese.empty() ? japanese : english;
 }
 
 std::size_t display_width(std::string_view utf8) {

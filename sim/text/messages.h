@@ -234,7 +234,8 @@ std::string say(message id, std::initializer_list<std::string_view> values = {})
 std::string say_in(language in, message id, std::initializer_list<std::string_view> values = {});
 
 // Of a text kept in both languages, the one in the given language. A drive keeps its words
-// both ways: the files it writes take the English, the terminal the user's language.
+// both ways: the files it writes take the English, the terminal the user's language. A
+// text without its Japanese is shown in English.
 const std::string& in_language(language in, const std::string& english, const std::string& japanese);
 
 // Columns a text takes on a terminal: East Asian wide characters take two.
