@@ -48,6 +48,19 @@ expectation lamp(range_kind range, double from, double to, match_kind match, std
     return e;
 }
 
+// An event of a kind and source expected (or not) between two locations.
+expectation event(std::string kind, std::string by, double from_m, double to_m, bool occurs) {
+    expectation e;
+    e.kind = expectation_kind::event;
+    e.name = std::move(kind);
+    e.by = std::move(by);
+    e.range = range_kind::location_range;
+    e.from = from_m;
+    e.to = to_m;
+    e.occurs = occurs;
+    return e;
+}
+
 TEST(expectations, panel_values_in_every_or_some_frame_of_a_range_or_at_a_time) {
     struct entry {
         expectation e;
@@ -113,17 +126,6 @@ TEST(expectations, the_train_stands_before_a_location_only_if_it_never_reached_i
 
 TEST(expectations, events_by_kind_source_and_place_and_their_absence) {
     const drive_outcome o = a_drive();
-    auto event = [](std::string kind, std::string by, double from, double to, bool occurs) {
-        expectation e;
-        e.kind = expectation_kind::event;
-        e.name = std::move(kind);
-        e.by = std::move(by);
-        e.range = range_kind::location_range;
-        e.from = from;
-        e.to = to;
-        e.occurs = occurs;
-        return e;
-    };
     EXPECT_TRUE(evaluate(with(event("pattern_approach", "ATS-P", 30, 50, true)), o)[0].met);
     EXPECT_TRUE(evaluate(with(event("pattern_approach", "", 30, 50, true)), o)[0].met);
     EXPECT_FALSE(evaluate(with(event("pattern_approach", "ATS-S", 30, 50, true)), o)[0].met);
@@ -173,17 +175,6 @@ TEST(expectations, every_entry_shown_names_the_entries_left_dark_in_the_range) {
 // places as the English one the report keeps.
 TEST(expectations, every_verdict_in_japanese_tells_the_same_numbers) {
     const drive_outcome o = a_drive();
-    auto event = [](std::string kind, std::string by, double from, double to, bool occurs) {
-        expectation e;
-        e.kind = expectation_kind::event;
-        e.name = std::move(kind);
-        e.by = std::move(by);
-        e.range = range_kind::location_range;
-        e.from = from;
-        e.to = to;
-        e.occurs = occurs;
-        return e;
-    };
     expectation stands;
     stands.kind = expectation_kind::stands_before;
     stands.location_m = 120.0;
