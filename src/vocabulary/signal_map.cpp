@@ -17,6 +17,7 @@ void signal_map::insert(signal_name name, double value) {
     if (find(name) != npos) throw std::invalid_argument(std::string(name.text()));
     if (current_.size() >= shared) throw std::length_error("signal map full");
     const auto position = static_cast<std::uint32_t>(current_.size());
+    const bool values_move = current_.size() == current_.capacity() && !current_.empty();
     current_.push_back(value);
     defaults_.push_back(value);
     names_.emplace_back(name.text());
@@ -29,7 +30,11 @@ void signal_map::insert(signal_name name, double value) {
         s.position = shared;
         s.interned_text = nullptr;
     }
-    point_slots();
+    // Only a move of the values re-points the other slots; a Load inserts some hundred names.
+    if (values_move)
+        point_slots();
+    else
+        point_slot(s);
 }
 
 signal_map::signal_map(const signal_map& other)
@@ -50,11 +55,22 @@ signal_map& signal_map::operator=(const signal_map& other) {
     return *this;
 }
 
+void signal_map::reserve(std::size_t entries) {
+    const bool values_move = entries > current_.capacity() && !current_.empty();
+    current_.reserve(entries);
+    defaults_.reserve(entries);
+    names_.reserve(entries);
+    hashes_.reserve(entries);
+    if (values_move) point_slots();
+}
+
+void signal_map::point_slot(slot& s) {
+    s.value = s.position < shared ? &current_[s.position] : nullptr;
+    s.default_value = s.position < shared ? defaults_[s.position] : 0.0;
+}
+
 void signal_map::point_slots() {
-    for (slot& s : index_) {
-        s.value = s.position < shared ? &current_[s.position] : nullptr;
-        s.default_value = s.position < shared ? defaults_[s.position] : 0.0;
-    }
+    for (slot& s : index_) point_slot(s);
 }
 
 std::size_t signal_map::find_by_text(std::string_view text, std::uint32_t hash, std::uint32_t p) const {

@@ -34,6 +34,8 @@ public:
     // Entries are only ever added here, while the train is built. A name that is
     // already present throws std::invalid_argument carrying the name.
     void insert(signal_name name, double value);
+    // Room for this many entries in all, so that the inserts up to it move nothing.
+    void reserve(std::size_t entries);
 
     // The four frame operations: an absent name does nothing and gives false.
     bool write(signal_name name, double value) {
@@ -120,7 +122,9 @@ private:
         op(const_cast<double&>(current_[p]), defaults_[p]);
         return true;
     }
-    // Points every slot of one entry at that entry's value and default, after the values moved.
+    // Points a slot of one entry at that entry's value and default (a shared slot at none).
+    void point_slot(slot& s);
+    // Every slot so, after the values moved.
     void point_slots();
 
     // By position: the value, the value at the start of every frame, the name.

@@ -207,6 +207,7 @@ constexpr std::int32_t sound_index(const signal_def& s) { return array_index(sou
 // Every name of a table into a map, with its default; used while the train is built.
 template <std::size_t n>
 void insert_table(signal_map& map, const std::array<signal_def, n>& table) {
+    map.reserve(map.size() + n);
     for (const signal_def& s : table) map.insert(s.name, s.default_value);
 }
 
