@@ -207,7 +207,9 @@ constexpr std::int32_t sound_index(const signal_def& s) { return array_index(sou
 // Every name of a table into a map, with its default; used while the train is built.
 template <std::size_t n>
 void insert_table(signal_map& map, const std::array<signal_def, n>& table) {
-    map.reserve(map.size() + n);
+    std::size_t name_bytes = map.name_bytes();
+    for (const signal_def& s : table) name_bytes += s.name.text().size();
+    map.reserve(map.size() + n, name_bytes);
     for (const signal_def& s : table) map.insert(s.name, s.default_value);
 }
 
