@@ -7,9 +7,10 @@
 // touches once grows it in one. So memory fails when it rose in most stretches; the
 // kernel handles and the next free thread-local storage slot must not grow at all.
 // --leak B leaks B bytes of the soak's own memory every frame and cycle, to show that the
-// judgement catches a leak that small.
+// judgement catches a leak that small; --step P takes P pages of its own once, in the
+// middle of each part, to show that a one-time step passes.
 // Exits 1 on a leak, 2 on a usage or set-up error; a crash ends it as crashes do.
-//   korin-soak [--leak B] <plug-in> [frames] [load cycles] [library cycles]
+//   korin-soak [--leak B | --step P] <plug-in> [frames] [load cycles] [library cycles]
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -158,25 +159,34 @@ fs::path install_copy(const fs::path& plugin) {
     return folder / plugin.filename();
 }
 
-// The soak's own leak, on request: blocks of the given size never given back, each
-// holding the address of the one before, so that none can be optimised away.
-struct deliberate_leak {
-    std::size_t bytes = 0;
-    void* newest = nullptr;
-
-    void drip() {
-        if (bytes == 0) return;
-        void* block = std::malloc(bytes < sizeof newest ? sizeof newest : bytes);
-        if (block == nullptr) throw std::bad_alloc();
-        std::memcpy(block, &newest, sizeof newest);
-        newest = block;
-    }
-};
-
 // Readings at the end of the warm-up and at the end of each stretch after it.
 constexpr int stretches = 5;
 template <typename T>
 using readings = std::array<T, stretches + 1>;
+
+// The soak's own growth, on request: a leak of blocks of the given size every frame and
+// cycle, or a one-time step of whole pages. Nothing is given back, each block holds the
+// address of the one before, so that none can be optimised away.
+struct deliberate_growth {
+    std::size_t leak_bytes = 0;
+    std::size_t step_pages = 0;
+    void* newest = nullptr;
+
+    void keep(std::size_t bytes) {
+        void* block = std::malloc(bytes < sizeof newest ? sizeof newest : bytes);
+        if (block == nullptr) throw std::bad_alloc();
+        std::memset(block, 0x5a, bytes);
+        std::memcpy(block, &newest, sizeof newest);
+        newest = block;
+    }
+    void drip() {
+        if (leak_bytes > 0) keep(leak_bytes);
+    }
+    // After reading `reading`: the step comes once, after the middle one.
+    void step_after(int reading) {
+        if (step_pages > 0 && reading == stretches / 2) keep(step_pages * 4096);
+    }
+};
 
 // Where a run of `count` frames or cycles after a warm-up is read: reading i after the
 // warm-up and i stretches; no readings when the run is too short to judge.
@@ -239,7 +249,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int library_cycles, deliberate_leak& leak) {
+int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int library_cycles, deliberate_growth& growth) {
     const fs::path copy = install_copy(plugin);
     bool ok = true;
 
@@ -252,8 +262,11 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         readings<std::int64_t> pages{};
         for (std::int64_t f = 0; f < frames; ++f) {
             h.frame(static_cast<int32_t>(f % loop_frames));
-            leak.drip();
-            if (const int i = when.reading_after(f + 1); i >= 0) pages[static_cast<std::size_t>(i)] = korin::soak::resident_pages();
+            growth.drip();
+            if (const int i = when.reading_after(f + 1); i >= 0) {
+                pages[static_cast<std::size_t>(i)] = korin::soak::resident_pages();
+                growth.step_after(i);
+            }
         }
         loaded.Dispose();
         std::printf("drive: %lld frames (%.1f h simulated) in %.1f s; bell %lld, EB alarm %lld, ATS-P brake %lld,"
@@ -281,8 +294,11 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
             h.start();
             for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
             loaded.Dispose();
-            leak.drip();
-            if (const int i = when.reading_after(c + 1); i >= 0) pages[static_cast<std::size_t>(i)] = korin::soak::resident_pages();
+            growth.drip();
+            if (const int i = when.reading_after(c + 1); i >= 0) {
+                pages[static_cast<std::size_t>(i)] = korin::soak::resident_pages();
+                growth.step_after(i);
+            }
         }
         std::printf("load/dispose: %d cycles in %.1f s\n", load_cycles, seconds_since(start));
         if (when.judged()) {
@@ -304,9 +320,11 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
                 // Every other copy is unloaded with its train still built.
                 if (c % 2 == 0) loaded.Dispose();
             }
-            leak.drip();
-            if (const int i = when.reading_after(c + 1); i >= 0)
+            growth.drip();
+            if (const int i = when.reading_after(c + 1); i >= 0) {
                 counters[static_cast<std::size_t>(i)] = korin::soak::read_process_counters();
+                growth.step_after(i);
+            }
         }
         std::printf("library load/unload: %d cycles in %.1f s\n", library_cycles, seconds_since(start));
         if (when.judged()) {
@@ -338,23 +356,29 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
 }  // namespace
 
 int main(int argc, char** argv) {
-    deliberate_leak leak;
+    deliberate_growth growth;
     int first = 1;
     if (argc > 2 && std::string_view(argv[1]) == "--leak") {
-        leak.bytes = static_cast<std::size_t>(std::atoll(argv[2]));
+        growth.leak_bytes = static_cast<std::size_t>(std::atoll(argv[2]));
+        first = 3;
+    } else if (argc > 2 && std::string_view(argv[1]) == "--step") {
+        growth.step_pages = static_cast<std::size_t>(std::atoll(argv[2]));
         first = 3;
     }
     const int count = argc - first;
     if (count < 1 || count > 4) {
-        std::fprintf(stderr, "usage: korin-soak [--leak bytes] <plug-in> [frames] [load cycles] [library cycles]\n");
+        std::fprintf(stderr, "usage: korin-soak [--leak bytes | --step pages] <plug-in> [frames] [load cycles] [library cycles]\n");
         return 2;
     }
     try {
         const std::int64_t frames = count > 1 ? std::atoll(argv[first + 1]) : 200000;
         const int load_cycles = count > 2 ? std::atoi(argv[first + 2]) : 1000;
         const int library_cycles = count > 3 ? std::atoi(argv[first + 3]) : 1000;
-        if (leak.bytes > 0) std::printf("leaking %zu bytes of the soak's own memory every frame and cycle\n", leak.bytes);
-        return run(argv[first], frames, load_cycles, library_cycles, leak);
+        if (growth.leak_bytes > 0)
+            std::printf("leaking %zu bytes of the soak's own memory every frame and cycle\n", growth.leak_bytes);
+        if (growth.step_pages > 0)
+            std::printf("taking %zu pages of the soak's own memory once in each part\n", growth.step_pages);
+        return run(argv[first], frames, load_cycles, library_cycles, growth);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "soak: %s\n", e.what());
         return 2;
