@@ -25,7 +25,7 @@
 #include <string_view>
 
 #include "process_counters.h"
-#include "sim/plugin_loader.h"
+#include "sim/host/plugin_loader.h"
 
 namespace {
 
