@@ -3,9 +3,9 @@
 //   2. Load/Dispose cycles in one loaded library;
 //   3. load/unload cycles of a copy of the library, every other one without Dispose.
 // After a warm-up, each is read at the start and at the end of five equal stretches. A
-// leak, however small, grows memory in most stretches; a page the allocator or the loader
-// touches once grows it in one. So memory fails when it rose in most stretches; the
-// kernel handles and the next free thread-local storage slot must not grow at all.
+// leak, however small, grows memory in every stretch; a page the allocator or the loader
+// touches once grows it in one. So memory fails when it rose in four stretches or all
+// five; the kernel handles and the next free thread-local storage slot must not grow.
 // --leak B leaks B bytes of the soak's own memory every frame and cycle, to show that the
 // judgement catches a leak that small; --step P takes P pages of its own once, in the
 // middle of each part, to show that a one-time step passes.
@@ -209,13 +209,14 @@ void print_reading(const char* what, const char* counter, std::int64_t first, st
                 static_cast<long long>(last), static_cast<long long>(last - first));
 }
 
-// Memory leaks when it rose in most stretches, a one-time page in one; `unit_bytes` is
-// what one count of the counter holds, `per` what a stretch counts (frame, cycle).
+// A leak rises in every stretch, or in all but one where the system trimmed memory; a
+// one-time page rises in one, memory that comes and goes in every other one at most.
+// `unit_bytes` is what one count of the counter holds, `per` what a stretch counts.
 bool judge_memory(const char* what, const char* counter, const readings<std::int64_t>& r, std::int64_t unit_bytes,
                   const schedule& when, const char* per) {
     int rose = 0;
     for (int i = 0; i < stretches; ++i) rose += r[i + 1] > r[i];
-    const bool leak = 2 * rose > stretches;
+    const bool leak = rose >= stretches - 1;
     print_reading(what, counter, r.front(), r.back());
     std::printf(", rose in %d of %d stretches, %+.2f bytes a %s%s\n", rose, stretches,
                 static_cast<double>((r.back() - r.front()) * unit_bytes) / static_cast<double>(when.stretch * stretches),
