@@ -2,8 +2,10 @@
 //   1. a looping drive of many frames;
 //   2. Load/Dispose cycles in one loaded library;
 //   3. load/unload cycles of a copy of the library, every other one without Dispose.
-// After a warm-up, each is read at the start and at the end of five equal stretches. A
-// leak, however small, grows memory in every stretch; a page the allocator or the loader
+// After a warm-up, each is read at the start and at the end of five equal stretches: the
+// resident pages and the bytes in use on the heap (exact, where a few leaked bytes can
+// sit in blocks freed earlier and leave the pages as they were). A leak, however small,
+// grows memory in every stretch; a page the allocator or the loader
 // touches once grows it in one. So memory fails when it rose in four stretches or all
 // five; the kernel handles and the next free thread-local storage slot must not grow.
 // --leak B leaks B bytes of the soak's own memory every frame and cycle, to show that the
@@ -232,9 +234,11 @@ bool judge_exact(const char* counter, const readings<std::int64_t>& r) {
     return !grew;
 }
 
-// The smallest leak that grows memory by a page in every stretch.
+// Any leak from the heap raises the heap bytes in every stretch; the resident pages rise
+// in every stretch with a leak of a page a stretch or more, from wherever it comes.
 void print_sensitivity(const schedule& when, const char* per) {
-    std::printf("  read after %lld and every %lld %ss: a leak of %.1f bytes a %s or more rises in every stretch\n",
+    std::printf("  read after %lld and every %lld %ss: any leak from the heap rises in every stretch, any"
+                " other from %.1f bytes a %s\n",
                 static_cast<long long>(when.warm_up), static_cast<long long>(when.stretch), per,
                 4096.0 / static_cast<double>(when.stretch), per);
 }
@@ -260,11 +264,12 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         host h{loaded};
         h.start();
         const schedule when(frames, 1000);
-        readings<std::int64_t> pages{};
+        readings<std::int64_t> pages{}, heap{};
         for (std::int64_t f = 0; f < frames; ++f) {
             h.frame(static_cast<int32_t>(f % loop_frames));
             growth.drip();
             if (const int i = when.reading_after(f + 1); i >= 0) {
+                heap[static_cast<std::size_t>(i)] = korin::soak::heap_bytes();
                 pages[static_cast<std::size_t>(i)] = korin::soak::resident_pages();
                 growth.step_after(i);
             }
@@ -278,6 +283,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         if (when.judged()) {
             print_sensitivity(when, "frame");
             ok = judge_memory("drive, frame 1000 to end:", "resident pages", pages, 4096, when, "frame") && ok;
+            ok = judge_memory("", "heap bytes", heap, 1, when, "frame") && ok;
         }
         if (frames >= loop_frames && (h.bell_frames == 0 || h.eb_alarm_frames == 0 || h.emergency_frames == 0)) {
             std::printf("FAIL: the drive no longer triggers the protection it is meant to exercise\n");
@@ -290,13 +296,14 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         plugin_loader loaded(copy.string());
         host h{loaded};
         const schedule when(load_cycles, 10);
-        readings<std::int64_t> pages{};
+        readings<std::int64_t> pages{}, heap{};
         for (int c = 0; c < load_cycles; ++c) {
             h.start();
             for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
             loaded.Dispose();
             growth.drip();
             if (const int i = when.reading_after(c + 1); i >= 0) {
+                heap[static_cast<std::size_t>(i)] = korin::soak::heap_bytes();
                 pages[static_cast<std::size_t>(i)] = korin::soak::resident_pages();
                 growth.step_after(i);
             }
@@ -305,6 +312,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         if (when.judged()) {
             print_sensitivity(when, "cycle");
             ok = judge_memory("load/dispose, 10 to end:", "resident pages", pages, 4096, when, "cycle") && ok;
+            ok = judge_memory("", "heap bytes", heap, 1, when, "cycle") && ok;
         }
     }
 
@@ -312,6 +320,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         auto start = std::chrono::steady_clock::now();
         const schedule when(library_cycles, 10);
         readings<korin::soak::process_counters> counters{};
+        readings<std::int64_t> heap{};
         for (int c = 0; c < library_cycles; ++c) {
             {
                 plugin_loader loaded(copy.string());
@@ -323,6 +332,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
             }
             growth.drip();
             if (const int i = when.reading_after(c + 1); i >= 0) {
+                heap[static_cast<std::size_t>(i)] = korin::soak::heap_bytes();
                 counters[static_cast<std::size_t>(i)] = korin::soak::read_process_counters();
                 growth.step_after(i);
             }
@@ -335,6 +345,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
                               field(counters, [](const process_counters& c) { return c.resident_pages; }), 4096, when,
                               "cycle") &&
                  ok;
+            ok = judge_memory("", "heap bytes", heap, 1, when, "cycle") && ok;
             ok = judge_memory("", "committed bytes",
                               field(counters, [](const process_counters& c) { return c.committed_bytes; }), 1, when,
                               "cycle") &&
