@@ -32,8 +32,10 @@
 #include "sim/plugin_loader.h"
 #include "sim/report_html.h"
 #include "platform/program_folder.h"
+#include "sim/number_text.h"
 #include "sim/runner.h"
 #include "sim/scenario.h"
+#include "sim/scenario_update.h"
 #include "sim/trace_csv.h"
 #include "sim/unit_check.h"
 
@@ -104,55 +106,99 @@ std::string version_text() {
     return text.str();
 }
 
-struct import_options {
+struct import_command_options {
     std::string log;
     std::string out;
     bool list = false;
+    bool force = false;   // replace an existing --out
+    bool update = false;  // renew the imported part of an existing --out
     std::optional<std::size_t> run;
     double speed_kmh = 80.0;
 };
 
-// Exit status: 0 written, 1 the log cannot be imported, 2 the scenario cannot be written.
-int import_log(const import_options& options) {
+// Exit status: 0 written whole; 1 the log is refused (nothing written), or the scenario was
+// written without beacons it cannot hold (the notes say which); 2 an option mistake or a
+// scenario that cannot be written, or would replace a file.
+int import_log(const import_command_options& options) {
     using namespace korin::sim;
+    if (!(options.speed_kmh >= import_lowest_speed_kmh && options.speed_kmh <= import_highest_speed_kmh)) {
+        std::cerr << "korin-sim: --speed " << shortest(options.speed_kmh) << ": the line speed must be from "
+                  << shortest(import_lowest_speed_kmh) << " to " << shortest(import_highest_speed_kmh) << " km/h\n";
+        return status_error;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(options.log, error)) {
+        std::cerr << "korin-sim: " << options.log << " is a folder; give the log.txt in it\n";
+        return status_failed;
+    }
     std::ifstream in(options.log, std::ios::binary);
     if (!in) {
         std::cerr << "korin-sim: " << options.log << ": cannot open the beacon log\n";
         return status_failed;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    imported_scenario imported;
+    const korin::sim::import_options wanted{options.run, options.speed_kmh};
+    std::optional<imported_route> route;
     try {
-        const auto runs = read_beacon_log(text.str(), options.log);
         if (options.list) {
-            std::cout << list_runs(runs);
+            list_runs(in, options.log, std::cout);
             return 0;
         }
-        imported = import_beacon_log(runs, options.log, {options.run, options.speed_kmh});
+        route = read_route(in, options.log, wanted);
     } catch (const beacon_log_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_failed;
     }
-    for (const std::string& n : imported.notes) std::cerr << "note: " << n << '\n';
-    std::error_code same_error;
-    if (!options.out.empty() && std::filesystem::equivalent(options.out, options.log, same_error)) {
+    for (const std::string& n : route->notes) std::cerr << "note: " << n << '\n';
+    if (route->notes_left_out > 0) std::cerr << "note: and " << route->notes_left_out << " more of the same kinds\n";
+    const int written = route->whole ? 0 : status_failed;
+    if (options.out.empty()) {
+        write_scenario(*route, options.log, wanted, std::cout);
+        return written;
+    }
+    if (std::filesystem::equivalent(options.out, options.log, error)) {
         std::cerr << "korin-sim: " << options.out << " is the beacon log itself; write the scenario elsewhere\n";
         return status_error;
     }
-    if (options.out.empty()) {
-        std::cout << imported.text;
-        return 0;
-    }
-    std::ofstream out(options.out, std::ios::binary);
-    out << imported.text;
-    out.close();
-    if (!out) {
-        std::cerr << "korin-sim: cannot write " << options.out << '\n';
+    const bool exists = std::filesystem::symlink_status(options.out, error).type() !=
+                        std::filesystem::file_type::not_found;
+    if (exists && !options.force && !options.update) {
+        std::cerr << "korin-sim: " << options.out
+                  << " exists and is kept: give a new --out, --update to renew its route and keep your [train] and "
+                     "[[expect]] tables, or --force to replace it\n";
         return status_error;
     }
-    std::cout << "wrote " << options.out << "; run it with: korin-sim run " << options.out << '\n';
-    return 0;
+    try {
+        std::string renewed;
+        if (exists && options.update) {
+            std::ifstream old(options.out, std::ios::binary);
+            std::ostringstream old_text, part;
+            old_text << old.rdbuf();
+            if (!old) throw output_error("cannot read " + options.out + " to update it");
+            write_imported_part(*route, options.log, wanted, part);
+            const renewed_scenario r = renew_imported_part(old_text.str(), part.str(), route->start_m, options.out);
+            if (!r.start_set)
+                std::cerr << "note: " << options.out << " has no start_m in [train]; the route now begins at "
+                          << shortest(route->start_m + 200.0) << " m\n";
+            // The author's tables and the new route must read together before the file is touched.
+            parse_scenario(r.text, options.out, std::filesystem::path(options.out).parent_path());
+            renewed = r.text;
+        }
+        output_file out(options.out);
+        if (exists && options.update)
+            out.stream() << renewed;
+        else
+            write_scenario(*route, options.log, wanted, out.stream());
+        out.commit();
+    } catch (const output_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    } catch (const std::runtime_error& e) {
+        std::cerr << "korin-sim: " << e.what() << "; " << options.out << " is kept as it was\n";
+        return status_error;
+    }
+    std::cout << (exists && options.update ? "updated " : "wrote ") << options.out
+              << "; run it with: korin-sim run " << options.out << '\n';
+    return written;
 }
 
 // The report takes the drive piece by piece as it runs, and the notes and verdicts after it.
@@ -343,14 +389,19 @@ int main(int argc, char** argv) {
                             "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
     run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");
 
-    import_options import;
+    import_command_options import;
     CLI::App* import_command = app.add_subcommand(
-        "import", "Write a scenario from a beacon log the plug-in wrote in the host (exit 1 if the log is refused)");
+        "import", "Write a scenario from a beacon log the plug-in wrote in the host (exit 1 if the log is refused or beacons are left out)");
     import_command->add_option("LOG", import.log, "The log.txt from beside the plug-in")->required();
     import_command->add_option("--run", import.run, "Which run of the log, counted from 1 (default: the last)");
     import_command->add_flag("--list", import.list, "List the runs with their beacons instead");
     import_command->add_option("--speed", import.speed_kmh, "The driver's line speed, km/h (default 80)");
-    import_command->add_option("--out", import.out, "Write the scenario to this file (default: print it)");
+    import_command->add_option("--out", import.out, "Write the scenario to this new file (default: print it)");
+    CLI::Option* force = import_command->add_flag("--force", import.force, "Replace the --out file if it exists");
+    import_command->add_flag("--update", import.update,
+                             "Renew the route in the --out file, keeping its [train], [[expect]] tables and own "
+                             "reactions")
+        ->excludes(force);
 
     std::string check_file;
     CLI::App* check_command = app.add_subcommand(

@@ -194,12 +194,7 @@ std::optional<std::int32_t> key_by_name(table_reader& r, std::string_view field)
     r.fail(r.node(field), field, in_quotes(*name) + " is not a cab key; the keys are " + joined(names));
 }
 
-// Far beyond any line and any train, yet small enough for every message and trace to print
-// the number plainly.
-constexpr double max_location_m = 1.0e7;
 constexpr double max_speed_kmh = 500.0;
-// The host's signal aspects.
-constexpr std::int32_t max_aspect = 255;
 
 // Without its own aspect, a beacon tells that of the signal it belongs to. A type that
 // measures its effect to that signal (distance_m) belongs to the signal distance_m ahead,
@@ -586,7 +581,7 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
     if (start_time < 0.0 || start_time > 86400.0) r.fail(r.node("start_time_s"), "start_time_s", "must be from 0 to 86400 (a day)");
     s.start_time_ms = milliseconds(start_time);
     const double duration = r.required_real("duration_s");
-    if (duration <= 0.0 || duration > 86400.0) r.fail(r.node("duration_s"), "duration_s", "must be above 0 and at most a day");
+    if (duration <= 0.0 || duration > max_duration_s) r.fail(r.node("duration_s"), "duration_s", "must be above 0 and at most a day");
     s.duration_ms = milliseconds(duration);
     if (r.has("end_m")) s.end_m = r.real_in("end_m", 0.0, -max_location_m, max_location_m, "m");
 
