@@ -69,13 +69,14 @@ constexpr std::size_t most_notes = 100;
 std::optional<std::string> outside_a_scenario(const logged_beacon& b) {
     const double at = beacon_at_m(b);
     const double distance = b.beacon.distance_m;
-    if (std::abs(at) > max_location_m - run_up_m - run_out_m) return "its location is beyond " + shortest(max_location_m) + " m";
+    const std::string bound = fixed(max_location_m, 0) + " m";
+    if (std::abs(at) > max_location_m - run_up_m - run_out_m) return "its location is beyond " + bound;
     if (b.beacon.type < 0) return "its type is negative";
     if (b.beacon.signal < 0 || b.beacon.signal > max_aspect)
         return "its signal is not one of the host's aspects, 0 to " + number(max_aspect);
-    if (!(distance >= 0.0 && distance <= max_location_m)) return "its distance is not from 0 to " + shortest(max_location_m) + " m";
+    if (!(distance >= 0.0 && distance <= max_location_m)) return "its distance is not from 0 to " + bound;
     if (names_a_signal(b.beacon) && at + distance > max_location_m)
-        return "the signal it reaches is beyond " + shortest(max_location_m) + " m";
+        return "the signal it reaches is beyond " + bound;
     return std::nullopt;
 }
 
@@ -121,6 +122,7 @@ public:
         route_.run = runs_;
         first_at_.clear();
         beyond_bound_ = 0;
+        outside_ = 0;
     }
 
     void on_beacon(const logged_beacon& b) override {
@@ -131,6 +133,7 @@ public:
         if (const auto why = outside_a_scenario(b)) {
             note("line " + number(b.line) + ": " + describe_beacon(b.beacon) + " at " + number(b.location_m) +
                  " m is left out: " + *why);
+            ++outside_;
             route_.whole = false;
             return;
         }
@@ -176,11 +179,14 @@ public:
                                    " has no beacon that a scenario can hold (" +
                                    (route_.notes.empty() ? std::string("see the notes") : route_.notes.front()) + ")");
         route_.runs_in_log = runs_;
+        if (outside_ > 0)
+            summary(number(static_cast<std::int64_t>(outside_)) + " beacons of " + run_name +
+                    " are left out: a scenario cannot hold them (the notes name the first)");
         if (!route_.closed)
-            note("line " + number(route_.line) + ": " + run_name +
+            summary("line " + number(route_.line) + ": " + run_name +
                  " has no closing line: the host had not unloaded the plug-in, or the file was cut");
         if (beyond_bound_ > 0)
-            note("line " + number(first_beyond_bound_) + ": " + run_name + " has more than " +
+            summary("line " + number(first_beyond_bound_) + ": " + run_name + " has more than " +
                  number(static_cast<std::int64_t>(import_most_beacons)) + " beacons, the most a scenario takes: " +
                  number(static_cast<std::int64_t>(beyond_bound_)) + " from here on are left out");
 
@@ -193,7 +199,7 @@ public:
             return beacon_at_m(b) + run_out_m - route_.start_m > longest_route_m;
         });
         if (reached != beacons.end()) {
-            note("the route runs from " + shortest(beacon_at_m(beacons.front())) + " m to " +
+            summary("the route runs from " + shortest(beacon_at_m(beacons.front())) + " m to " +
                  shortest(beacon_at_m(beacons.back())) + " m, further than the longest drive (" +
                  shortest(max_duration_s) + " s) reaches at the driver's " + shortest(import_average_speed_m_s) +
                  " m/s: the " + number(static_cast<std::int64_t>(beacons.end() - reached)) + " beacons from " +
@@ -226,6 +232,9 @@ private:
         for (const auto& [at, signal] : signals) route_.signals.push_back(signal);
     }
 
+    // What decides the whole import, always kept.
+    void summary(std::string text) { route_.notes.push_back(std::move(text)); }
+    // One of many of a kind: the first are kept, the rest counted.
     void note(std::string text) {
         if (route_.notes.size() < most_notes)
             route_.notes.push_back(std::move(text));
@@ -239,6 +248,7 @@ private:
     imported_route route_;
     std::unordered_map<beacon_key, std::size_t, beacon_key_hash> first_at_;
     std::size_t beyond_bound_ = 0;
+    std::size_t outside_ = 0;
     std::int64_t first_beyond_bound_ = 0;
 };
 
