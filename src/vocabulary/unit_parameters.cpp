@@ -82,6 +82,24 @@ float to_float32(double value) {
 
 unit_specification_result refuse(std::string text) { return {std::nullopt, std::move(text)}; }
 
+// Why line 1 is not the header, where the file shows it: the ways an editor saves the file
+// differently from what the plug-in reads.
+std::string_view header_cause(std::string_view text, std::string_view first) {
+    if (text.empty()) return " (the file is empty)";
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+        (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')))
+        return " (it is saved as UTF-16; save it as ANSI or UTF-8 without a byte-order mark)";
+    if (first.starts_with("\xEF\xBB\xBF")) return " (it starts with a byte-order mark; save the file without one)";
+    const std::string_view header = unit_specification_header;
+    if (first.starts_with(header) && first.size() > header.size() && first[header.size()] == '\r')
+        return " (its lines end in a carriage return alone; save it with CR LF or LF line ends)";
+    std::string_view trimmed = first;
+    while (!trimmed.empty() && is_blank(trimmed.front())) trimmed.remove_prefix(1);
+    while (!trimmed.empty() && is_blank(trimmed.back())) trimmed.remove_suffix(1);
+    if (trimmed == header) return " (blanks stand before or after it on line 1; remove them)";
+    return {};
+}
+
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace
@@ -89,10 +107,7 @@ std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 unit_specification_result parse_unit_specification(std::string_view text) {
     const std::vector<std::string_view> lines = split_lines(text);
     if (lines[0] != unit_specification_header) {
-        std::string why = "line 1 is not " + quoted(unit_specification_header);
-        if (lines[0].substr(0, 3) == "\xEF\xBB\xBF")
-            why += " (it starts with a byte-order mark; save the file without one)";
-        return refuse(why);
+        return refuse("line 1 is not " + quoted(unit_specification_header) + std::string(header_cause(text, lines[0])));
     }
 
     // The value line of the first line equal to key, or nothing when the key is absent.
