@@ -158,7 +158,7 @@ std::vector<file_case> file_cases() {
          {"line 1", "byte-order mark"}},
         {"UTF-16 with a byte-order mark", utf16le("\xFF\xFE", file()), std::nullopt, {"line 1", "UTF-16"}},
         {"UTF-16 without a byte-order mark", utf16le("", file()), std::nullopt, {"line 1", "UTF-16"}},
-        {"UTF-16 big-endian", "\xFE\xFF" + utf16le("\0", file()).substr(0, 2 * file().size()), std::nullopt,
+        {"UTF-16 big-endian", "\xFE\xFF" + utf16le(std::string_view("\0", 1), file()).substr(0, 2 * file().size()), std::nullopt,
          {"line 1", "UTF-16"}},
         {"carriage returns alone end the lines", with_line_ends(file(), "\r"), std::nullopt,
          {"line 1", "carriage return alone"}},
