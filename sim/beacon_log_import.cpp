@@ -23,21 +23,49 @@ namespace {
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
+// The length of the UTF-8 sequence at the start of text, or 0 where it is none (TOML takes
+// nothing else, not even in a comment).
+std::size_t utf8_length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || length > text.size()) return 0;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    constexpr std::uint32_t shortest_of[]{0, 0, 0x80, 0x800, 0x10000};
+    if (code < shortest_of[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+// Text from the log or the command line as TOML may hold it: a byte that is no UTF-8, and a
+// control character, is written as \xNN.
+std::string shown_in_toml(std::string_view text) {
+    std::string s;
+    while (!text.empty()) {
+        const std::size_t length = utf8_length(text);
+        const auto c = static_cast<unsigned char>(text[0]);
+        if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F))) {
+            constexpr char hex[] = "0123456789ABCDEF";
+            s += "\\x";
+            s += hex[c >> 4];
+            s += hex[c & 15];
+            text.remove_prefix(1);
+            continue;
+        }
+        s.append(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return s;
+}
+
 std::string toml_string(std::string_view text) {
     std::string s = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += c;
-        } else if (u < 0x20 || u == 0x7f) {
-            constexpr char hex[] = "0123456789ABCDEF";
-            s += "\\u00";
-            s += hex[u >> 4];
-            s += hex[u & 15];
-        } else {
-            s += c;
-        }
+    for (char c : shown_in_toml(text)) {
+        if (c == '"' || c == '\\') s += '\\';
+        s += c;
     }
     return s + "\"";
 }
@@ -365,9 +393,9 @@ void write_imported_part(const imported_route& route, const std::string& source,
     const std::vector<std::string>& notes = route.notes;
     const std::string run_name = "run " + number(static_cast<std::int64_t>(route.run));
     out << imported_part_begins << "\n";
-    out << "# Imported by korin-sim from " << source << ", " << run_name << " of "
+    out << "# Imported by korin-sim from " << shown_in_toml(source) << ", " << run_name << " of "
         << number(static_cast<std::int64_t>(route.runs_in_log)) << " (log line " << number(route.line) << "):\n#   "
-        << route.header << "\n";
+        << shown_in_toml(route.header) << "\n";
     out << "name = " << toml_string(std::filesystem::path(source).filename().string() + ", " + run_name) << "\n";
     out << "description = "
         << toml_string(number(static_cast<std::int64_t>(route.logged)) + " beacons logged from " +
@@ -381,7 +409,7 @@ void write_imported_part(const imported_route& route, const std::string& source,
     write_driver(out, route, options.line_speed_kmh);
     if (!notes.empty()) {
         out << "\n# Notes of the import:\n";
-        for (const std::string& n : notes) out << "#   " << n << "\n";
+        for (const std::string& n : notes) out << "#   " << shown_in_toml(n) << "\n";
         if (route.notes_left_out > 0)
             out << "#   and " << route.notes_left_out << " more notes of the same kinds\n";
     }

@@ -26,6 +26,7 @@
 #include "sim/beacon_log.h"
 #include "sim/beacon_log_import.h"
 #include "sim/indices.h"
+#include "sim/input_file.h"
 #include "sim/output_file.h"
 #include "sim/plot_svg.h"
 #include "sim/plugin_folder.h"
@@ -127,13 +128,11 @@ int import_log(const import_command_options& options) {
         return status_error;
     }
     std::error_code error;
-    if (std::filesystem::is_directory(options.log, error)) {
-        std::cerr << "korin-sim: " << options.log << " is a folder; give the log.txt in it\n";
-        return status_failed;
-    }
-    std::ifstream in(options.log, std::ios::binary);
-    if (!in) {
-        std::cerr << "korin-sim: " << options.log << ": cannot open the beacon log\n";
+    std::ifstream in;
+    try {
+        in = open_input(options.log, "a beacon log");
+    } catch (const input_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
         return status_failed;
     }
     const korin::sim::import_options wanted{options.run, options.speed_kmh};
@@ -170,12 +169,10 @@ int import_log(const import_command_options& options) {
     try {
         std::string renewed;
         if (exists && options.update) {
-            std::ifstream old(options.out, std::ios::binary);
-            std::ostringstream old_text, part;
-            old_text << old.rdbuf();
-            if (!old) throw output_error("cannot read " + options.out + " to update it");
+            const std::string old_text = read_input(options.out, "a scenario file", largest_scenario_bytes);
+            std::ostringstream part;
             write_imported_part(*route, options.log, wanted, part);
-            const renewed_scenario r = renew_imported_part(old_text.str(), part.str(), route->start_m, options.out);
+            const renewed_scenario r = renew_imported_part(old_text, part.str(), route->start_m, options.out);
             if (!r.start_set)
                 std::cerr << "note: " << options.out << " has no start_m in [train]; the route now begins at "
                           << shortest(route->start_m + 200.0) << " m\n";

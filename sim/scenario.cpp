@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "vocabulary/signals.h"
+#include "sim/input_file.h"
 #include "sim/number_text.h"
 #include "sim/protection_events.h"
 
@@ -300,11 +301,11 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
         t.unit_specification_from = r.source() + ":" + std::to_string(t.unit_specification_line);
     } else {
         const std::filesystem::path file = base_folder / *r.text("unit_specification_file");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) r.fail(r.node("unit_specification_file"), "unit_specification_file", "cannot open " + file.string());
-        std::ostringstream text;
-        text << in.rdbuf();
-        t.unit_specification = text.str();
+        try {
+            t.unit_specification = read_input(file, "a unit specification", largest_unit_specification_bytes);
+        } catch (const input_error& e) {
+            r.fail(r.node("unit_specification_file"), "unit_specification_file", e.what());
+        }
         t.unit_specification_line = 0;
         t.unit_specification_from = file.string();
         t.unit_specification_file = file;
@@ -641,14 +642,13 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
 }
 
 scenario load_scenario(const std::filesystem::path& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error))
-        throw scenario_error(file.string() + ": is a folder, not a scenario file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw scenario_error(file.string() + ": cannot open the scenario file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_scenario(text.str(), file.string(), file.parent_path());
+    std::string text;
+    try {
+        text = read_input(file, "a scenario file", largest_scenario_bytes);
+    } catch (const input_error& e) {
+        throw scenario_error(e.what());
+    }
+    return parse_scenario(text, file.string(), file.parent_path());
 }
 
 scenario default_scenario() { return parse_scenario(default_scenario_text, "default.toml (built in)", {}); }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "ats_p/ats_p_processor.h"
+#include "sim/input_file.h"
 #include "sim/number_text.h"
 
 namespace korin::sim {
@@ -111,7 +112,7 @@ bool is_timing_key(std::string_view line) {
 
 enum class conversion { real, single_precision_real, whole };
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Why a value line of key reads as 0 though its author wrote something else; nothing when
 // it reads as written. Mirrors the reader's conversions.
@@ -119,10 +120,10 @@ std::optional<std::string> zero_reason(std::string_view value, std::string_view 
     const bool real = how != conversion::whole;
     if (value.empty()) return "the value line of " + std::string(key) + " is empty; it reads as 0";
     if (is_key(value))
-        return "the value line of " + std::string(key) + " is the key " + quoted(value) + "; " + std::string(key) +
+        return "the value line of " + std::string(key) + " is the key " + in_quotes(value) + "; " + std::string(key) +
                " reads as 0 (the line under a key is always its value)";
     if (!plain_number(value, real))
-        return quoted(value) + " is not a plain " + (real ? "number" : "whole number") + "; it reads as 0";
+        return in_quotes(value) + " is not a plain " + (real ? "number" : "whole number") + "; it reads as 0";
 
     std::string_view s = value;
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -130,18 +131,18 @@ std::optional<std::string> zero_reason(std::string_view value, std::string_view 
     if (!real) {
         std::int32_t whole = 0;
         if (std::from_chars(s.data(), s.data() + s.size(), whole).ec == std::errc::result_out_of_range)
-            return quoted(value) + " is out of range for a whole number (-2147483648 to 2147483647); it reads as 0";
+            return in_quotes(value) + " is out of range for a whole number (-2147483648 to 2147483647); it reads as 0";
         return std::nullopt;
     }
     double number = 0.0;
     if (std::from_chars(s.data(), s.data() + s.size(), number, std::chars_format::general).ec ==
         std::errc::result_out_of_range)
-        return quoted(value) + " is out of range for a number; it reads as 0";
+        return in_quotes(value) + " is out of range for a number; it reads as 0";
     if (how == conversion::single_precision_real) {
         if (number > std::numeric_limits<float>::max())
-            return quoted(value) + " is too large for this key (single precision, at most 3.4e38); it reads as 0";
+            return in_quotes(value) + " is too large for this key (single precision, at most 3.4e38); it reads as 0";
         if (number != 0.0 && static_cast<float>(number) == 0.0f)
-            return quoted(value) + " is too small for this key (single precision); it reads as 0";
+            return in_quotes(value) + " is too small for this key (single precision); it reads as 0";
     }
     return std::nullopt;
 }
@@ -276,12 +277,12 @@ unit_check_report check_unit_text(std::string_view text) {
             if (d < distance) distance = d, nearest = k;
         }
         if (distance == 0)
-            note(i + 1, quoted(lines[i]) + " is not the key " + std::string(nearest) +
+            note(i + 1, in_quotes(lines[i]) + " is not the key " + std::string(nearest) +
                             " (a key stands alone on its line, upper case); ignored");
         else if (distance <= close_distance)
-            note(i + 1, quoted(lines[i]) + " is not a key; ignored (did you mean " + std::string(nearest) + "?)");
+            note(i + 1, in_quotes(lines[i]) + " is not a key; ignored (did you mean " + std::string(nearest) + "?)");
         else
-            note(i + 1, quoted(lines[i]) + " is not a key; ignored");
+            note(i + 1, in_quotes(lines[i]) + " is not a key; ignored");
     }
 
     std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
@@ -290,12 +291,14 @@ unit_check_report check_unit_text(std::string_view text) {
 }
 
 int check_unit_specification(const std::string& path, bool strict, std::ostream& out) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    // A file that cannot be opened is refused by the reader itself.
-    const unit_check_report report =
-        file ? check_unit_text(text.str()) : unit_check_report{read_unit_specification(path), {}, {}};
+    // A file that cannot be read is refused, as the plug-in refuses one it cannot open, with
+    // the cause.
+    unit_check_report report;
+    try {
+        report = check_unit_text(read_input(path, "a unit specification", largest_unit_specification_bytes));
+    } catch (const input_error& e) {
+        report.reading = {std::nullopt, e.what()};
+    }
 
     if (!report.reading.parsed) {
         out << path << ": the plug-in would end the host process with \"occured general error..\":\n  "

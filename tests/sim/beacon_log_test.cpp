@@ -161,6 +161,43 @@ TEST(beacon_log_import, writes_each_beacon_once_with_its_fields_and_the_signals_
     EXPECT_TRUE(holds_line_speed);
 }
 
+// Whatever the log holds, the scenario reads back: what a scenario cannot hold is left out,
+// with a note and the import marked as not whole.
+TEST(beacon_log_import, writes_only_what_a_scenario_reads) {
+    const std::string good = block("120", "8", "4", "0", "300045");
+    struct log_case {
+        std::string name, log;
+        bool whole;
+        std::size_t beacons;
+        std::string note;
+    };
+    std::string day_and_more = header;
+    for (int at = 0; at <= 500000; at += 25000) day_and_more += block(std::to_string(at), "8", "4", "0", "300045");
+    const log_case cases[]{
+        {"a header that is no UTF-8, with a control character",
+         "------------ korin.dll version : \xFF\xFE\x01 today\n\n" + good, true, 1, ""},
+        {"a signal beyond the host's aspects", header + good + block("300", "8", "300", "0", "0"), false, 1,
+         "line 9: ATS-P speed pattern"},
+        {"a location beyond any line", header + good + block("2000000000", "8", "4", "0", "0"), false, 1,
+         "its location is beyond 10000000 m"},
+        {"a negative distance", header + good + block("300", "3", "0", "-5", "0"), false, 1, "its distance is not from 0"},
+        {"a route longer than a day's drive", day_and_more, false, 18,
+         "further than the longest drive (86400 s) reaches at the driver's 5 m/s: the 3 beacons from 450001 m on"},
+    };
+    for (const log_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const imported_scenario imported = import_beacon_log(c.log, "log\x01.txt", {});
+        EXPECT_EQ(imported.whole, c.whole);
+        const scenario s = parse_scenario(imported.text, "imported.toml", {});
+        EXPECT_EQ(s.beacons.size(), c.beacons);
+        ASSERT_TRUE(s.end_m.has_value());
+        EXPECT_LE(s.duration_ms, 86400000);
+        bool noted = c.note.empty();
+        for (const std::string& n : imported.notes) noted = noted || n.find(c.note) != std::string::npos;
+        EXPECT_TRUE(noted) << c.note;
+    }
+}
+
 TEST(beacon_log_import, lists_every_run) {
     std::istringstream log(two_runs);
     std::ostringstream listed;
