@@ -10,8 +10,8 @@
 #include <string>
 
 #include "drive_briefly.h"
-#include "sim/beacon_log_import.h"
-#include "sim/scenario.h"
+#include "sim/tools/beacon_log_import.h"
+#include "sim/drive/scenario.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "linked_plugin.h"
-#include "sim/runner.h"
-#include "sim/scenario.h"
+#include "sim/drive/runner.h"
+#include "sim/drive/scenario.h"
 
 namespace korin::fuzz {
 

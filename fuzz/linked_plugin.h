@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "sim/plugin_loader.h"
+#include "sim/host/plugin_loader.h"
 #include "train/exports.h"
 #include "train/library_state.h"
 #include "train/train_system.h"

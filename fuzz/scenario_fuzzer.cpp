@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "drive_briefly.h"
-#include "sim/scenario.h"
+#include "sim/drive/scenario.h"
 
 namespace {
 

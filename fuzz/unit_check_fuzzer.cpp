@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/unit_check.h"
+#include "sim/tools/unit_check.h"
 #include "vocabulary/unit_parameters.h"
 
 namespace {
