@@ -6,6 +6,7 @@
 //   korin-sim check FILE [--strict]
 //   korin-sim indices [--markdown]
 //   korin-sim --version
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "sim/host/plugin_folder.h"
 #include "sim/host/plugin_loader.h"
 #include "sim/output/report_html.h"
+#include "platform/console.h"
 #include "platform/program_folder.h"
 #include "sim/drive/runner.h"
 #include "sim/drive/scenario.h"
@@ -44,6 +46,9 @@ namespace {
 
 constexpr int status_failed = 1;  // an expectation failed, or check refused the file
 constexpr int status_error = 2;   // the drive could not be run
+// An interrupted drive exits with 128 and the signal's number, as a shell reports it: 130
+// for Ctrl-C (SIGINT), 143 for SIGTERM.
+constexpr int status_interrupted_base = 128;
 
 // An output the drive streams into: its file is opened before the drive, its writer is
 // one of the drive's observers, and the file is put in place once the drive has ended.
@@ -53,6 +58,23 @@ struct streamed_output {
     std::function<std::unique_ptr<korin::sim::drive_observer>(std::ostream&, const korin::sim::scenario&)> make;
     std::unique_ptr<korin::sim::output_file> file;
     std::unique_ptr<korin::sim::drive_observer> writer;
+};
+
+// Ends the drive at the frame an output fails (the disk full, the file too large, a closed
+// pipe) or the user interrupts, instead of driving on for nothing.
+class output_watch : public korin::sim::drive_observer {
+public:
+    explicit output_watch(std::vector<streamed_output>& outputs) : outputs_(outputs) {}
+    bool stop_requested() const override {
+        if (korin::platform::interruption() != 0) return true;
+        // The first look after a failed write keeps the system's reason.
+        for (const streamed_output& o : outputs_)
+            if (!o.file->failure().empty()) return true;
+        return false;
+    }
+
+private:
+    std::vector<streamed_output>& outputs_;
 };
 
 // The plug-in ends the process itself on a fatal error; say so instead of ending quietly.
@@ -84,18 +106,18 @@ private:
 
 // What check says of the drive's unit specification, before the drive; with --quiet only
 // its warnings.
-void print_unit_diagnostics(const korin::sim::scenario& drive, bool quiet) {
+void print_unit_diagnostics(const korin::sim::scenario& drive, bool quiet, std::ostream& say) {
     const auto report = korin::sim::check_unit_text(drive.train.unit_specification);
     bool first = true;
     for (const auto& d : report.diagnostics) {
         if (quiet && !d.warning) continue;
         if (first)
-            std::cout << "unit specification, " << drive.train.unit_specification_from
+            say << "unit specification, " << drive.train.unit_specification_from
                       << (drive.train.unit_specification_line > 0 ? " (lines counted from the start of the inline text)"
                                                                    : "")
                       << ":\n";
         first = false;
-        std::cout << "  " << korin::sim::diagnostic_text(d) << '\n';
+        say << "  " << korin::sim::diagnostic_text(d) << '\n';
     }
 }
 
@@ -234,6 +256,8 @@ struct run_options {
 
 int run(const run_options& options) {
     using namespace korin::sim;
+    // An interruption ends the drive at the next frame, and korin-sim cleans up after it.
+    korin::platform::catch_interruptions();
     scenario drive;
     try {
         drive = options.scenario.empty() ? default_scenario() : load_scenario(options.scenario);
@@ -255,7 +279,13 @@ int run(const run_options& options) {
                   << '\n';
         return status_error;
     }
-    print_unit_diagnostics(drive, options.quiet);
+    // With an output on the standard output, korin-sim's own words go to the standard error.
+    bool to_standard_output = false;
+    for (const auto& given : {options.trace, options.plot, options.report, options.log})
+        to_standard_output = to_standard_output || (given && *given == standard_output_name);
+    if (to_standard_output) korin::platform::binary_standard_output();
+    std::ostream& say = to_standard_output ? std::cerr : std::cout;
+    print_unit_diagnostics(drive, options.quiet, say);
 
     if (options.plugin_given && options.plugin.empty()) {
         std::cerr << "korin-sim: --plugin needs the path of the plug-in to load\n";
@@ -310,6 +340,8 @@ int run(const run_options& options) {
     }
     expectation_checker expectations(drive);
     observers.push_back(&expectations);
+    output_watch watch(outputs);
+    observers.push_back(&watch);
 
     drive_outcome outcome;
     try {
@@ -331,7 +363,7 @@ int run(const run_options& options) {
         if (!options.quiet) {
             std::ostringstream version;
             version << std::hex << loaded.GetPluginVersion();
-            std::cout << "plug-in: " << plugin.string() << " (interface version 0x" << version.str() << ")\n";
+            say << "plug-in: " << plugin.string() << " (interface version 0x" << version.str() << ")\n";
         }
         inside_plugin = true;
         outputs_of_the_drive = &outputs;
@@ -350,13 +382,51 @@ int run(const run_options& options) {
         return status_error;
     }
 
+    // Interrupted: the old outputs stay as they were, the temporaries and (above) the private
+    // plug-in folder are gone.
+    if (const int signal = korin::platform::interruption(); signal != 0) {
+        for (streamed_output& o : outputs) o.file->abandon();
+        std::cerr << "korin-sim: interrupted (" << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ") at "
+                  << seconds(outcome.last_frame ? outcome.last_frame->time_ms - drive.start_time_ms : 0)
+                  << " s of the drive; no output was written, the old files are kept\n";
+        korin::platform::interruption_handled();
+        return status_interrupted_base + signal;
+    }
+
     const auto results = expectations.results();
-    write_summary(drive, outcome, results, options.quiet, std::cout);
-    try {
-        if (report) report->finish(drive, outcome, results);
-        for (streamed_output& o : outputs) o.file->commit();
-    } catch (const output_error& e) {
-        std::cerr << "korin-sim: " << e.what() << '\n';
+    write_summary(drive, outcome, results, options.quiet, say);
+    if (report) report->finish(drive, outcome, results);
+    // Each output is put in place on its own: one that cannot be written costs no other.
+    std::vector<std::string> written, not_written;
+    for (streamed_output& o : outputs) {
+        const std::string name =
+            o.file->is_standard_output() ? std::string("the standard output") : o.target.path.string();
+        const std::string what = o.target.role + " (" + name + ")";
+        const std::string failed = o.file->failure();
+        try {
+            if (!failed.empty()) throw output_error("cannot write " + name + ": " + failed);
+            o.file->commit();
+            written.push_back(what);
+        } catch (const output_error& e) {
+            o.file->abandon();
+            std::cerr << "korin-sim: " << e.what() << '\n';
+            not_written.push_back(what);
+        }
+    }
+    if (!not_written.empty()) {
+        const auto listed = [](const std::vector<std::string>& files) {
+            std::string text;
+            for (std::size_t i = 0; i < files.size(); ++i) text += (i == 0 ? "" : ", ") + files[i];
+            return text.empty() ? std::string("none") : text;
+        };
+        std::cerr << "korin-sim: "
+                  << (outcome.stopped ? "the drive stopped at " +
+                                            seconds(outcome.last_frame ? outcome.last_frame->time_ms - drive.start_time_ms
+                                                                       : 0) +
+                                            " s, when an output could not be written; "
+                                      : std::string())
+                  << "written: " << listed(written) << (outcome.stopped && !written.empty() ? " (up to that moment)" : "")
+                  << "; not written, their old files kept: " << listed(not_written) << '\n';
         return status_error;
     }
     for (const auto& r : results)
