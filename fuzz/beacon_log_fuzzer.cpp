@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (route.beacons.empty() || route.beacons.size() > import_most_beacons) violated("beacons kept out of bounds");
-    if (route.notes.size() > 110) violated("notes kept out of bounds");
+    if (route.notes_shown.size() > 110) violated("notes kept out of bounds");
     try {
         std::istringstream again(log);
         std::ostringstream listed;

@@ -41,6 +41,8 @@
 #include "sim/tools/scenario_update.h"
 #include "sim/output/trace_csv.h"
 #include "sim/tools/unit_check.h"
+#include "sim/text/messages.h"
+#include "platform/user_interface.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ bool inside_plugin = false;
 std::vector<streamed_output>* outputs_of_the_drive = nullptr;
 void plugin_ended_process() {
     if (!inside_plugin) return;
-    std::cerr << "korin-sim: the plug-in ended the process during the drive\n";
+    std::cerr << "korin-sim: " << korin::sim::say(korin::sim::message::plugin_ended_process) << '\n';
     // No destructor runs from here: the unfinished outputs are removed by hand.
     if (outputs_of_the_drive != nullptr)
         for (streamed_output& o : *outputs_of_the_drive)
@@ -106,18 +108,20 @@ private:
 
 // What check says of the drive's unit specification, before the drive; with --quiet only
 // its warnings.
-void print_unit_diagnostics(const korin::sim::scenario& drive, bool quiet, std::ostream& say) {
+void print_unit_diagnostics(const korin::sim::scenario& drive, bool quiet, std::ostream& talk) {
     const auto report = korin::sim::check_unit_text(drive.train.unit_specification);
     bool first = true;
     for (const auto& d : report.diagnostics) {
         if (quiet && !d.warning) continue;
         if (first)
-            say << "unit specification, " << drive.train.unit_specification_from
-                      << (drive.train.unit_specification_line > 0 ? " (lines counted from the start of the inline text)"
-                                                                   : "")
-                      << ":\n";
+            talk << korin::sim::say(korin::sim::message::unit_heading,
+                                          {drive.train.unit_specification_from +
+                                           (drive.train.unit_specification_line > 0
+                                                ? korin::sim::say(korin::sim::message::inline_lines)
+                                                : std::string())})
+                      << '\n';
         first = false;
-        say << "  " << korin::sim::diagnostic_text(d) << '\n';
+        talk << "  " << korin::sim::diagnostic_text(d) << '\n';
     }
 }
 
@@ -145,8 +149,7 @@ struct import_command_options {
 int import_log(const import_command_options& options) {
     using namespace korin::sim;
     if (!(options.speed_kmh >= import_lowest_speed_kmh && options.speed_kmh <= import_highest_speed_kmh)) {
-        std::cerr << "korin-sim: --speed " << shortest(options.speed_kmh) << ": the line speed must be from "
-                  << shortest(import_lowest_speed_kmh) << " to " << shortest(import_highest_speed_kmh) << " km/h\n";
+        std::cerr << "korin-sim: " << say(message::speed_option_range, {shortest(options.speed_kmh)}) << '\n';
         return status_error;
     }
     std::error_code error;
@@ -169,23 +172,23 @@ int import_log(const import_command_options& options) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_failed;
     }
-    for (const std::string& n : route->notes) std::cerr << "note: " << n << '\n';
-    if (route->notes_left_out > 0) std::cerr << "note: and " << route->notes_left_out << " more of the same kinds\n";
+    for (const std::string& n : route->notes_shown) std::cerr << say(message::import_note, {n}) << '\n';
+    if (route->notes_left_out > 0)
+        std::cerr << say(message::import_note, {say(message::notes_more, {std::to_string(route->notes_left_out)})})
+                  << '\n';
     const int written = route->whole ? 0 : status_failed;
     if (options.out.empty()) {
         write_scenario(*route, options.log, wanted, std::cout);
         return written;
     }
     if (std::filesystem::equivalent(options.out, options.log, error)) {
-        std::cerr << "korin-sim: " << options.out << " is the beacon log itself; write the scenario elsewhere\n";
+        std::cerr << "korin-sim: " << say(message::out_is_log, {options.out}) << '\n';
         return status_error;
     }
     const bool exists = std::filesystem::symlink_status(options.out, error).type() !=
                         std::filesystem::file_type::not_found;
     if (exists && !options.force && !options.update) {
-        std::cerr << "korin-sim: " << options.out
-                  << " exists and is kept: give a new --out, --update to renew its route and keep your [train] and "
-                     "[[expect]] tables, or --force to replace it\n";
+        std::cerr << "korin-sim: " << say(message::out_exists, {options.out}) << '\n';
         return status_error;
     }
     try {
@@ -196,8 +199,9 @@ int import_log(const import_command_options& options) {
             write_imported_part(*route, options.log, wanted, part);
             const renewed_scenario r = renew_imported_part(old_text, part.str(), route->start_m, options.out);
             if (!r.start_set)
-                std::cerr << "note: " << options.out << " has no start_m in [train]; the route now begins at "
-                          << shortest(route->start_m + 200.0) << " m\n";
+                std::cerr << say(message::import_note,
+                                 {say(message::no_start_in_train, {options.out, shortest(route->start_m + 200.0)})})
+                          << '\n';
             // The author's tables and the new route must read together before the file is touched.
             parse_scenario(r.text, options.out, std::filesystem::path(options.out).parent_path());
             renewed = r.text;
@@ -212,11 +216,11 @@ int import_log(const import_command_options& options) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_error;
     } catch (const std::runtime_error& e) {
-        std::cerr << "korin-sim: " << e.what() << "; " << options.out << " is kept as it was\n";
+        std::cerr << "korin-sim: " << say(message::kept_as_it_was, {e.what(), options.out}) << '\n';
         return status_error;
     }
-    std::cout << (exists && options.update ? "updated " : "wrote ") << options.out
-              << "; run it with: korin-sim run " << options.out << '\n';
+    std::cout << say(exists && options.update ? message::updated_scenario : message::wrote_scenario, {options.out})
+              << '\n';
     return written;
 }
 
@@ -269,13 +273,16 @@ int run(const run_options& options) {
     // The plug-in would end the host process on a unit specification it refuses.
     const auto unit = korin::parse_unit_specification(drive.train.unit_specification);
     if (!unit.parsed) {
-        std::cerr << "korin-sim: " << drive.train.unit_specification_from
-                  << ": the unit specification would make the plug-in end the host process with "
-                     "\"occured general error..\": "
-                  << unit.diagnostic
-                  << (drive.train.unit_specification_line > 0 && unit.diagnostic.find("line ") != std::string::npos
-                          ? " (lines counted from the start of the inline text)"
-                          : "")
+        // Line numbers of inline text count from its start.
+        const bool names_a_line = unit.refusal == korin::unit_refusal::wrong_first_line ||
+                                  unit.refusal == korin::unit_refusal::byte_order_mark ||
+                                  unit.refusal == korin::unit_refusal::no_value_line;
+        std::cerr << "korin-sim: "
+                  << say(message::run_refused_unit,
+                          {drive.train.unit_specification_from,
+                           refusal_text(unit, drive.train.unit_specification_from) +
+                               (drive.train.unit_specification_line > 0 && names_a_line ? say(message::inline_lines)
+                                                                                        : std::string())})
                   << '\n';
         return status_error;
     }
@@ -284,11 +291,11 @@ int run(const run_options& options) {
     for (const auto& given : {options.trace, options.plot, options.report, options.log})
         to_standard_output = to_standard_output || (given && *given == standard_output_name);
     if (to_standard_output) korin::platform::binary_standard_output();
-    std::ostream& say = to_standard_output ? std::cerr : std::cout;
-    print_unit_diagnostics(drive, options.quiet, say);
+    std::ostream& talk = to_standard_output ? std::cerr : std::cout;
+    print_unit_diagnostics(drive, options.quiet, talk);
 
     if (options.plugin_given && options.plugin.empty()) {
-        std::cerr << "korin-sim: --plugin needs the path of the plug-in to load\n";
+        std::cerr << "korin-sim: " << say(message::plugin_needs_path) << '\n';
         return status_error;
     }
     std::filesystem::path plugin = options.plugin;
@@ -363,7 +370,7 @@ int run(const run_options& options) {
         if (!options.quiet) {
             std::ostringstream version;
             version << std::hex << loaded.GetPluginVersion();
-            say << "plug-in: " << plugin.string() << " (interface version 0x" << version.str() << ")\n";
+            talk << say(message::plugin_loaded, {plugin.string(), version.str()}) << '\n';
         }
         inside_plugin = true;
         outputs_of_the_drive = &outputs;
@@ -386,15 +393,17 @@ int run(const run_options& options) {
     // plug-in folder are gone.
     if (const int signal = korin::platform::interruption(); signal != 0) {
         for (streamed_output& o : outputs) o.file->abandon();
-        std::cerr << "korin-sim: interrupted (" << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ") at "
-                  << seconds(outcome.last_frame ? outcome.last_frame->time_ms - drive.start_time_ms : 0)
-                  << " s of the drive; no output was written, the old files are kept\n";
+        std::cerr << "korin-sim: "
+                  << say(message::interrupted,
+                         {signal == SIGINT ? "SIGINT" : "SIGTERM",
+                          seconds(outcome.last_frame ? outcome.last_frame->time_ms - drive.start_time_ms : 0)})
+                  << '\n';
         korin::platform::interruption_handled();
         return status_interrupted_base + signal;
     }
 
     const auto results = expectations.results();
-    write_summary(drive, outcome, results, options.quiet, say);
+    write_summary(drive, outcome, results, options.quiet, talk);
     if (report) report->finish(drive, outcome, results);
     // Each output is put in place on its own: one that cannot be written costs no other.
     std::vector<std::string> written, not_written;
@@ -417,16 +426,15 @@ int run(const run_options& options) {
         const auto listed = [](const std::vector<std::string>& files) {
             std::string text;
             for (std::size_t i = 0; i < files.size(); ++i) text += (i == 0 ? "" : ", ") + files[i];
-            return text.empty() ? std::string("none") : text;
+            return text.empty() ? say(message::no_output) : text;
         };
+        const std::string stopped_at =
+            seconds(outcome.last_frame ? outcome.last_frame->time_ms - drive.start_time_ms : 0);
         std::cerr << "korin-sim: "
-                  << (outcome.stopped ? "the drive stopped at " +
-                                            seconds(outcome.last_frame ? outcome.last_frame->time_ms - drive.start_time_ms
-                                                                       : 0) +
-                                            " s, when an output could not be written; "
-                                      : std::string())
-                  << "written: " << listed(written) << (outcome.stopped && !written.empty() ? " (up to that moment)" : "")
-                  << "; not written, their old files kept: " << listed(not_written) << '\n';
+                  << (outcome.stopped ? say(written.empty() ? message::outputs_stopped_none : message::outputs_stopped,
+                                            {stopped_at, listed(written), listed(not_written)})
+                                      : say(message::outputs_not_all, {listed(written), listed(not_written)}))
+                  << '\n';
         return status_error;
     }
     for (const auto& r : results)
@@ -438,10 +446,22 @@ int run(const run_options& options) {
 
 int main(int argc, char** argv) {
     std::atexit(plugin_ended_process);
+    korin::platform::show_utf8_on_console();
+    // The user's language, unless --lang says otherwise (read before the parser, so that
+    // its own mistakes are told in it too).
+    korin::sim::choose_language(korin::sim::language_of_user(korin::platform::user_interface_language()));
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "--lang")
+            if (const auto chosen = korin::sim::language_named(argv[i + 1])) korin::sim::choose_language(*chosen);
 
     CLI::App app{"Runs the korin plug-in as the host train simulator does, on a scripted drive.", "korin-sim"};
     app.require_subcommand(1);
     app.set_version_flag("--version", version_text(), "Print the korin version and the host interface version");
+    std::string language_option;
+    app.add_option("--lang", language_option,
+                   "The language of korin-sim's messages and of indices: en or ja (default: the user's language)")
+        ->check(CLI::IsMember({"en", "ja"}));
+    app.fallthrough();
 
     run_options options;
     CLI::App* run_command = app.add_subcommand(
@@ -484,8 +504,7 @@ int main(int argc, char** argv) {
 
     // A word that is no command is named, instead of the parser's "a subcommand is required".
     if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* c) { return c->check_name(argv[1]); }).empty()) {
-        std::cerr << "korin-sim: \"" << argv[1] << "\" is not a command; the commands are run, import, check and indices "
-                     "(korin-sim --help tells more)\n";
+        std::cerr << "korin-sim: " << korin::sim::say(korin::sim::message::not_a_command, {argv[1]}) << '\n';
         return status_error;
     }
     try {
@@ -502,7 +521,7 @@ int main(int argc, char** argv) {
         if (*check_command) {
             std::error_code error;
             if (std::filesystem::is_directory(check_file, error)) {
-                std::cerr << "korin-sim: " << check_file << " is a folder; give the unit specification file in it\n";
+                std::cerr << "korin-sim: " << korin::sim::say(korin::sim::message::check_folder, {check_file}) << '\n';
                 return status_error;
             }
             return korin::sim::check_unit_specification(check_file, strict, std::cout);

@@ -16,6 +16,7 @@
 #include "sim/text/beacon_text.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/scenario.h"
+#include "sim/text/messages.h"
 
 namespace korin::sim {
 
@@ -159,8 +160,7 @@ public:
         route_.high_m = route_.logged == 0 ? b.location_m : std::max(route_.high_m, b.location_m);
         ++route_.logged;
         if (const auto why = outside_a_scenario(b)) {
-            note("line " + number(b.line) + ": " + describe_beacon(b.beacon) + " at " + number(b.location_m) +
-                 " m is left out: " + *why);
+            note(message::beacon_left_out, {number(b.line), describe_beacon(b.beacon), number(b.location_m), *why});
             ++outside_;
             route_.whole = false;
             return;
@@ -175,8 +175,7 @@ public:
             if (found != first_at_.end() && (!first || found->second < *first)) first = found->second;
         }
         if (first) {
-            note("line " + number(b.line) + ": the beacon of line " + number(route_.beacons[*first].line) +
-                 " again at " + number(b.location_m) + " m (the train reversed or stood on it): kept once");
+            note(message::beacon_again, {number(b.line), number(route_.beacons[*first].line), number(b.location_m)});
             return;
         }
         if (route_.beacons.size() == import_most_beacons) {
@@ -195,28 +194,24 @@ public:
     imported_route finish(const std::string& source) {
         const std::size_t chosen = wanted_.value_or(runs_);
         if (chosen < 1 || chosen > runs_)
-            throw beacon_log_error(source + ": there is no run " + number(static_cast<std::int64_t>(chosen)) +
-                                   "; the log has " + number(static_cast<std::int64_t>(runs_)) +
-                                   (runs_ == 1 ? " run" : " runs") + " (korin-sim import --list shows them)");
-        const std::string run_name = "run " + number(static_cast<std::int64_t>(chosen));
+            throw beacon_log_error(say(runs_ == 1 ? message::no_such_run_one : message::no_such_run_many,
+                                       {source, number(static_cast<std::int64_t>(chosen)),
+                                        number(static_cast<std::int64_t>(runs_))}));
+        const std::string run_number = number(static_cast<std::int64_t>(chosen));
         if (route_.logged == 0)
-            throw beacon_log_error(source + ":" + number(route_.line) + ": " + run_name +
-                                   " has no beacons: the plug-in logs a beacon only when the train passes it moving");
+            throw beacon_log_error(say(message::run_without_beacons, {source, number(route_.line), run_number}));
         if (route_.beacons.empty())
-            throw beacon_log_error(source + ":" + number(route_.line) + ": " + run_name +
-                                   " has no beacon that a scenario can hold (" +
-                                   (route_.notes.empty() ? std::string("see the notes") : route_.notes.front()) + ")");
+            throw beacon_log_error(say(message::run_nothing_held,
+                                       {source, number(route_.line), run_number,
+                                        route_.notes_shown.empty() ? std::string() : route_.notes_shown.front()}));
         route_.runs_in_log = runs_;
         if (outside_ > 0)
-            summary(number(static_cast<std::int64_t>(outside_)) + " beacons of " + run_name +
-                    " are left out: a scenario cannot hold them (the notes name the first)");
-        if (!route_.closed)
-            summary("line " + number(route_.line) + ": " + run_name +
-                 " has no closing line: the host had not unloaded the plug-in, or the file was cut");
+            summary(message::beacons_left_out, {number(static_cast<std::int64_t>(outside_)), run_number});
+        if (!route_.closed) summary(message::run_not_closed, {number(route_.line), run_number});
         if (beyond_bound_ > 0)
-            summary("line " + number(first_beyond_bound_) + ": " + run_name + " has more than " +
-                 number(static_cast<std::int64_t>(import_most_beacons)) + " beacons, the most a scenario takes: " +
-                 number(static_cast<std::int64_t>(beyond_bound_)) + " from here on are left out");
+            summary(message::run_beyond_bound,
+                    {number(first_beyond_bound_), run_number, number(static_cast<std::int64_t>(import_most_beacons)),
+                     number(static_cast<std::int64_t>(beyond_bound_))});
 
         std::vector<logged_beacon>& beacons = route_.beacons;
         std::stable_sort(beacons.begin(), beacons.end(),
@@ -227,12 +222,11 @@ public:
             return beacon_at_m(b) + run_out_m - route_.start_m > longest_route_m;
         });
         if (reached != beacons.end()) {
-            summary("the route runs from " + shortest(beacon_at_m(beacons.front())) + " m to " +
-                 shortest(beacon_at_m(beacons.back())) + " m, further than the longest drive (" +
-                 shortest(max_duration_s) + " s) reaches at the driver's " + shortest(import_average_speed_m_s) +
-                 " m/s: the " + number(static_cast<std::int64_t>(beacons.end() - reached)) + " beacons from " +
-                 shortest(beacon_at_m(*reached)) + " m on (log line " + number(reached->line) +
-                 ") are left out; import the rest from a log of that stretch");
+            summary(message::route_beyond_a_day,
+                    {shortest(beacon_at_m(beacons.front())), shortest(beacon_at_m(beacons.back())),
+                     shortest(max_duration_s), shortest(import_average_speed_m_s),
+                     number(static_cast<std::int64_t>(beacons.end() - reached)), shortest(beacon_at_m(*reached)),
+                     number(reached->line)});
             beacons.erase(reached, beacons.end());
             route_.whole = false;
         }
@@ -253,19 +247,22 @@ private:
             const double at = std::round(beacon_at_m(b) + static_cast<double>(b.beacon.distance_m));
             const auto [place, added] = signals.try_emplace(at, imported_signal{at, b.beacon.signal, i});
             if (!added && place->second.aspect != b.beacon.signal)
-                note("line " + number(b.line) + ": gives signal " + number(b.beacon.signal) + " for the signal at " +
-                     shortest(at) + " m, the beacon of line " + number(route_.beacons[place->second.beacon].line) +
-                     " gives " + number(place->second.aspect) + ": the first is kept");
+                note(message::signal_given_twice,
+                     {number(b.line), number(b.beacon.signal), shortest(at),
+                      number(route_.beacons[place->second.beacon].line), number(place->second.aspect)});
         }
         for (const auto& [at, signal] : signals) route_.signals.push_back(signal);
     }
 
     // What decides the whole import, always kept.
-    void summary(std::string text) { route_.notes.push_back(std::move(text)); }
+    void summary(message id, std::initializer_list<std::string_view> values) {
+        route_.notes_shown.push_back(say(id, values));
+        route_.notes_written.push_back(say_in(language::english, id, values));
+    }
     // One of many of a kind: the first are kept, the rest counted.
-    void note(std::string text) {
-        if (route_.notes.size() < most_notes)
-            route_.notes.push_back(std::move(text));
+    void note(message id, std::initializer_list<std::string_view> values) {
+        if (route_.notes_shown.size() < most_notes)
+            summary(id, values);
         else
             ++route_.notes_left_out;
     }
@@ -381,8 +378,7 @@ void write_driver(std::ostream& out, const imported_route& route, double line_sp
 
 imported_route read_route(std::istream& log, const std::string& source, const import_options& options) {
     if (!(options.line_speed_kmh >= import_lowest_speed_kmh && options.line_speed_kmh <= import_highest_speed_kmh))
-        throw beacon_log_error("the line speed must be from " + shortest(import_lowest_speed_kmh) + " to " +
-                               shortest(import_highest_speed_kmh) + " km/h");
+        throw beacon_log_error(say(message::line_speed_range));
     route_collector collector(options.run);
     read_beacon_log(log, source, collector);
     return collector.finish(source);
@@ -390,7 +386,7 @@ imported_route read_route(std::istream& log, const std::string& source, const im
 
 void write_imported_part(const imported_route& route, const std::string& source, const import_options& options,
                          std::ostream& out) {
-    const std::vector<std::string>& notes = route.notes;
+    const std::vector<std::string>& notes = route.notes_written;
     const std::string run_name = "run " + number(static_cast<std::int64_t>(route.run));
     out << imported_part_begins << "\n";
     out << "# Imported by korin-sim from " << shown_in_toml(source) << ", " << run_name << " of "
@@ -428,7 +424,7 @@ imported_scenario import_beacon_log(std::string_view log, const std::string& sou
     const imported_route route = read_route(in, source, options);
     std::ostringstream out;
     write_scenario(route, source, options, out);
-    return {out.str(), route.notes, route.whole};
+    return {out.str(), route.notes_shown, route.whole};
 }
 
 namespace {

@@ -80,46 +80,47 @@ float to_float32(double value) {
     return static_cast<float>(value);
 }
 
-unit_specification_result refuse(std::string text) { return {std::nullopt, std::move(text)}; }
-
 // Why line 1 is not the header, where the file shows it: the ways an editor saves the file
 // differently from what the plug-in reads.
-std::string_view header_cause(std::string_view text, std::string_view first) {
-    if (text.empty()) return " (the file is empty)";
+unit_refusal first_line_refusal(std::string_view text, std::string_view first) {
+    if (text.empty()) return unit_refusal::empty_file;
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
         (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')))
-        return " (it is saved as UTF-16; save it as ANSI or UTF-8 without a byte-order mark)";
-    if (first.starts_with("\xEF\xBB\xBF")) return " (it starts with a byte-order mark; save the file without one)";
+        return unit_refusal::utf16;
+    if (first.starts_with("\xEF\xBB\xBF")) return unit_refusal::byte_order_mark;
     const std::string_view header = unit_specification_header;
     if (first.starts_with(header) && first.size() > header.size() && first[header.size()] == '\r')
-        return " (its lines end in a carriage return alone; save it with CR LF or LF line ends)";
+        return unit_refusal::carriage_returns_alone;
     std::string_view trimmed = first;
     while (!trimmed.empty() && is_blank(trimmed.front())) trimmed.remove_prefix(1);
     while (!trimmed.empty() && is_blank(trimmed.back())) trimmed.remove_suffix(1);
-    if (trimmed == header) return " (blanks stand before or after it on line 1; remove them)";
-    return {};
+    if (trimmed == header) return unit_refusal::blanks_around_header;
+    return unit_refusal::wrong_first_line;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+unit_specification_result refuse(unit_refusal why) {
+    unit_specification_result result;
+    result.refusal = why;
+    return result;
+}
 
 }  // namespace
 
 unit_specification_result parse_unit_specification(std::string_view text) {
     const std::vector<std::string_view> lines = split_lines(text);
     if (lines[0] != unit_specification_header) {
-        return refuse("line 1 is not " + quoted(unit_specification_header) + std::string(header_cause(text, lines[0])));
+        return refuse(first_line_refusal(text, lines[0]));
     }
 
     // The value line of the first line equal to key, or nothing when the key is absent.
     // A key on the very last line has no value line.
-    std::string missing_value;
+    unit_specification_result missing_value;
     auto value_of = [&](std::string_view key) -> std::optional<std::string_view> {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i] != key) continue;
             if (i + 1 == lines.size()) {
-                if (missing_value.empty())
-                    missing_value = "line " + std::to_string(i + 1) + ": key " + quoted(key) +
-                                    " has no value line";
+                if (missing_value.refusal == unit_refusal::none)
+                    missing_value = {std::nullopt, unit_refusal::no_value_line, i + 1, std::string(key), 0};
                 return std::nullopt;
             }
             return lines[i + 1];
@@ -140,9 +141,8 @@ unit_specification_result parse_unit_specification(std::string_view text) {
         for (std::string_view key : config::timing_keys) is_timing_key = is_timing_key || lines[i] == key;
         if (!is_timing_key) continue;
         if (i + 1 == lines.size()) {
-            if (missing_value.empty())
-                missing_value = "line " + std::to_string(i + 1) + ": key " + quoted(lines[i]) +
-                                " has no value line";
+            if (missing_value.refusal == unit_refusal::none)
+                missing_value = {std::nullopt, unit_refusal::no_value_line, i + 1, std::string(lines[i]), 0};
             break;
         }
         if (timings < unit.p_timing_kmh.size()) unit.p_timing_kmh[timings] = to_real(lines[i + 1]);
@@ -154,16 +154,20 @@ unit_specification_result parse_unit_specification(std::string_view text) {
     if (auto v = value_of(config::lb_on_basetime.key)) unit.lb_on_base_time_ms = to_integer(*v);
     if (auto v = value_of(config::lb_off_basetime.key)) unit.lb_off_base_time_ms = to_integer(*v);
 
-    if (!missing_value.empty()) return refuse(missing_value);
-    if (timings < unit.p_timing_kmh.size())
-        return refuse("only " + std::to_string(timings) +
-                      " of the seven timing keys #P1_TIMING ... #P7_TIMING");
-    return {unit, {}};
+    if (missing_value.refusal != unit_refusal::none) return missing_value;
+    if (timings < unit.p_timing_kmh.size()) {
+        unit_specification_result few = refuse(unit_refusal::too_few_timings);
+        few.timings_found = timings;
+        return few;
+    }
+    unit_specification_result accepted;
+    accepted.parsed = unit;
+    return accepted;
 }
 
 unit_specification_result read_unit_specification(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return refuse("cannot open " + path);
+    if (!file) return refuse(unit_refusal::cannot_open);
     std::ostringstream text;
     text << file.rdbuf();
     return parse_unit_specification(text.str());
