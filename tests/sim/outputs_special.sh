@@ -47,7 +47,10 @@ echo "$out" | grep -q 'read-only.csv: it is read-only' || fail "no reason for th
 sed -e 's/^duration_s = .*/duration_s = 3600/' -e '/^end_m/d' "$scenario" >long.toml
 echo old >limited.csv
 echo old >plot.svg
-out=$( (ulimit -f 6000; exec "$sim" run long.toml --plugin "$plugin" --quiet --trace limited.csv --plot plot.svg) 2>&1)
+# The limit lets the private copy of the plug-in through, not the hour's trace (some 60 MB).
+# (ulimit -f counts 512-byte blocks)
+limit=$(( $(wc -c <"$plugin") / 512 + 12000 ))
+out=$( (ulimit -f $limit; exec "$sim" run long.toml --plugin "$plugin" --quiet --trace limited.csv --plot plot.svg) 2>&1)
 status=$?
 [ $status -eq 2 ] || fail "a failing trace gave status $status"
 echo "$out" | grep -q 'the drive stopped at [0-9.]* s, when an output could not be written; written: the plot (plot.svg) (up to that moment); not written, their old files kept: the trace (limited.csv)' ||
