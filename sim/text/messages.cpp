@@ -191,8 +191,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "{1}:{2}: 走行 {3} にはシナリオに書ける地上子がありません({4})"},
     // every command
     {m::not_a_command,
-     "\"{1}\" is not a command; the commands are run, import, check and indices (korin-sim --help tells more)",
-     "\"{1}\" はコマンドではありません。コマンドは run、import、check、indices です(詳しくは korin-sim --help)"},
+     "\"{1}\" is not a command; the commands are run, replay, import, check and indices (korin-sim --help tells more)",
+     "\"{1}\" はコマンドではありません。コマンドは run、replay、import、check、indices です(詳しくは korin-sim --help)"},
     {m::error_prefix, "korin-sim: ", "korin-sim: "},
 }};
 
