@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "ats_p/ats_p_processor.h"
+#include "sim/host/input_file.h"
 #include "sim/text/number_text.h"
 #include "sim/text/messages.h"
 #include "platform/path_text.h"
@@ -153,6 +154,10 @@ std::string refusal_text(const unit_specification_result& reading, std::string_v
         case unit_refusal::cannot_open: return say(message::refused_cannot_open, {path});
         case unit_refusal::wrong_first_line: return say(message::refused_first_line);
         case unit_refusal::byte_order_mark: return say(message::refused_byte_order_mark);
+        case unit_refusal::empty_file: return say(message::refused_empty_file);
+        case unit_refusal::utf16: return say(message::refused_utf16);
+        case unit_refusal::carriage_returns_alone: return say(message::refused_carriage_returns_alone);
+        case unit_refusal::blanks_around_header: return say(message::refused_blanks_around_header);
         case unit_refusal::no_value_line:
             return say(message::refused_no_value_line, {std::to_string(reading.line), in_quotes(reading.key)});
         case unit_refusal::too_few_timings:
@@ -297,14 +302,16 @@ unit_check_report check_unit_text(std::string_view text) {
 }
 
 int check_unit_specification(const std::filesystem::path& path, bool strict, std::ostream& out) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    // A file that cannot be opened is refused by the reader itself.
-    const unit_check_report report =
-        file ? check_unit_text(text.str()) : unit_check_report{read_unit_specification(path), {}, {}};
-
     const std::string name = platform::path_text(path);
+    // A file that cannot be read is refused, as the plug-in refuses one it cannot open, with
+    // the cause.
+    unit_check_report report;
+    try {
+        report = check_unit_text(read_input(path, "a unit specification", largest_unit_specification_bytes));
+    } catch (const input_error& e) {
+        out << say(message::check_refused, {name}) << "\n  " << e.what() << '\n';
+        return 1;
+    }
     if (!report.reading.parsed) {
         out << say(message::check_refused, {name}) << "\n  " << refusal_text(report.reading, name) << '\n';
     } else {
