@@ -18,7 +18,7 @@
 #include <string>
 
 #include "process_counters.h"
-#include "sim/plugin_loader.h"
+#include "sim/host/plugin_loader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sim/plugin_loader.h"
+#include "sim/host/plugin_loader.h"
 
 namespace korin::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/plugin_loader.h"
+#include "sim/host/plugin_loader.h"
 
 namespace korin::testing {
 

@@ -1,0 +1,27 @@
+// What watches a drive as it runs. The runner tells each observer of every frame, beacon,
+// signal change and protection event as it happens, then once at the end, so that no
+// output (the trace, the plot, the expectations, any output added later) needs the drive
+// kept in memory: a day's drive costs no more memory than a minute's.
+#pragma once
+
+#include "sim/drive/drive_record.h"
+#include "sim/drive/protection_events.h"
+
+namespace korin::sim {
+
+class drive_observer {
+public:
+    virtual ~drive_observer() = default;
+
+    // A beacon handed to the plug-in or a new aspect set, before the frame that shows its effect.
+    virtual void on_beacon(const beacon_event&) {}
+    virtual void on_signal(const signal_event&) {}
+    // Each frame after the plug-in's Elapse, in drive order.
+    virtual void on_frame(const frame_sample&) {}
+    // A protection event, right after the frame it was seen in.
+    virtual void on_event(const protection_event&) {}
+    // Once, after the last frame and the plug-in's Dispose.
+    virtual void on_end() {}
+};
+
+}  // namespace korin::sim

@@ -1,0 +1,132 @@
+// Protection events from the cab's outputs.
+#include "sim/drive/protection_events.h"
+
+#include <charconv>
+#include <cstddef>
+
+#include "vocabulary/signals.h"
+
+namespace korin::sim {
+
+namespace {
+
+template <std::size_t n>
+constexpr std::size_t row_of(const std::array<host_array_row, n>& rows, const signal_def& s) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].signal.name.text() == s.name.text()) return i;
+    return rows.size();
+}
+
+std::int32_t panel_value(const frame_sample& f, const signal_def& s) { return f.panel[row_of(panel::rows, s)]; }
+std::int32_t sound_value(const frame_sample& f, const signal_def& s) { return f.sound[row_of(sound::rows, s)]; }
+
+}  // namespace
+
+const std::vector<std::string_view>& event_kinds() {
+    static const std::vector<std::string_view> kinds{
+        "warning",         "confirmation", "warning_ended",    "service_brake",
+        "emergency_brake", "release",      "alarm",            "alarm_reset",
+        "pattern_approach", "pattern_approach_ended", "self_test", "self_test_ended",
+        "ats_mode",        "power_limited", "power_limit_ended", "signal_passed_at_stop"};
+    return kinds;
+}
+
+const std::vector<std::string_view>& event_sources() {
+    static const std::vector<std::string_view> sources{"ATS-S", "ATS-P", "EB", "ATS mode",
+                                                       "turn-off preventer", "track"};
+    return sources;
+}
+
+void event_detector::add(const frame_sample& frame, std::string kind, std::string by, std::string text) {
+    events_.push_back({frame.time_ms, frame.location_m, frame.speed_kmh, std::move(kind), std::move(by),
+                       std::move(text)});
+}
+
+void event_detector::passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m) {
+    char at[32];
+    const auto end = std::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
+    events_.push_back({time_ms, location_m, speed_kmh, "signal_passed_at_stop", "track",
+                       "signal passed at stop: the train entered the section at " + std::string(at, end) +
+                           " m, aspect 0"});
+}
+
+void event_detector::observe(const frame_sample& f, bool s_held) {
+    const std::int32_t emergency = vehicle_.brake_notches + 1;
+    const std::int32_t mode = panel_value(f, panel::ats_mode);
+
+    // ATS-S: the bell rings while it warns and while it brakes; braking holds the emergency notch.
+    ats_s_state s = ats_s_state::normal;
+    if (mode == 0)
+        s = ats_s_state::off;
+    else if (sound_value(f, sound::ats_s_bell) == -1)
+        s = f.commands.brake == emergency ? ats_s_state::braking : ats_s_state::warning;
+
+    // ATS-P: the failure lamp is lit only in the self-test; the braking lamp otherwise means a brake.
+    const bool self_test = panel_value(f, panel::ats_p_failure) == 1;
+    ats_p_brake p = ats_p_brake::none;
+    if (!self_test && panel_value(f, panel::ats_p_work_brake) == 1) {
+        if (f.driver_brake >= emergency && ats_p_ != ats_p_brake::none)
+            p = ats_p_;  // the driver's emergency notch hides which brake ATS-P applies
+        else
+            p = f.commands.brake >= emergency ? ats_p_brake::emergency : ats_p_brake::service;
+    }
+    const bool approach = panel_value(f, panel::ats_p_incoming_pattern) == 1;
+    const bool alarm = panel_value(f, panel::eb_work) == 1;
+    const bool power_limited = mode == 0 && f.driver_power > 2 && f.commands.power == 2;
+
+    if (first_) {
+        // The start of the drive is reported as it is, except the mode, which starts at 1.
+        ats_s_ = s == ats_s_state::off ? ats_s_state::off : ats_s_state::normal;
+        mode_ = mode;
+        first_ = false;
+    }
+
+    if (mode != mode_) add(f, "ats_mode", "ATS mode", "ATS mode " + std::to_string(mode));
+
+    if (self_test && !self_test_) add(f, "self_test", "ATS-P", "ATS-P self-test (brake notch " +
+                                                          std::to_string(f.commands.brake) + ")");
+    if (!self_test && self_test_) add(f, "self_test_ended", "ATS-P", "ATS-P self-test ended");
+
+    if (s != ats_s_) {
+        if (s == ats_s_state::warning && ats_s_ != ats_s_state::braking)
+            add(f, "warning", "ATS-S", "ATS-S warning: bell and lamp");
+        else if (s == ats_s_state::braking)
+            add(f, "emergency_brake", "ATS-S",
+                alarm_ && !alarm ? "ATS-S emergency brake (EB alarm not answered)" : "ATS-S emergency brake");
+        else if (s == ats_s_state::normal && ats_s_ == ats_s_state::warning)
+            add(f, s_held ? "confirmation" : "warning_ended", "ATS-S",
+                s_held ? "ATS-S warning confirmed" : "ATS-S warning ended");
+        else if (s == ats_s_state::normal && ats_s_ == ats_s_state::braking)
+            add(f, "release", "ATS-S", "ATS-S brake released");
+    }
+
+    if (p != ats_p_) {
+        if (p == ats_p_brake::service)
+            add(f, "service_brake", "ATS-P", "ATS-P service brake (notch " + std::to_string(f.commands.brake) + ")");
+        else if (p == ats_p_brake::emergency)
+            add(f, "emergency_brake", "ATS-P", "ATS-P emergency brake");
+        else
+            add(f, "release", "ATS-P", "ATS-P brake released");
+    }
+    if (approach && !approach_) add(f, "pattern_approach", "ATS-P", "ATS-P pattern approach");
+    if (!approach && approach_) add(f, "pattern_approach_ended", "ATS-P", "ATS-P pattern approach ended");
+
+    if (alarm && !alarm_) add(f, "alarm", "EB", "EB alarm: 60 s without the driver");
+    // An alarm that ends with the ATS-S brake timed out; any other end is the driver's answer.
+    if (!alarm && alarm_ && s != ats_s_state::braking) add(f, "alarm_reset", "EB", "EB alarm reset");
+
+    if (power_limited && !power_limited_)
+        add(f, "power_limited", "turn-off preventer", "power held at notch 2 (ATS mode 0)");
+    if (!power_limited && power_limited_)
+        add(f, "power_limit_ended", "turn-off preventer", "power no longer held");
+
+    ats_s_ = s;
+    self_test_ = self_test;
+    ats_p_ = p;
+    approach_ = approach;
+    alarm_ = alarm;
+    mode_ = mode;
+    power_limited_ = power_limited;
+}
+
+}  // namespace korin::sim

@@ -1,0 +1,58 @@
+// What the protection equipment did, told from what the host sees of it in each frame:
+// the panel, the sounds and the handle commands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/drive/drive_record.h"
+
+namespace korin::sim {
+
+struct protection_event {
+    std::int32_t time_ms = 0;
+    double location_m = 0.0;
+    float speed_kmh = 0.0f;
+    std::string kind;  // one of event_kinds()
+    std::string by;    // "ATS-S", "ATS-P", "EB", "ATS mode", "turn-off preventer", "track"
+    std::string text;  // in words, for the summary
+};
+
+// Every kind an event can have, for expectations to name.
+const std::vector<std::string_view>& event_kinds();
+// Every source an event can name.
+const std::vector<std::string_view>& event_sources();
+
+class event_detector {
+public:
+    explicit event_detector(const host_vehicle_spec& vehicle) : vehicle_(vehicle) {}
+
+    // One frame as the host saw it; s_held says whether the driver held key "S".
+    void observe(const frame_sample& frame, bool s_held);
+
+    // The train entered, at signal_m, a section whose signal shows stop (aspect 0).
+    void passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m);
+
+    const std::vector<protection_event>& events() const { return events_; }
+
+private:
+    enum class ats_s_state { off, normal, warning, braking };
+    enum class ats_p_brake { none, service, emergency };
+
+    void add(const frame_sample& frame, std::string kind, std::string by, std::string text);
+
+    host_vehicle_spec vehicle_;
+    bool first_ = true;
+    ats_s_state ats_s_ = ats_s_state::normal;
+    bool self_test_ = false;
+    ats_p_brake ats_p_ = ats_p_brake::none;
+    bool approach_ = false;
+    bool alarm_ = false;
+    std::int32_t mode_ = 1;
+    bool power_limited_ = false;
+    std::vector<protection_event> events_;
+};
+
+}  // namespace korin::sim

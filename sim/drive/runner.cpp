@@ -1,0 +1,395 @@
+// The host loop, the expectations and the summary.
+#include "sim/drive/runner.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "vocabulary/signals.h"
+#include "sim/text/beacon_text.h"
+#include "sim/text/number_text.h"
+#include "sim/drive/train_model.h"
+
+namespace korin::sim {
+
+namespace {
+
+std::int32_t to_ms(double s) {
+    return static_cast<std::int32_t>(std::llround(std::clamp(s, -2.0e6, 2.0e6) * 1000.0));
+}
+
+std::string key_name(std::int32_t key) { return std::string(key::table[static_cast<std::size_t>(key)].name.text()); }
+
+std::string metres(double m) { return fixed(m, 1) + " m"; }
+
+std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms) {
+    return seconds(time_ms - start_ms) + " s, " + metres(location_m);
+}
+
+// What the driver's action does, in words, for the timeline.
+std::string action_text(const driver_action& a) {
+    std::string text;
+    auto add = [&](const std::string& s) { text += (text.empty() ? "" : ", ") + s; };
+    if (a.doors_closed) add(*a.doors_closed ? "doors closed" : "doors open");
+    if (a.reverser) add("reverser " + std::to_string(*a.reverser));
+    if (a.brake) add("brake " + std::to_string(*a.brake));
+    if (a.power) add("power " + std::to_string(*a.power));
+    if (a.key_up) add("key " + key_name(*a.key_up) + " up");
+    if (a.key_down) add("key " + key_name(*a.key_down) + " down");
+    if (a.press) add("press " + key_name(*a.press));
+    if (a.horn) add("horn");
+    if (text.empty()) text = "waits";
+    if (!a.note.empty()) text += " (" + a.note + ")";
+    return "driver: " + text;
+}
+
+class drive_loop {
+public:
+    drive_loop(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers)
+        : drive_(drive), plugin_(plugin), observers_(observers), model_(drive.train), detector_(drive.train.vehicle) {
+        outcome_.record.name = drive.name;
+        outcome_.record.vehicle = drive.train.vehicle;
+        // A speed reaction waits for the speed to come into its range, not for the start.
+        for (const driver_action& a : drive.actions)
+            if (a.every) reactions_.push_back({&a, 0, triggered(a)});
+    }
+
+    drive_outcome run() {
+        const train_description& train = drive_.train;
+        plugin_.Load();
+        plugin_.SetVehicleSpec(train.vehicle);
+        plugin_.Initialize(0);
+        // The host reports the handles and doors as the train stands before the first frame.
+        time_ms_ = drive_.start_time_ms;
+        last_action_ms_ = time_ms_;
+        driver_ = {train.start_brake, train.start_power, train.start_reverser, 0};
+        plugin_.SetReverser(driver_.reverser);
+        plugin_.SetPower(driver_.power);
+        plugin_.SetBrake(driver_.brake);
+        if (train.doors_closed) plugin_.DoorClose();
+
+        host_handles applied{};
+        double previous_m = model_.location_m();
+        for (std::int64_t frame = 0;; ++frame) {
+            if (frame > 0) {
+                model_.step(applied, drive_.frame_ms / 1000.0);
+                time_ms_ += drive_.frame_ms;
+                pass_beacons(previous_m, model_.location_m());
+            }
+            update_aspect();
+            drive_the_train();
+
+            const host_vehicle_state state = model_.state(time_ms_);
+            const host_handles commands = plugin_.Elapse(state, panel_.data(), sound_.data());
+            applied = apply(commands);
+            record(state, commands);
+            previous_m = model_.location_m();
+
+            if (time_ms_ - drive_.start_time_ms >= drive_.duration_ms) break;
+            if (drive_.end_m && model_.location_m() >= *drive_.end_m) break;
+        }
+        plugin_.Dispose();
+        for (drive_observer* o : observers_) o->on_end();
+
+        // The first action that never came holds back all after it.
+        while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
+        if (next_action_ < drive_.actions.size()) outcome_.actions_not_done.push_back(drive_.actions[next_action_].line);
+        outcome_.events = detector_.events();
+        return std::move(outcome_);
+    }
+
+private:
+    void note(std::string text) {
+        outcome_.notes.push_back({time_ms_, model_.location_m(), std::move(text), 0.0f});
+        ++notes_waiting_for_speed_;
+    }
+
+    void pass_beacons(double from_m, double to_m) {
+        const auto& beacons = drive_.beacons;
+        auto hand_over = [&](const placed_beacon& b) {
+            plugin_.SetBeaconData(b.beacon);
+            const beacon_event passed{time_ms_, model_.location_m(), b.beacon};
+            outcome_.record.beacons.push_back(passed);
+            for (drive_observer* o : observers_) o->on_beacon(passed);
+            note("beacon at " + metres(b.at_m) + ": " + describe_beacon(b.beacon) + " [type " +
+                 std::to_string(b.beacon.type) + ", signal " + std::to_string(b.beacon.signal) + ", distance " +
+                 shortest(b.beacon.distance_m) + " m, optional " + std::to_string(b.beacon.optional) + "]");
+        };
+        if (to_m > from_m) {
+            for (const placed_beacon& b : beacons)
+                if (b.at_m > from_m && b.at_m <= to_m) hand_over(b);
+        } else if (to_m < from_m) {
+            for (auto b = beacons.rbegin(); b != beacons.rend(); ++b)
+                if (b->at_m >= to_m && b->at_m < from_m) hand_over(*b);
+        }
+    }
+
+    void update_aspect() {
+        std::optional<std::size_t> section;
+        for (std::size_t i = 0; i < drive_.sections.size(); ++i)
+            if (drive_.sections[i].from_m <= model_.location_m()) section = i;
+        if (!section) return;
+        // Running forwards into a section whose signal shows stop passes that signal.
+        const signal_section& entered = drive_.sections[*section];
+        if (section_ && *section > *section_ && entered.aspect == 0)
+            detector_.passed_at_stop(time_ms_, model_.location_m(), static_cast<float>(model_.speed_kmh()), entered.from_m);
+        section_ = section;
+        const std::optional<std::int32_t> aspect = entered.aspect;
+        if (aspect == aspect_) return;
+        aspect_ = aspect;
+        plugin_.SetSignal(*aspect);
+        const signal_event changed{time_ms_, model_.location_m(), *aspect};
+        outcome_.record.signals.push_back(changed);
+        for (drive_observer* o : observers_) o->on_signal(changed);
+        note("signal aspect " + std::to_string(*aspect));
+    }
+
+    bool triggered(const driver_action& a) const {
+        const std::int32_t since_start = time_ms_ - drive_.start_time_ms;
+        const double speed = std::fabs(model_.speed_kmh());
+        switch (a.trigger) {
+            case trigger_kind::immediately: return true;
+            case trigger_kind::at_time: return since_start >= to_ms(a.trigger_value);
+            case trigger_kind::at_location: return model_.location_m() >= a.trigger_value;
+            case trigger_kind::after_previous: return time_ms_ - last_action_ms_ >= to_ms(a.trigger_value);
+            case trigger_kind::speed_at_least: return speed >= a.trigger_value;
+            case trigger_kind::speed_at_most: return speed <= a.trigger_value;
+            case trigger_kind::on_event: return event_since(a, events_at_last_action_);
+        }
+        return false;
+    }
+
+    // Whether an event that the action waits for came after the first `from` events.
+    bool event_since(const driver_action& a, std::size_t from) const {
+        const auto& events = detector_.events();
+        for (std::size_t i = from; i < events.size(); ++i)
+            if (events[i].kind == a.event && (a.event_by.empty() || events[i].by == a.event_by)) return true;
+        return false;
+    }
+
+    // The reactions: each done once in a frame in which its trigger came anew, or its
+    // delay after that frame.
+    void react() {
+        for (reaction& r : reactions_) {
+            bool due = false;
+            if (r.action->trigger == trigger_kind::on_event) {
+                due = event_since(*r.action, r.events_seen);
+                r.events_seen = detector_.events().size();
+            } else {
+                const bool inside = triggered(*r.action);
+                due = inside && !r.inside;
+                r.inside = inside;
+            }
+            if (due) delayed_.push_back({time_ms_ + to_ms(r.action->delay_s), r.action});
+        }
+        for (auto d = delayed_.begin(); d != delayed_.end();) {
+            if (time_ms_ >= d->first) {
+                perform(*d->second);
+                d = delayed_.erase(d);
+            } else {
+                ++d;
+            }
+        }
+    }
+
+    // Key releases that are due, then the driver's actions, each waiting for the one before.
+    void drive_the_train() {
+        for (auto r = releases_.begin(); r != releases_.end();) {
+            if (time_ms_ >= r->first) {
+                plugin_.KeyUp(r->second);
+                keys_[static_cast<std::size_t>(r->second)] = false;
+                r = releases_.erase(r);
+            } else {
+                ++r;
+            }
+        }
+        for (;;) {
+            while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
+            if (next_action_ == drive_.actions.size() || !triggered(drive_.actions[next_action_])) break;
+            last_action_ms_ = time_ms_;
+            events_at_last_action_ = detector_.events().size();
+            perform(drive_.actions[next_action_++]);
+        }
+        // After the sequence, so that a reaction has the last word in its frame.
+        react();
+    }
+
+    void perform(const driver_action& a) {
+        note(action_text(a));
+        if (a.doors_closed) *a.doors_closed ? plugin_.DoorClose() : plugin_.DoorOpen();
+        if (a.reverser) plugin_.SetReverser(driver_.reverser = *a.reverser);
+        if (a.brake) plugin_.SetBrake(driver_.brake = *a.brake);
+        if (a.power) plugin_.SetPower(driver_.power = *a.power);
+        if (a.key_up) {
+            plugin_.KeyUp(*a.key_up);
+            keys_[static_cast<std::size_t>(*a.key_up)] = false;
+        }
+        if (a.key_down) {
+            plugin_.KeyDown(*a.key_down);
+            keys_[static_cast<std::size_t>(*a.key_down)] = true;
+        }
+        if (a.press) {
+            plugin_.KeyDown(*a.press);
+            keys_[static_cast<std::size_t>(*a.press)] = true;
+            releases_.emplace_back(time_ms_ + to_ms(a.hold_s), *a.press);
+        }
+        if (a.horn) plugin_.HornBlow(0);
+    }
+
+    // The host this plug-in was made for applies every command, limited to the handles'
+    // range; a strict host refuses one outside it and keeps the driver's handle.
+    host_handles apply(const host_handles& commands) {
+        const host_vehicle_spec& v = drive_.train.vehicle;
+        host_handles applied = commands;
+        applied.brake = std::clamp(commands.brake, 0, v.brake_notches + 1);
+        applied.power = std::clamp(commands.power, 0, v.power_notches);
+        applied.reverser = std::clamp(commands.reverser, -1, 1);
+        check_range(0, "brake", commands.brake, applied.brake, driver_.brake);
+        check_range(1, "power", commands.power, applied.power, driver_.power);
+        check_range(2, "reverser", commands.reverser, applied.reverser, driver_.reverser);
+        return applied;
+    }
+
+    void check_range(std::size_t slot, const char* handle, std::int32_t commanded, std::int32_t applied,
+                     std::int32_t driver) {
+        std::optional<std::size_t>& open = open_warning_[slot];
+        if (commanded == applied) {
+            open.reset();
+            return;
+        }
+        if (open && outcome_.warnings[*open].commanded == commanded) {
+            ++outcome_.warnings[*open].frames;
+            return;
+        }
+        open = outcome_.warnings.size();
+        outcome_.warnings.push_back({time_ms_, model_.location_m(), handle, commanded, applied, driver, 1});
+    }
+
+    void record(const host_vehicle_state& state, const host_handles& commands) {
+        frame_sample s;
+        s.time_ms = state.time_ms;
+        s.location_m = state.location_m;
+        s.speed_kmh = state.speed_kmh;
+        s.commands = commands;
+        s.driver_brake = driver_.brake;
+        s.driver_power = driver_.power;
+        s.driver_reverser = driver_.reverser;
+        for (std::size_t i = 0; i < panel::rows.size(); ++i)
+            s.panel[i] = panel_[static_cast<std::size_t>(panel::rows[i].index)];
+        for (std::size_t i = 0; i < sound::rows.size(); ++i)
+            s.sound[i] = sound_[static_cast<std::size_t>(sound::rows[i].index)];
+        detector_.observe(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
+        if (!outcome_.first_frame) outcome_.first_frame = s;
+        outcome_.last_frame = s;
+        for (; notes_waiting_for_speed_ > 0; --notes_waiting_for_speed_)
+            outcome_.notes[outcome_.notes.size() - notes_waiting_for_speed_].speed_kmh = s.speed_kmh;
+        for (drive_observer* o : observers_) o->on_frame(s);
+        const std::vector<protection_event>& events = detector_.events();
+        for (; events_told_ < events.size(); ++events_told_)
+            for (drive_observer* o : observers_) o->on_event(events[events_told_]);
+    }
+
+    const scenario& drive_;
+    plugin_loader& plugin_;
+    const std::vector<drive_observer*>& observers_;
+    std::size_t notes_waiting_for_speed_ = 0;
+    std::size_t events_told_ = 0;
+    train_model model_;
+    event_detector detector_;
+    drive_outcome outcome_;
+    std::int32_t time_ms_ = 0;
+    host_handles driver_{};
+    std::optional<std::int32_t> aspect_;
+    std::optional<std::size_t> section_;  // the section the train is in
+    std::size_t next_action_ = 0;
+    std::size_t events_at_last_action_ = 0;  // an on_event trigger waits for an event after these
+    struct reaction {
+        const driver_action* action;
+        std::size_t events_seen;
+        bool inside;  // the speed was in the range in the last frame
+    };
+    std::vector<reaction> reactions_;
+    std::vector<std::pair<std::int32_t, const driver_action*>> delayed_;  // due time, reaction
+    std::int32_t last_action_ms_ = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> releases_;  // due time, key
+    std::array<bool, 16> keys_{};
+    std::array<std::optional<std::size_t>, 3> open_warning_{};
+    std::array<std::int32_t, host_array_min_entries> panel_{};
+    std::array<std::int32_t, host_array_min_entries> sound_{};
+};
+
+}  // namespace
+
+drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
+    return drive_loop(drive, plugin, observers).run();
+}
+
+std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome) {
+    expectation_checker checker(drive);
+    for (const frame_sample& f : outcome.record.frames) checker.on_frame(f);
+    for (const protection_event& e : outcome.events) checker.on_event(e);
+    return checker.results();
+}
+
+void write_summary(const scenario& drive, const drive_outcome& outcome,
+                   const std::vector<expectation_result>& results, bool quiet, std::ostream& out) {
+    const std::int32_t start = drive.start_time_ms;
+    if (!quiet) {
+        out << "drive: " << drive.name << " (" << drive.source << ")\n";
+        if (!drive.description.empty()) out << "  " << drive.description << '\n';
+        // Driver, track and protection in the order they happened; at one time the host's
+        // calls come before the frame that shows their effect.
+        struct line {
+            std::int32_t time_ms;
+            int order;
+            double location_m;
+            float speed_kmh;
+            std::string text;
+        };
+        std::vector<line> lines;
+        for (const drive_note& n : outcome.notes) lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, n.text});
+        for (const protection_event& e : outcome.events) lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, e.text});
+        std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
+            return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
+        });
+        out << "\n    time s  location m  speed km/h  what\n";
+        for (const line& l : lines)
+            out << padded(seconds(l.time_ms - start), 10) << padded(fixed(l.location_m, 1), 12)
+                << padded(fixed(l.speed_kmh, 1), 12) << "  " << l.text << '\n';
+        out << '\n';
+    }
+
+    for (const strict_host_warning& w : outcome.warnings) {
+        const host_vehicle_spec& v = drive.train.vehicle;
+        const std::string range = w.handle == "brake"   ? "0 to " + std::to_string(v.brake_notches + 1)
+                                  : w.handle == "power" ? "0 to " + std::to_string(v.power_notches)
+                                                        : "-1 to 1";
+        out << "warning: at " << where(w.time_ms, w.location_m, start) << " the plug-in commanded " << w.handle
+            << ' ' << w.commanded << ", outside " << range << ", for " << w.frames
+            << (w.frames == 1 ? " frame" : " frames") << "; a strict host would reject it and keep the driver's "
+            << w.handle << ' ' << w.driver << "; applied as " << w.applied << '\n';
+    }
+    for (int line : outcome.actions_not_done)
+        out << "warning: " << drive.source << ":" << line << ": this action never happened (its trigger never came), nor any after it\n";
+
+    if (!quiet && outcome.first_frame && outcome.last_frame) {
+        const frame_sample& first = *outcome.first_frame;
+        const frame_sample& last = *outcome.last_frame;
+        out << "distance " << metres(last.location_m - first.location_m) << " in " << seconds(last.time_ms - first.time_ms)
+            << " s; at the end " << fixed(last.speed_kmh, 1) << " km/h at " << metres(last.location_m) << ", brake "
+            << last.commands.brake << " (driver " << last.driver_brake << "), power " << last.commands.power
+            << " (driver " << last.driver_power << "), reverser " << last.commands.reverser << '\n';
+    }
+
+    std::size_t met = 0;
+    for (const expectation_result& r : results) {
+        if (r.met) ++met;
+        if (r.met && quiet) continue;
+        out << (r.met ? "  ok    " : "  FAIL  ") << drive.source << ":" << r.line << ": " << r.what << ": " << r.detail
+            << '\n';
+    }
+    out << drive.name << ": " << met << " of " << results.size() << " expectations met\n";
+}
+
+}  // namespace korin::sim

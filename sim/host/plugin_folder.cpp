@@ -1,0 +1,62 @@
+// The temporary plug-in folder.
+#include "sim/host/plugin_folder.h"
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "vocabulary/unit_parameters.h"
+
+namespace korin::sim {
+
+namespace {
+
+std::filesystem::path new_folder() {
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) throw std::runtime_error("no temporary folder: " + error.message());
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto folder = base / ("korin-sim-" + std::to_string(stamp) + "-" + std::to_string(attempt));
+        if (std::filesystem::create_directory(folder, error)) return folder;
+    }
+    throw std::runtime_error("cannot make a temporary folder in " + base.string());
+}
+
+void write_file(const std::filesystem::path& path, std::string_view text) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+plugin_folder::plugin_folder(const std::filesystem::path& plugin, std::string_view unit_specification,
+                             bool log_present) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(plugin, error))
+        throw std::runtime_error("no plug-in at " + plugin.string() +
+                                 " (give the built korin library with --plugin PATH)");
+    folder_ = new_folder();
+    try {
+        library_ = folder_ / plugin.filename();
+        std::filesystem::copy_file(plugin, library_, error);
+        if (error) throw std::runtime_error("cannot copy the plug-in " + plugin.string() + ": " + error.message());
+        write_file(folder_ / std::string(unit_specification_file_name), unit_specification);
+        if (log_present) write_file(log_file(), "");
+    } catch (...) {
+        std::filesystem::remove_all(folder_, error);
+        throw;
+    }
+}
+
+plugin_folder::~plugin_folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::filesystem::path plugin_folder::log_file() const { return folder_ / "log.txt"; }
+
+}  // namespace korin::sim

@@ -1,0 +1,276 @@
+// The tables come straight from the plug-in's own vocabulary. The Markdown form is the
+// whole of docs/cab.md; a test keeps the committed file equal to it.
+#include "sim/tools/indices.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vocabulary/signals.h"
+#include "sim/text/number_text.h"
+
+namespace korin::sim {
+
+namespace {
+
+// What a cab author needs beyond the name and the meaning: the values an entry takes and
+// the device that writes it (or, for a key, what pressing it does).
+struct cab_note {
+    std::string_view name;
+    std::string_view values;
+    std::string_view written_by;
+};
+
+constexpr std::array panel_notes{
+    cab_note{"ats_s_power", "1 while ATS-S is powered and in its normal state; 0 while it warns or brakes, "
+                            "sleeps (ATS-P in charge in ATS mode 2) or is switched off (ATS mode 0)",
+             "ATS-S unit"},
+    cab_note{"ats_s_work", "1 while ATS-S warns; blinks while ATS-S brakes (0 for 375 ms, 1 for 375 ms)",
+             "ATS-S unit"},
+    cab_note{"ats_p_power", "1 while ATS-P is powered (from the first frame on)", "ATS-P unit"},
+    cab_note{"ats_p_incoming_pattern",
+             "1 while the speed is within 5 km/h of an ATS-P pattern or limit or above it, and while an "
+             "ATS-P stop or emergency brake is latched", "ATS-P unit"},
+    cab_note{"ats_p_release_brake", "always 0 in this version", "ATS-P unit"},
+    cab_note{"ats_p_work_brake", "1 during the 5 s self-test and while ATS-P brakes", "ATS-P unit"},
+    cab_note{"ats_p", "1 in ATS mode 2 while ATS-P is in charge of the train", "ATS-P unit"},
+    cab_note{"ats_p_failure", "1 during the 5 s self-test", "ATS-P unit"},
+    cab_note{"eb_work", "1 while the EB alarm sounds (at most 5 s)", "EB device"},
+    cab_note{"brake_notch_indicator",
+             "the driver's brake notch; 10 while ATS-S brakes and while ATS-P applies the emergency brake; "
+             "the highest service notch during the ATS-P self-test and while ATS-P applies the service "
+             "brake (10 if the handle is in the emergency notch)",
+             "brake handle, then ATS-P unit and ATS-S unit"},
+    cab_note{"tilt_restricted", "1 after C1, until C2", "tilt control"},
+    cab_note{"tilt_controlled", "1 after C2 and after every start of the train, until C1", "tilt control"},
+    cab_note{"anti_snow_brake", "1 after L, until K", "anti-snow brake"},
+    cab_note{"ats_mode", "0, 1 or 2; 1 after every start of the train", "ATS mode selector"},
+    cab_note{"sap", "1 while the straight-air-pipe pressure is above 0 and the same as in the last frame",
+             "brake handle"},
+    cab_note{"spp", "0", "nothing"},
+    cab_note{"unit1", "1 while the unit's chopper runs", "traction unit 1"},
+    cab_note{"unit2", "1 while the unit's chopper runs", "traction unit 2"},
+    cab_note{"unit3", "1 while the unit's chopper runs", "traction unit 3"},
+    cab_note{"unit4", "1 while the unit's chopper runs", "traction unit 4"},
+    cab_note{"unit5", "1 while the unit's chopper runs", "traction unit 5"},
+    cab_note{"unit6", "1 while the unit's chopper runs", "traction unit 6"},
+    cab_note{"321_bc_pressure",
+             "the brake-cylinder pressure (in the host's unit), rounded down to a multiple of 3",
+             "brake-cylinder gauge"},
+    cab_note{"ats_warning",
+             "1 from an ATS-S release with B1 while the train moves until the train has stood still", "ATS-S unit"},
+    cab_note{"eb_working", "0", "nothing"},
+    cab_note{"electric_brake",
+             "1 while the electric brake regenerates (brake in the electric range, motor current -100 A or "
+             "below, the choppers running)",
+             "traction units"},
+};
+
+constexpr std::array sound_notes{
+    cab_note{"ats_s_bell", "-1 while ATS-S warns or brakes, and while the turn-off preventer holds the power notch",
+             "ATS-S unit, ATS turn-off preventer"},
+    cab_note{"ats_s_chime", "-1 from a warning (also the 100 ms check at power-up) until A1 is pressed in the normal "
+             "state, or until the brake release",
+             "ATS-S unit"},
+    cab_note{"ats_p_bell",
+             "1 at power-up and at every start and end of a pattern approach and of an ATS-P brake application",
+             "ATS-P unit"},
+    cab_note{"eb_alarm", "-1 while the EB alarm sounds (at most 5 s)", "EB device"},
+    cab_note{"ats_p_create_pattern_chime", "2 (never played in this version)", "ATS-P unit"},
+    cab_note{"spp", "-10000", "nothing"},
+    cab_note{"spp2", "-10000", "nothing"},
+    cab_note{"ats_chime_l", "1 at each left strike while the ATS-S chime runs (sides change every 300 ms)",
+             "ATS-S unit"},
+    cab_note{"ats_chime_r", "1 at each right strike while the ATS-S chime runs", "ATS-S unit"},
+    cab_note{"ats_p_chime", "-1 while ATS-P shows a pattern approach (lamp 3)", "ATS-P unit"},
+    cab_note{"cooler_fan",
+             "-1 in every frame when the train was loaded in the cooler season (July to September; May, June "
+             "and October from 08:00 to 22:59)",
+             "cooler fan"},
+    cab_note{"chopper", "-1 while the choppers run", "traction units"},
+    cab_note{"lb_turn_on", "1 when a line breaker closes", "traction units"},
+    cab_note{"lb_turn_off", "1 when a line breaker opens (also once at the start)", "traction units"},
+    cab_note{"brake_eb_to_service", "1 when the brake handle leaves the emergency notch", "brake handle"},
+    cab_note{"brake_service",
+             "1 when the brake handle moves towards release within the service notches, or from notch 2 or "
+             "higher to release",
+             "brake handle"},
+    cab_note{"brake_service_to_off", "1 when the brake handle moves from notch 1 to release", "brake handle"},
+    cab_note{"bm_on", "1 when the reverser leaves neutral with the blower stopped", "traction unit 1"},
+    cab_note{"bm_off", "1 three minutes after the reverser went to neutral", "traction unit 1"},
+    cab_note{"bm_loop", "-1 from 4.2 s after the blower starts until it stops", "traction unit 1"},
+};
+
+constexpr std::array key_notes{
+    cab_note{"S", "hold during an ATS-S warning with the brake at or above the ATS notch and power off: "
+                  "confirms the warning",
+             ""},
+    cab_note{"A1", "press when ATS-S is in its normal state: stops the chime", ""},
+    cab_note{"A2", "nothing", ""},
+    cab_note{"B1", "ATS-S braking: releases with the brake handle in the emergency notch. ATS-P: with power "
+                   "off, releases a stop-pattern brake at the highest service notch, every ATS-P brake at the "
+                   "emergency notch",
+             ""},
+    cab_note{"B2", "restarts the EB device's 60 s and silences its alarm", ""},
+    cab_note{"C1", "restricted tilt (lamp 31)", ""},
+    cab_note{"C2", "controlled tilt (lamp 32)", ""},
+    cab_note{"D", "nothing", ""},
+    cab_note{"E", "ATS mode 0: ATS-S and the EB device off, ATS-P limits to 30 km/h, the turn-off preventer "
+                  "limits power to notch 2",
+             ""},
+    cab_note{"F", "ATS mode 1: ATS-S and ATS-P both in service (the mode after every start)", ""},
+    cab_note{"G", "ATS mode 2: ATS-P takes over; ATS-S sleeps while ATS-P is in charge", ""},
+    cab_note{"H", "nothing", ""},
+    cab_note{"I", "nothing", ""},
+    cab_note{"J", "nothing", ""},
+    cab_note{"K", "anti-snow brake off", ""},
+    cab_note{"L", "anti-snow brake on (lamp 33)", ""},
+};
+
+template <std::size_t n>
+constexpr const cab_note* find_note(const std::array<cab_note, n>& notes, std::string_view name) {
+    for (const cab_note& note : notes)
+        if (note.name == name) return &note;
+    return nullptr;
+}
+
+// Every row of the plug-in's tables has its note, and no note is left over: a signal or
+// key added to the vocabulary fails the build here until it is described.
+template <std::size_t rows, std::size_t notes>
+constexpr bool described(const std::array<host_array_row, rows>& table, const std::array<cab_note, notes>& n) {
+    for (const host_array_row& row : table)
+        if (find_note(n, row.signal.name.text()) == nullptr) return false;
+    for (const cab_note& note : n) {
+        bool used = false;
+        for (const host_array_row& row : table) used = used || row.signal.name.text() == note.name;
+        if (!used) return false;
+    }
+    return true;
+}
+static_assert(described(panel::rows, panel_notes), "every panel entry needs its note in sim/tools/indices.cpp");
+static_assert(described(sound::rows, sound_notes), "every sound entry needs its note in sim/tools/indices.cpp");
+static_assert(key_notes.size() == key::table.size(), "every cab key needs its note in sim/tools/indices.cpp");
+constexpr bool keys_described() {
+    for (std::size_t i = 0; i < key::table.size(); ++i)
+        if (key_notes[i].name != key::table[i].name.text()) return false;
+    return true;
+}
+static_assert(keys_described(), "the key notes follow the key numbers");
+
+using table = std::vector<std::vector<std::string>>;
+
+void write_table(std::ostream& out, const std::string& title, const table& rows, bool markdown) {
+    if (markdown) {
+        out << "## " << title << "\n\n";
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            out << '|';
+            for (const std::string& cell : rows[r]) out << ' ' << cell << " |";
+            out << '\n';
+            if (r == 0) {
+                out << '|';
+                for (std::size_t c = 0; c < rows[r].size(); ++c) out << "---|";
+                out << '\n';
+            }
+        }
+        out << '\n';
+        return;
+    }
+    out << title << "\n";
+    std::vector<std::size_t> width(rows.front().size(), 0);
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+    for (const auto& row : rows) {
+        std::string line = " ";
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            // Numbers right-aligned, words left-aligned; the last column is not padded.
+            const bool number = c == 0 || (c == 2 && rows.front().size() == 4);
+            const std::string& cell = row[c];
+            if (c + 1 == row.size())
+                line += " " + cell;
+            else if (number)
+                line += " " + padded(cell, width[c]);
+            else
+                line += " " + cell + std::string(width[c] - cell.size(), ' ');
+        }
+        out << line << '\n';
+    }
+    out << '\n';
+}
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// The terminal form keeps four columns; the Markdown form adds the values and the writer.
+template <std::size_t n, std::size_t m>
+table array_rows(const std::array<host_array_row, n>& rows, const std::array<cab_note, m>& notes, bool markdown) {
+    table t{{"index", "name", "default", "what drives it"}};
+    if (markdown) t = {{"index", "name", "default", "meaning", "values", "written by"}};
+    for (const host_array_row& row : rows) {
+        std::vector<std::string> cells{std::to_string(row.index), quoted(row.signal.name.text()),
+                                       shortest(row.signal.default_value), std::string(row.signal.meaning)};
+        if (markdown) {
+            const cab_note* note = find_note(notes, row.signal.name.text());
+            cells.emplace_back(note->values);
+            cells.emplace_back(note->written_by);
+        }
+        t.push_back(std::move(cells));
+    }
+    return t;
+}
+
+constexpr std::string_view document_head =
+    "# The cab: panel, sound and key indices\n"
+    "\n"
+    "Generated by `korin-sim indices --markdown` from the plug-in's own tables\n"
+    "(`src/vocabulary/signals.h`, with the notes in `sim/tools/indices.cpp`); a test keeps this file equal\n"
+    "to that output. Do not edit it: change the tables and run\n"
+    "`build/linux/korin-sim indices --markdown > docs/cab.md`.\n"
+    "\n"
+    "In every frame korin writes each index listed below into the host's panel and sound\n"
+    "arrays, and no other index: an index that is not listed keeps what the host or another\n"
+    "plug-in put there. Every value is a whole number (korin truncates toward zero). Lamps are\n"
+    "lit at 1 and dark at 0. A continuous sound plays in each frame that carries -1 and stops\n"
+    "at -10000; a one-shot sound starts from its beginning in the frame that carries 1, and 2\n"
+    "leaves it playing to its end. Point your cab's panel and sound definitions at these\n"
+    "indices; [the manual](manual.md) tells when each device lights and sounds them.\n"
+    "\n";
+
+}  // namespace
+
+cab_entry_note panel_note(std::string_view name) {
+    const cab_note* note = find_note(panel_notes, name);
+    return note != nullptr ? cab_entry_note{note->values, note->written_by} : cab_entry_note{};
+}
+
+cab_entry_note sound_note(std::string_view name) {
+    const cab_note* note = find_note(sound_notes, name);
+    return note != nullptr ? cab_entry_note{note->values, note->written_by} : cab_entry_note{};
+}
+
+void write_indices(std::ostream& out, bool markdown) {
+    if (markdown) out << document_head;
+    write_table(out, "Panel array (" + std::to_string(panel::rows.size()) + " entries, written in every frame)",
+                array_rows(panel::rows, panel_notes, markdown), markdown);
+    if (markdown)
+        out << "\"unit1\", \"unit3\" and \"unit4\" each feed two panel indices. Indices 8 and 9 and every index\n"
+               "not listed are never written.\n\n";
+    write_table(out, "Sound array (" + std::to_string(sound::rows.size()) + " entries, written in every frame)",
+                array_rows(sound::rows, sound_notes, markdown), markdown);
+    out << "Sound values: " << shortest(sound_value::silent) << " silent, " << shortest(sound_value::continuous)
+        << " continuous, " << shortest(sound_value::play_once) << " play once, " << shortest(sound_value::no_change)
+        << " no change.\n\n";
+    table keys{{"key number", "key", "used for"}};
+    if (markdown) keys = {{"key number", "key", "used for", "what it does"}};
+    for (std::size_t i = 0; i < key::table.size(); ++i) {
+        std::vector<std::string> cells{std::to_string(i), quoted(key::table[i].name.text()),
+                                       std::string(key::table[i].meaning)};
+        if (markdown) cells.emplace_back(key_notes[i].values);
+        keys.push_back(std::move(cells));
+    }
+    write_table(out, "Cab keys (the host's key numbers)", keys, markdown);
+    if (markdown)
+        out << "Assign these key numbers to the host's cab keys; a key counts as held from the host's key-down\n"
+               "to its key-up, and a press and release between two frames is not seen.\n";
+}
+
+}  // namespace korin::sim
