@@ -46,7 +46,7 @@ BENCHMARK(key_down_up);
 
 void panel_lookup(benchmark::State& bench) {
     korin::signal_map map;
-    korin::insert_table(map, korin::panel::table);
+    korin::insert_table(map, korin::entries_of(korin::panel::table));
     double value = 0.0;
     for (auto _ : bench) {
         map.read(korin::panel::electric_brake.name, value);

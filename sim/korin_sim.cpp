@@ -36,6 +36,8 @@
 #include "sim/drive/scenario.h"
 #include "sim/output/trace_csv.h"
 #include "sim/tools/unit_check.h"
+#include "sim/text/messages.h"
+#include "platform/user_interface.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ bool inside_plugin = false;
 std::vector<streamed_output>* outputs_of_the_drive = nullptr;
 void plugin_ended_process() {
     if (!inside_plugin) return;
-    std::cerr << "korin-sim: the plug-in ended the process during the drive\n";
+    std::cerr << "korin-sim: " << korin::sim::say(korin::sim::message::plugin_ended_process) << '\n';
     // No destructor runs from here: the unfinished outputs are removed by hand.
     if (outputs_of_the_drive != nullptr)
         for (streamed_output& o : *outputs_of_the_drive)
@@ -87,10 +89,12 @@ void print_unit_diagnostics(const korin::sim::scenario& drive, bool quiet) {
     for (const auto& d : report.diagnostics) {
         if (quiet && !d.warning) continue;
         if (first)
-            std::cout << "unit specification, " << drive.train.unit_specification_from
-                      << (drive.train.unit_specification_line > 0 ? " (lines counted from the start of the inline text)"
-                                                                   : "")
-                      << ":\n";
+            std::cout << korin::sim::say(korin::sim::message::unit_heading,
+                                          {drive.train.unit_specification_from +
+                                           (drive.train.unit_specification_line > 0
+                                                ? korin::sim::say(korin::sim::message::inline_lines)
+                                                : std::string())})
+                      << '\n';
         first = false;
         std::cout << "  " << korin::sim::diagnostic_text(d) << '\n';
     }
@@ -117,7 +121,7 @@ int import_log(const import_options& options) {
     using namespace korin::sim;
     std::ifstream in(options.log, std::ios::binary);
     if (!in) {
-        std::cerr << "korin-sim: " << options.log << ": cannot open the beacon log\n";
+        std::cerr << "korin-sim: " << say(message::cannot_open_log, {options.log}) << '\n';
         return status_failed;
     }
     std::ostringstream text;
@@ -134,10 +138,10 @@ int import_log(const import_options& options) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_failed;
     }
-    for (const std::string& n : imported.notes) std::cerr << "note: " << n << '\n';
+    for (const std::string& n : imported.notes) std::cerr << say(message::import_note, {n}) << '\n';
     std::error_code same_error;
     if (!options.out.empty() && std::filesystem::equivalent(options.out, options.log, same_error)) {
-        std::cerr << "korin-sim: " << options.out << " is the beacon log itself; write the scenario elsewhere\n";
+        std::cerr << "korin-sim: " << say(message::out_is_log, {options.out}) << '\n';
         return status_error;
     }
     if (options.out.empty()) {
@@ -148,10 +152,10 @@ int import_log(const import_options& options) {
     out << imported.text;
     out.close();
     if (!out) {
-        std::cerr << "korin-sim: cannot write " << options.out << '\n';
+        std::cerr << "korin-sim: " << say(message::cannot_write, {options.out}) << '\n';
         return status_error;
     }
-    std::cout << "wrote " << options.out << "; run it with: korin-sim run " << options.out << '\n';
+    std::cout << say(message::wrote_scenario, {options.out}) << '\n';
     return 0;
 }
 
@@ -202,20 +206,23 @@ int run(const run_options& options) {
     // The plug-in would end the host process on a unit specification it refuses.
     const auto unit = korin::parse_unit_specification(drive.train.unit_specification);
     if (!unit.parsed) {
-        std::cerr << "korin-sim: " << drive.train.unit_specification_from
-                  << ": the unit specification would make the plug-in end the host process with "
-                     "\"occured general error..\": "
-                  << unit.diagnostic
-                  << (drive.train.unit_specification_line > 0 && unit.diagnostic.find("line ") != std::string::npos
-                          ? " (lines counted from the start of the inline text)"
-                          : "")
+        // Line numbers of inline text count from its start.
+        const bool names_a_line = unit.refusal == korin::unit_refusal::wrong_first_line ||
+                                  unit.refusal == korin::unit_refusal::byte_order_mark ||
+                                  unit.refusal == korin::unit_refusal::no_value_line;
+        std::cerr << "korin-sim: "
+                  << say(message::run_refused_unit,
+                          {drive.train.unit_specification_from,
+                           refusal_text(unit, drive.train.unit_specification_from) +
+                               (drive.train.unit_specification_line > 0 && names_a_line ? say(message::inline_lines)
+                                                                                        : std::string())})
                   << '\n';
         return status_error;
     }
     print_unit_diagnostics(drive, options.quiet);
 
     if (options.plugin_given && options.plugin.empty()) {
-        std::cerr << "korin-sim: --plugin needs the path of the plug-in to load\n";
+        std::cerr << "korin-sim: " << say(message::plugin_needs_path) << '\n';
         return status_error;
     }
     std::filesystem::path plugin = options.plugin;
@@ -288,7 +295,7 @@ int run(const run_options& options) {
         if (!options.quiet) {
             std::ostringstream version;
             version << std::hex << loaded.GetPluginVersion();
-            std::cout << "plug-in: " << plugin.string() << " (interface version 0x" << version.str() << ")\n";
+            std::cout << say(message::plugin_loaded, {plugin.string(), version.str()}) << '\n';
         }
         inside_plugin = true;
         outputs_of_the_drive = &outputs;
@@ -325,10 +332,22 @@ int run(const run_options& options) {
 
 int main(int argc, char** argv) {
     std::atexit(plugin_ended_process);
+    korin::platform::show_utf8_on_console();
+    // The user's language, unless --lang says otherwise (read before the parser, so that
+    // its own mistakes are told in it too).
+    korin::sim::choose_language(korin::sim::language_of_user(korin::platform::user_interface_language()));
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "--lang")
+            if (const auto chosen = korin::sim::language_named(argv[i + 1])) korin::sim::choose_language(*chosen);
 
     CLI::App app{"Runs the korin plug-in as the host train simulator does, on a scripted drive.", "korin-sim"};
     app.require_subcommand(1);
     app.set_version_flag("--version", version_text(), "Print the korin version and the host interface version");
+    std::string language_option;
+    app.add_option("--lang", language_option,
+                   "The language of korin-sim's messages and of indices: en or ja (default: the user's language)")
+        ->check(CLI::IsMember({"en", "ja"}));
+    app.fallthrough();
 
     run_options options;
     CLI::App* run_command = app.add_subcommand(
@@ -366,8 +385,7 @@ int main(int argc, char** argv) {
 
     // A word that is no command is named, instead of the parser's "a subcommand is required".
     if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* c) { return c->check_name(argv[1]); }).empty()) {
-        std::cerr << "korin-sim: \"" << argv[1] << "\" is not a command; the commands are run, import, check and indices "
-                     "(korin-sim --help tells more)\n";
+        std::cerr << "korin-sim: " << korin::sim::say(korin::sim::message::not_a_command, {argv[1]}) << '\n';
         return status_error;
     }
     try {
@@ -384,7 +402,7 @@ int main(int argc, char** argv) {
         if (*check_command) {
             std::error_code error;
             if (std::filesystem::is_directory(check_file, error)) {
-                std::cerr << "korin-sim: " << check_file << " is a folder; give the unit specification file in it\n";
+                std::cerr << "korin-sim: " << korin::sim::say(korin::sim::message::check_folder, {check_file}) << '\n';
                 return status_error;
             }
             return korin::sim::check_unit_specification(check_file, strict, std::cout);

@@ -10,6 +10,7 @@
 #include "sim/text/beacon_text.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/train_model.h"
+#include "sim/text/messages.h"
 
 namespace korin::sim {
 
@@ -336,7 +337,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
                    const std::vector<expectation_result>& results, bool quiet, std::ostream& out) {
     const std::int32_t start = drive.start_time_ms;
     if (!quiet) {
-        out << "drive: " << drive.name << " (" << drive.source << ")\n";
+        out << say(message::drive_heading, {drive.name, drive.source}) << '\n';
         if (!drive.description.empty()) out << "  " << drive.description << '\n';
         // Driver, track and protection in the order they happened; at one time the host's
         // calls come before the frame that shows their effect.
@@ -353,7 +354,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
             return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
         });
-        out << "\n    time s  location m  speed km/h  what\n";
+        out << '\n' << say(message::timeline_heading) << '\n';
         for (const line& l : lines)
             out << padded(seconds(l.time_ms - start), 10) << padded(fixed(l.location_m, 1), 12)
                 << padded(fixed(l.speed_kmh, 1), 12) << "  " << l.text << '\n';
@@ -362,34 +363,40 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
 
     for (const strict_host_warning& w : outcome.warnings) {
         const host_vehicle_spec& v = drive.train.vehicle;
-        const std::string range = w.handle == "brake"   ? "0 to " + std::to_string(v.brake_notches + 1)
-                                  : w.handle == "power" ? "0 to " + std::to_string(v.power_notches)
-                                                        : "-1 to 1";
-        out << "warning: at " << where(w.time_ms, w.location_m, start) << " the plug-in commanded " << w.handle
-            << ' ' << w.commanded << ", outside " << range << ", for " << w.frames
-            << (w.frames == 1 ? " frame" : " frames") << "; a strict host would reject it and keep the driver's "
-            << w.handle << ' ' << w.driver << "; applied as " << w.applied << '\n';
+        const std::string range =
+            say(message::value_range, {w.handle == "reverser" ? "-1" : "0",
+                                        w.handle == "brake"   ? std::to_string(v.brake_notches + 1)
+                                        : w.handle == "power" ? std::to_string(v.power_notches)
+                                                              : "1"});
+        out << say(message::warning_prefix)
+            << say(w.frames == 1 ? message::host_warning : message::host_warning_frames,
+                    {where(w.time_ms, w.location_m, start), w.handle, std::to_string(w.commanded), range,
+                     std::to_string(w.frames), std::to_string(w.driver), std::to_string(w.applied)})
+            << '\n';
     }
     for (int line : outcome.actions_not_done)
-        out << "warning: " << drive.source << ":" << line << ": this action never happened (its trigger never came), nor any after it\n";
+        out << say(message::warning_prefix) << say(message::action_not_done, {drive.source, std::to_string(line)})
+            << '\n';
 
     if (!quiet && outcome.first_frame && outcome.last_frame) {
         const frame_sample& first = *outcome.first_frame;
         const frame_sample& last = *outcome.last_frame;
-        out << "distance " << metres(last.location_m - first.location_m) << " in " << seconds(last.time_ms - first.time_ms)
-            << " s; at the end " << fixed(last.speed_kmh, 1) << " km/h at " << metres(last.location_m) << ", brake "
-            << last.commands.brake << " (driver " << last.driver_brake << "), power " << last.commands.power
-            << " (driver " << last.driver_power << "), reverser " << last.commands.reverser << '\n';
+        out << say(message::drive_end,
+                    {metres(last.location_m - first.location_m), seconds(last.time_ms - first.time_ms),
+                     fixed(last.speed_kmh, 1), metres(last.location_m), std::to_string(last.commands.brake),
+                     std::to_string(last.driver_brake), std::to_string(last.commands.power),
+                     std::to_string(last.driver_power), std::to_string(last.commands.reverser)})
+            << '\n';
     }
 
     std::size_t met = 0;
     for (const expectation_result& r : results) {
         if (r.met) ++met;
         if (r.met && quiet) continue;
-        out << (r.met ? "  ok    " : "  FAIL  ") << drive.source << ":" << r.line << ": " << r.what << ": " << r.detail
+        out << say(r.met ? message::expectation_ok : message::expectation_failed) << drive.source << ":" << r.line << ": " << r.what << ": " << r.detail
             << '\n';
     }
-    out << drive.name << ": " << met << " of " << results.size() << " expectations met\n";
+    out << say(message::expectations_met, {drive.name, std::to_string(met), std::to_string(results.size())}) << '\n';
 }
 
 }  // namespace korin::sim

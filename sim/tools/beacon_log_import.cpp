@@ -2,6 +2,10 @@
 // can change every value.
 #include "sim/tools/beacon_log_import.h"
 
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include "sim/text/beacon_text.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/scenario.h"
+#include "sim/text/messages.h"
 
 namespace korin::sim {
 
@@ -57,7 +62,18 @@ std::string location_range(const logged_run& run) {
 
 // Each beacon once: the train that reverses over a beacon, or creeps to and fro on it,
 // passes it again within a metre of where it first did.
-std::vector<logged_beacon> beacons_once(const logged_run& run, std::vector<std::string>& notes) {
+// A note of the import: the user's language on the terminal, English in the scenario's
+// comments, like the rest of the file.
+struct import_notes {
+    std::vector<std::string> shown;
+    std::vector<std::string> written;
+    void add(message id, std::initializer_list<std::string_view> values) {
+        shown.push_back(say(id, values));
+        written.push_back(say_in(language::english, id, values));
+    }
+};
+
+std::vector<logged_beacon> beacons_once(const logged_run& run, import_notes& notes) {
     std::vector<logged_beacon> kept;
     for (const logged_beacon& b : run.beacons) {
         const auto first = std::find_if(kept.begin(), kept.end(), [&](const logged_beacon& k) {
@@ -67,8 +83,7 @@ std::vector<logged_beacon> beacons_once(const logged_run& run, std::vector<std::
             kept.push_back(b);
             continue;
         }
-        notes.push_back("line " + number(b.line) + ": the beacon of line " + number(first->line) + " again at " +
-                        number(b.location_m) + " m (the train reversed or stood on it): kept once");
+        notes.add(message::beacon_again, {number(b.line), number(first->line), number(b.location_m)});
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const logged_beacon& a, const logged_beacon& b) { return a.location_m < b.location_m; });
@@ -90,7 +105,7 @@ void write_train(std::string& out, double start_m) {
     out += "unit_specification = '''\n" + t.unit_specification + "'''\n";
 }
 
-void write_sections(std::string& out, const std::vector<logged_beacon>& beacons, std::vector<std::string>& notes) {
+void write_sections(std::string& out, const std::vector<logged_beacon>& beacons, import_notes& notes) {
     struct signal_place {
         std::int32_t aspect;
         const logged_beacon* from;
@@ -101,9 +116,8 @@ void write_sections(std::string& out, const std::vector<logged_beacon>& beacons,
         const double at = std::round(beacon_at_m(b) + static_cast<double>(b.beacon.distance_m));
         const auto [place, added] = signals.try_emplace(at, signal_place{b.beacon.signal, &b});
         if (!added && place->second.aspect != b.beacon.signal)
-            notes.push_back("line " + number(b.line) + ": gives signal " + number(b.beacon.signal) + " for the signal at " +
-                            shortest(at) + " m, the beacon of line " + number(place->second.from->line) +
-                            " gives " + number(place->second.aspect) + ": the first is kept");
+            notes.add(message::signal_given_twice, {number(b.line), number(b.beacon.signal), shortest(at),
+                                                    number(place->second.from->line), number(place->second.aspect)});
     }
     out += "\n# The signals, inferred from the beacons that reach them (ATS-S type 0 and ATS-P type 3\n"
            "# with their distance): from each signal on, the aspect its beacons give. The aspect only\n"
@@ -188,22 +202,21 @@ imported_scenario import_beacon_log(const std::vector<logged_run>& runs, const s
                                     const import_options& options) {
     const std::size_t chosen = options.run.value_or(runs.size());
     if (chosen < 1 || chosen > runs.size())
-        throw beacon_log_error(source + ": there is no run " + number(static_cast<std::int64_t>(chosen)) +
-                               "; the log has " + number(static_cast<std::int64_t>(runs.size())) +
-                               (runs.size() == 1 ? " run" : " runs") + " (korin-sim import --list shows them)");
+        throw beacon_log_error(say(runs.size() == 1 ? message::no_such_run_one : message::no_such_run_many,
+                                    {source, number(static_cast<std::int64_t>(chosen)),
+                                     number(static_cast<std::int64_t>(runs.size()))}));
     if (!(options.line_speed_kmh >= 10.0 && options.line_speed_kmh <= 300.0))
-        throw beacon_log_error("the line speed must be from 10 to 300 km/h");
+        throw beacon_log_error(say(message::line_speed_range));
     const logged_run& run = runs[chosen - 1];
     const std::string run_name = "run " + number(static_cast<std::int64_t>(chosen));
     if (run.beacons.empty())
-        throw beacon_log_error(source + ":" + number(run.line) + ": " + run_name +
-                               " has no beacons: the plug-in logs a beacon only when the train passes it moving");
+        throw beacon_log_error(say(message::run_without_beacons,
+                                    {source, number(run.line), number(static_cast<std::int64_t>(chosen))}));
 
     imported_scenario result;
-    if (!run.closed)
-        result.notes.push_back("line " + number(run.line) + ": " + run_name +
-                               " has no closing line: the host had not unloaded the plug-in, or the file was cut");
-    const std::vector<logged_beacon> beacons = beacons_once(run, result.notes);
+    import_notes notes;
+    if (!run.closed) notes.add(message::run_not_closed, {number(run.line), number(static_cast<std::int64_t>(chosen))});
+    const std::vector<logged_beacon> beacons = beacons_once(run, notes);
     const double first_m = beacon_at_m(beacons.front());
     const double last_m = beacon_at_m(beacons.back());
     const double start_m = std::floor(first_m) - 200.0;
@@ -223,13 +236,14 @@ imported_scenario import_beacon_log(const std::vector<logged_run>& runs, const s
     out += "duration_s = " + shortest(duration_s) + "\n";
     out += "end_m = " + shortest(end_m) + "\n";
     write_train(out, start_m);
-    write_sections(out, beacons, result.notes);
+    write_sections(out, beacons, notes);
     write_beacons(out, beacons);
     write_driver(out, beacons, options.line_speed_kmh);
-    if (!result.notes.empty()) {
+    if (!notes.written.empty()) {
         out += "\n# Notes of the import:\n";
-        for (const std::string& n : result.notes) out += "#   " + n + "\n";
+        for (const std::string& n : notes.written) out += "#   " + n + "\n";
     }
+    result.notes = std::move(notes.shown);
     return result;
 }
 

@@ -14,6 +14,7 @@
 
 #include "ats_p/ats_p_processor.h"
 #include "sim/text/number_text.h"
+#include "sim/text/messages.h"
 
 namespace korin::sim {
 
@@ -117,12 +118,9 @@ std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 // it reads as written. Mirrors the reader's conversions.
 std::optional<std::string> zero_reason(std::string_view value, std::string_view key, conversion how) {
     const bool real = how != conversion::whole;
-    if (value.empty()) return "the value line of " + std::string(key) + " is empty; it reads as 0";
-    if (is_key(value))
-        return "the value line of " + std::string(key) + " is the key " + quoted(value) + "; " + std::string(key) +
-               " reads as 0 (the line under a key is always its value)";
-    if (!plain_number(value, real))
-        return quoted(value) + " is not a plain " + (real ? "number" : "whole number") + "; it reads as 0";
+    if (value.empty()) return say(message::value_empty, {key});
+    if (is_key(value)) return say(message::value_is_key, {key, quoted(value)});
+    if (!plain_number(value, real)) return say(real ? message::not_a_number : message::not_a_whole_number, {quoted(value)});
 
     std::string_view s = value;
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -130,23 +128,37 @@ std::optional<std::string> zero_reason(std::string_view value, std::string_view 
     if (!real) {
         std::int32_t whole = 0;
         if (std::from_chars(s.data(), s.data() + s.size(), whole).ec == std::errc::result_out_of_range)
-            return quoted(value) + " is out of range for a whole number (-2147483648 to 2147483647); it reads as 0";
+            return say(message::whole_out_of_range, {quoted(value)});
         return std::nullopt;
     }
     double number = 0.0;
     if (std::from_chars(s.data(), s.data() + s.size(), number, std::chars_format::general).ec ==
         std::errc::result_out_of_range)
-        return quoted(value) + " is out of range for a number; it reads as 0";
+        return say(message::number_out_of_range, {quoted(value)});
     if (how == conversion::single_precision_real) {
         if (number > std::numeric_limits<float>::max())
-            return quoted(value) + " is too large for this key (single precision, at most 3.4e38); it reads as 0";
+            return say(message::too_large_single, {quoted(value)});
         if (number != 0.0 && static_cast<float>(number) == 0.0f)
-            return quoted(value) + " is too small for this key (single precision); it reads as 0";
+            return say(message::too_small_single, {quoted(value)});
     }
     return std::nullopt;
 }
 
 }  // namespace
+
+std::string refusal_text(const unit_specification_result& reading, std::string_view path) {
+    switch (reading.refusal) {
+        case unit_refusal::cannot_open: return say(message::refused_cannot_open, {path});
+        case unit_refusal::wrong_first_line: return say(message::refused_first_line);
+        case unit_refusal::byte_order_mark: return say(message::refused_byte_order_mark);
+        case unit_refusal::no_value_line:
+            return say(message::refused_no_value_line, {std::to_string(reading.line), quoted(reading.key)});
+        case unit_refusal::too_few_timings:
+            return say(message::refused_too_few_timings, {std::to_string(reading.timings_found)});
+        case unit_refusal::none: break;
+    }
+    return {};
+}
 
 std::size_t unit_check_report::warnings() const {
     return static_cast<std::size_t>(
@@ -154,8 +166,8 @@ std::size_t unit_check_report::warnings() const {
 }
 
 std::string diagnostic_text(const unit_diagnostic& d) {
-    return std::string(d.warning ? "warning: " : "note: ") + (d.line > 0 ? "line " + std::to_string(d.line) + ": " : "") +
-           d.text;
+    return say(d.warning ? message::warning_prefix : message::note_prefix) +
+           (d.line > 0 ? say(message::at_line, {std::to_string(d.line)}) : std::string()) + d.text;
 }
 
 unit_check_report check_unit_text(std::string_view text) {
@@ -182,11 +194,11 @@ unit_check_report check_unit_text(std::string_view text) {
         if (auto why = zero_reason(lines[at + 1], key, how)) note(at + 2, *why);
         for (std::size_t i = at + 1; i < lines.size(); ++i)
             if (lines[i] == key)
-                note(i + 1, std::string(key) + " again; only the first, on line " + std::to_string(at + 1) + ", counts");
+                note(i + 1, say(message::key_again, {key, std::to_string(at + 1)}));
         return at + 2;
     };
     auto from = [](std::size_t value_line) {
-        return value_line == 0 ? std::string("default (no key)") : "line " + std::to_string(value_line);
+        return value_line == 0 ? say(message::from_default) : say(message::from_line, {std::to_string(value_line)});
     };
 
     const std::size_t off_speed = single(config::electric_brake_turn_off_speed.key, conversion::single_precision_real);
@@ -198,11 +210,10 @@ unit_check_report check_unit_text(std::string_view text) {
         const double m = unit->p2_max_speed_kmh;
         row(std::string(config::p2_max_speed.key), shortest(m) + " km/h", from(max_speed));
         if (max_speed != 0 && m <= 0.0)
-            warn(max_speed, "a maximum speed of " + shortest(m) + " km/h: ATS-P brakes whenever the train moves");
+            warn(max_speed, say(message::max_speed_zero, {shortest(m)}));
         else if (max_speed != 0 && m <= ats_p_processor::max_speed_release_margin_kmh)
-            warn(max_speed, "a maximum speed of " + shortest(m) +
-                                " km/h: ATS-P brakes as soon as the train is faster, and releases only at a stand");
-        row(std::string(config::eb.key), unit->eb_equipped ? "EB device equipped" : "no EB device", from(eb));
+            warn(max_speed, say(message::max_speed_low, {shortest(m)}));
+        row(std::string(config::eb.key), say(unit->eb_equipped ? message::eb_equipped : message::eb_absent), from(eb));
     }
 
     // The timings go to notches 1 to 7 in file order, whatever the digit in the key.
@@ -210,7 +221,7 @@ unit_check_report check_unit_text(std::string_view text) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!is_timing_key(lines[i])) continue;
         if (timing_lines.size() == config::timing_keys.size()) {
-            note(i + 1, "an eighth or later timing key; ignored");
+            note(i + 1, say(message::eighth_timing));
             continue;
         }
         timing_lines.push_back(i);
@@ -222,25 +233,24 @@ unit_check_report check_unit_text(std::string_view text) {
         const std::string& key = lines[at];
         const std::string n = std::to_string(notch + 1);
         if (key != config::timing_keys[notch]) {
-            const std::string order = key + " gives the timing of notch " + n + ": timings count in file order";
             // What the key named for this notch carries, where it stands among the seven.
             std::optional<std::size_t> named;
             for (std::size_t other = 0; other < timing_lines.size(); ++other)
                 if (!named && lines[timing_lines[other]] == config::timing_keys[notch]) named = other;
             if (!unit || (named && unit->p_timing_kmh[*named] == unit->p_timing_kmh[notch]))
-                note(at + 1, order);
+                note(at + 1, say(message::timing_order, {key, n}));
+            else if (named)
+                warn(at + 1, say(message::timing_order_takes_named,
+                                  {key, n, shortest(unit->p_timing_kmh[notch]), shortest(unit->p_timing_kmh[*named]),
+                                   config::timing_keys[notch]}));
             else
-                warn(at + 1, order + ", so notch " + n + " takes " + shortest(unit->p_timing_kmh[notch]) + " km/h" +
-                                 (named ? ", not the " + shortest(unit->p_timing_kmh[*named]) + " km/h of " +
-                                              std::string(config::timing_keys[notch])
-                                        : std::string()));
+                warn(at + 1, say(message::timing_order_takes, {key, n, shortest(unit->p_timing_kmh[notch])}));
         }
         if (!unit) continue;
         const double timing = unit->p_timing_kmh[notch];
         if (timing < 0.0)
-            note(at + 2, "notch " + n + "'s timing of " + shortest(timing) +
-                             " km/h is below 0: notch progression never acts in notch " + n + ", as with 0");
-        row("notch " + n + " (" + key + ")", shortest(timing) + " km/h", "line " + std::to_string(at + 2));
+            note(at + 2, say(message::timing_below_zero, {n, shortest(timing)}));
+        row(say(message::notch_row, {n, key}), shortest(timing) + " km/h", from(at + 2));
     }
 
     const std::size_t on_notch = single(config::electric_brake_turn_on_notch.key, conversion::whole);
@@ -250,17 +260,13 @@ unit_check_report check_unit_text(std::string_view text) {
         row(std::string(config::electric_brake_turn_on_notch.key), std::to_string(unit->electric_brake_on_notch),
             from(on_notch));
         if (on_notch != 0 && unit->electric_brake_on_notch <= 0)
-            warn(on_notch, "electric-brake turn-on notch " + std::to_string(unit->electric_brake_on_notch) +
-                               ": power is cut even with the brake released, so the train cannot start");
+            warn(on_notch, say(message::on_notch_zero, {std::to_string(unit->electric_brake_on_notch)}));
         row(std::string(config::lb_on_basetime.key), std::to_string(unit->lb_on_base_time_ms) + " ms", from(lb_on));
         if (lb_on != 0 && unit->lb_on_base_time_ms <= 0)
-            warn(lb_on, "a line-breaker closing time of " + std::to_string(unit->lb_on_base_time_ms) +
-                            " ms: the line breakers close the moment power or the electric brake is called for, "
-                            "with no delay");
+            warn(lb_on, say(message::lb_on_zero, {std::to_string(unit->lb_on_base_time_ms)}));
         row(std::string(config::lb_off_basetime.key), std::to_string(unit->lb_off_base_time_ms) + " ms", from(lb_off));
         if (lb_off != 0 && unit->lb_off_base_time_ms <= 0)
-            warn(lb_off, "a line-breaker opening time of " + std::to_string(unit->lb_off_base_time_ms) +
-                             " ms: the line breakers open the moment the call ends, with no delay");
+            warn(lb_off, say(message::lb_off_zero, {std::to_string(unit->lb_off_base_time_ms)}));
     }
 
     // Free text that looks like a key is what the plug-in silently ignores.
@@ -276,12 +282,11 @@ unit_check_report check_unit_text(std::string_view text) {
             if (d < distance) distance = d, nearest = k;
         }
         if (distance == 0)
-            note(i + 1, quoted(lines[i]) + " is not the key " + std::string(nearest) +
-                            " (a key stands alone on its line, upper case); ignored");
+            note(i + 1, say(message::not_the_key, {quoted(lines[i]), nearest}));
         else if (distance <= close_distance)
-            note(i + 1, quoted(lines[i]) + " is not a key; ignored (did you mean " + std::string(nearest) + "?)");
+            note(i + 1, say(message::not_a_key_near, {quoted(lines[i]), nearest}));
         else
-            note(i + 1, quoted(lines[i]) + " is not a key; ignored");
+            note(i + 1, say(message::not_a_key, {quoted(lines[i])}));
     }
 
     std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
@@ -298,20 +303,25 @@ int check_unit_specification(const std::string& path, bool strict, std::ostream&
         file ? check_unit_text(text.str()) : unit_check_report{read_unit_specification(path), {}, {}};
 
     if (!report.reading.parsed) {
-        out << path << ": the plug-in would end the host process with \"occured general error..\":\n  "
-            << report.reading.diagnostic << '\n';
+        out << say(message::check_refused, {path}) << "\n  " << refusal_text(report.reading, path) << '\n';
     } else {
-        out << path << ": the plug-in accepts this file and takes:\n";
+        out << say(message::check_accepted, {path}) << '\n';
+        // Columns by what the terminal shows, so that Japanese labels line up too.
+        auto column = [](const std::string& cell, std::size_t width) {
+            const std::size_t shown = display_width(cell);
+            return cell + std::string(shown < width ? width - shown : 1, ' ');
+        };
         for (const unit_check_row& r : report.rows)
-            out << "  " << r.label << std::string(r.label.size() < 30 ? 30 - r.label.size() : 1, ' ') << r.value
-                << std::string(r.value.size() < 22 ? 22 - r.value.size() : 1, ' ') << r.from << '\n';
+            out << "  " << column(r.label, 30) << column(r.value, 22) << r.from << '\n';
     }
     for (const unit_diagnostic& d : report.diagnostics) out << diagnostic_text(d) << '\n';
 
     if (!report.reading.parsed) return 1;
     const std::size_t warnings = report.warnings();
     if (strict && warnings > 0) {
-        out << "--strict: " << warnings << (warnings == 1 ? " warning fails" : " warnings fail") << " the check\n";
+        out << (warnings == 1 ? say(message::strict_fails_one)
+                              : say(message::strict_fails_many, {std::to_string(warnings)}))
+            << '\n';
         return 1;
     }
     return 0;

@@ -38,6 +38,9 @@ struct unit_check_report {
 // Pure: the report for a file's text.
 unit_check_report check_unit_text(std::string_view text);
 
+// Why the plug-in refuses a file, in the user's language; path names a file it cannot open.
+std::string refusal_text(const unit_specification_result& reading, std::string_view path);
+
 // "note: line 4: ..." or "warning: line 4: ...".
 std::string diagnostic_text(const unit_diagnostic& diagnostic);
 

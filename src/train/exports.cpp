@@ -50,7 +50,7 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
         if (directory.empty()) throw std::runtime_error("plug-in folder unknown");
         const korin::unit_specification_result unit = korin::read_unit_specification(
             directory + std::string(korin::unit_specification_file_name));
-        if (!unit.parsed) throw std::runtime_error(unit.diagnostic);
+        if (!unit.parsed) throw std::runtime_error("unit specification refused");
         train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
     } catch (const std::bad_alloc&) {
         korin::platform::fatal_error(general_error);

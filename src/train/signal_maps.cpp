@@ -31,13 +31,31 @@ constexpr std::array<std::size_t, n> table_positions(const std::array<signal_def
 constexpr auto panel_positions = table_positions(panel::table, panel::rows);
 constexpr auto sound_positions = table_positions(sound::table, sound::rows);
 
+// The rows' names alone: the tables themselves, with their meanings, stay out of the plug-in.
+template <std::size_t n, std::size_t... i>
+constexpr std::array<signal_name, n> names_of(const std::array<host_array_row, n>& rows, std::index_sequence<i...>) {
+    return {rows[i].signal.name...};
+}
+constexpr auto panel_row_names = names_of(panel::rows, std::make_index_sequence<panel::rows.size()>());
+constexpr auto sound_row_names = names_of(sound::rows, std::make_index_sequence<sound::rows.size()>());
+
 template <std::size_t n>
-void check_positions(const signal_map& map, const std::array<host_array_row, n>& rows,
+void check_positions(const signal_map& map, const std::array<signal_name, n>& names,
                      const std::array<std::size_t, n>& positions) {
     for (std::size_t i = 0; i < n; ++i)
-        if (position_of(map, rows[i].signal.name) != positions[i])
-            throw std::logic_error("signal out of its table's order " + std::string(rows[i].signal.name.text()));
+        if (position_of(map, names[i]) != positions[i])
+            throw std::logic_error("signal out of its table's order " + std::string(names[i].text()));
 }
+
+constexpr auto key_entries = entries_of(key::table);
+constexpr auto input_entries = entries_of(input::table);
+constexpr auto switch_entries = entries_of(switches::table);
+constexpr auto power_level_entries = entries_of(power_level::table);
+constexpr auto panel_entries = entries_of(panel::table);
+constexpr auto sound_entries = entries_of(sound::table);
+constexpr signal_name brake_command = input::brake_notch.name;
+constexpr signal_name power_command = input::power_notch.name;
+constexpr signal_name reverser_command = input::reverser_position.name;
 
 template <const auto& rows, const auto& positions, std::size_t... i>
 void write_rows(const signal_map& map, std::int32_t* array, std::index_sequence<i...>) {
@@ -46,17 +64,17 @@ void write_rows(const signal_map& map, std::int32_t* array, std::index_sequence<
 }  // namespace
 
 signal_maps::signal_maps() {
-    insert_table(keys, key::table);
-    insert_table(inputs, input::table);
-    insert_table(switches, switches::table);
-    insert_table(power_levels, power_level::table);
-    insert_table(panel, panel::table);
-    insert_table(sound, sound::table);
-    check_positions(panel, panel::rows, panel_positions);
-    check_positions(sound, sound::rows, sound_positions);
-    brake_position_ = position_of(inputs, input::brake_notch.name);
-    power_position_ = position_of(inputs, input::power_notch.name);
-    reverser_position_ = position_of(inputs, input::reverser_position.name);
+    insert_table(keys, key_entries);
+    insert_table(inputs, input_entries);
+    insert_table(switches, switch_entries);
+    insert_table(power_levels, power_level_entries);
+    insert_table(panel, panel_entries);
+    insert_table(sound, sound_entries);
+    check_positions(panel, panel_row_names, panel_positions);
+    check_positions(sound, sound_row_names, sound_positions);
+    brake_position_ = position_of(inputs, brake_command);
+    power_position_ = position_of(inputs, power_command);
+    reverser_position_ = position_of(inputs, reverser_command);
 }
 
 // The maps hold exactly their tables' names, so whole-map loops are the tables' resets.

@@ -14,18 +14,20 @@ namespace {
 // The six traction units by name, with their line-breaker base times until the
 // train's parameters file replaces them.
 struct unit_build {
-    const signal_def& name;
+    signal_name name;
     std::int32_t lb_on_base_time_ms;
     std::int32_t lb_off_base_time_ms;
 };
-const std::array<unit_build, 6> unit_builds{{{power_level::unit1, 450, 200},
-                                              {power_level::unit2, 400, 200},
-                                              {power_level::unit3, 460, 200},
-                                              {power_level::unit4, 460, 200},
-                                              {power_level::unit5, 415, 200},
-                                              {power_level::unit6, 480, 200}}};
+const std::array<unit_build, 6> unit_builds{{{power_level::unit1.name, 450, 200},
+                                              {power_level::unit2.name, 400, 200},
+                                              {power_level::unit3.name, 460, 200},
+                                              {power_level::unit4.name, 460, 200},
+                                              {power_level::unit5.name, 415, 200},
+                                              {power_level::unit6.name, 480, 200}}};
 
-bool valid_key(std::int32_t key) { return key >= 0 && key < static_cast<std::int32_t>(key::table.size()); }
+// The key names by host key number; the key table's meanings stay out of the plug-in.
+constexpr auto key_entries = entries_of(key::table);
+bool valid_key(std::int32_t key) { return key >= 0 && key < static_cast<std::int32_t>(key_entries.size()); }
 
 }  // namespace
 
@@ -89,7 +91,7 @@ host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t*
     anti_snow_->update(maps_.keys, maps_.panel);
     for (std::size_t i = 0; i < units_.size(); ++i)
         units_[i]->update(maps_.inputs, maps_.unit_bus, maps_.panel, maps_.sound, state.current,
-                          unit_builds[i].name.name, maps_.power_levels);
+                          unit_builds[i].name, maps_.power_levels);
     run_cooler_fan(cooler_season_, maps_.sound);
     show_brake_cylinder_pressure(status_->bc_pressure(), maps_.panel);
 
@@ -113,11 +115,11 @@ void train_system::set_reverser(std::int32_t position) {
 void train_system::horn_blow() { eb_device_->rearm(); }
 
 void train_system::key_down(std::int32_t key) {
-    if (valid_key(key)) maps_.keys.write(key::table[static_cast<std::size_t>(key)].name, key::held);
+    if (valid_key(key)) maps_.keys.write(key_entries[static_cast<std::size_t>(key)].name, key::held);
 }
 
 void train_system::key_up(std::int32_t key) {
-    if (valid_key(key)) maps_.keys.write(key::table[static_cast<std::size_t>(key)].name, key::released);
+    if (valid_key(key)) maps_.keys.write(key_entries[static_cast<std::size_t>(key)].name, key::released);
 }
 
 void train_system::door_open() { status_->door_closed = false; }

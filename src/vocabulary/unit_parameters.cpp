@@ -80,31 +80,30 @@ float to_float32(double value) {
     return static_cast<float>(value);
 }
 
-unit_specification_result refuse(std::string text) { return {std::nullopt, std::move(text)}; }
-
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+unit_specification_result refuse(unit_refusal why) {
+    unit_specification_result result;
+    result.refusal = why;
+    return result;
+}
 
 }  // namespace
 
 unit_specification_result parse_unit_specification(std::string_view text) {
     const std::vector<std::string_view> lines = split_lines(text);
     if (lines[0] != unit_specification_header) {
-        std::string why = "line 1 is not " + quoted(unit_specification_header);
-        if (lines[0].substr(0, 3) == "\xEF\xBB\xBF")
-            why += " (it starts with a byte-order mark; save the file without one)";
-        return refuse(why);
+        return refuse(lines[0].substr(0, 3) == "\xEF\xBB\xBF" ? unit_refusal::byte_order_mark
+                                                             : unit_refusal::wrong_first_line);
     }
 
     // The value line of the first line equal to key, or nothing when the key is absent.
     // A key on the very last line has no value line.
-    std::string missing_value;
+    unit_specification_result missing_value;
     auto value_of = [&](std::string_view key) -> std::optional<std::string_view> {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i] != key) continue;
             if (i + 1 == lines.size()) {
-                if (missing_value.empty())
-                    missing_value = "line " + std::to_string(i + 1) + ": key " + quoted(key) +
-                                    " has no value line";
+                if (missing_value.refusal == unit_refusal::none)
+                    missing_value = {std::nullopt, unit_refusal::no_value_line, i + 1, std::string(key), 0};
                 return std::nullopt;
             }
             return lines[i + 1];
@@ -125,9 +124,8 @@ unit_specification_result parse_unit_specification(std::string_view text) {
         for (std::string_view key : config::timing_keys) is_timing_key = is_timing_key || lines[i] == key;
         if (!is_timing_key) continue;
         if (i + 1 == lines.size()) {
-            if (missing_value.empty())
-                missing_value = "line " + std::to_string(i + 1) + ": key " + quoted(lines[i]) +
-                                " has no value line";
+            if (missing_value.refusal == unit_refusal::none)
+                missing_value = {std::nullopt, unit_refusal::no_value_line, i + 1, std::string(lines[i]), 0};
             break;
         }
         if (timings < unit.p_timing_kmh.size()) unit.p_timing_kmh[timings] = to_real(lines[i + 1]);
@@ -139,16 +137,20 @@ unit_specification_result parse_unit_specification(std::string_view text) {
     if (auto v = value_of(config::lb_on_basetime.key)) unit.lb_on_base_time_ms = to_integer(*v);
     if (auto v = value_of(config::lb_off_basetime.key)) unit.lb_off_base_time_ms = to_integer(*v);
 
-    if (!missing_value.empty()) return refuse(missing_value);
-    if (timings < unit.p_timing_kmh.size())
-        return refuse("only " + std::to_string(timings) +
-                      " of the seven timing keys #P1_TIMING ... #P7_TIMING");
-    return {unit, {}};
+    if (missing_value.refusal != unit_refusal::none) return missing_value;
+    if (timings < unit.p_timing_kmh.size()) {
+        unit_specification_result few = refuse(unit_refusal::too_few_timings);
+        few.timings_found = timings;
+        return few;
+    }
+    unit_specification_result accepted;
+    accepted.parsed = unit;
+    return accepted;
 }
 
 unit_specification_result read_unit_specification(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return refuse("cannot open " + path);
+    if (!file) return refuse(unit_refusal::cannot_open);
     std::ostringstream text;
     text << file.rdbuf();
     return parse_unit_specification(text.str());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,10 +48,23 @@ struct unit_specification {
     std::int32_t lb_off_base_time_ms = 200;
 };
 
-// Either the record or why the file is refused (with the line number where there is one).
+// Why the plug-in refuses a file; korin-sim words it for the author.
+enum class unit_refusal {
+    none,
+    cannot_open,
+    wrong_first_line,
+    byte_order_mark,  // line 1 starts with a UTF-8 byte-order mark
+    no_value_line,    // a key on the very last line
+    too_few_timings,
+};
+
+// Either the record or why the file is refused, with where.
 struct unit_specification_result {
     std::optional<unit_specification> parsed;
-    std::string diagnostic;
+    unit_refusal refusal = unit_refusal::none;
+    std::size_t line = 0;           // no_value_line: the key's line, 1-based
+    std::string key;                // no_value_line: the key
+    std::size_t timings_found = 0;  // too_few_timings
 };
 
 // Pure: the file's text to its record.

@@ -145,7 +145,7 @@ TEST(signal_map, names_with_equal_hash_are_not_confused) {
 // or at run time, does not matter.
 TEST(signal_map, a_name_is_found_by_its_text_wherever_it_is_stored) {
     signal_map built;  // compile-time names, as the train's maps are filled
-    insert_table(built, sound::table);
+    insert_table(built, entries_of(sound::table));
     signal_map made;  // names made at run time
     for (const signal_def& s : sound::table) {
         const std::string gone_after_insert(s.name.text());

@@ -83,7 +83,11 @@ struct file_case {
     std::string name;
     std::string text;
     std::optional<unit_specification> want;  // nothing: refused
-    std::vector<std::string> diagnostic_has = {};
+    // For a refused file: why, and where.
+    unit_refusal refusal = unit_refusal::none;
+    std::size_t line = 0;
+    std::string key = {};
+    std::size_t timings_found = 0;
 };
 
 std::vector<file_case> file_cases() {
@@ -131,24 +135,26 @@ std::vector<file_case> file_cases() {
          file(line(config::lb_off_basetime.key)),
          timed([](unit_specification& s) { s.lb_off_base_time_ms = 0; })},
 
-        {"empty file", "", std::nullopt, {"line 1"}},
-        {"missing header", timings(), std::nullopt, {"line 1", "UNITSPEC1400"}},
-        {"header below a blank line", "\n" + file(), std::nullopt, {"line 1"}},
-        {"header with a trailing blank", "UNITSPEC1400 \n" + timings(), std::nullopt, {"line 1"}},
-        {"lower-case header", "unitspec1400\n" + timings(), std::nullopt, {"line 1"}},
+        {"empty file", "", std::nullopt, unit_refusal::wrong_first_line},
+        {"missing header", timings(), std::nullopt, unit_refusal::wrong_first_line},
+        {"header below a blank line", "\n" + file(), std::nullopt, unit_refusal::wrong_first_line},
+        {"header with a trailing blank", "UNITSPEC1400 \n" + timings(), std::nullopt,
+         unit_refusal::wrong_first_line},
+        {"lower-case header", "unitspec1400\n" + timings(), std::nullopt, unit_refusal::wrong_first_line},
         {"byte-order mark before the header", "\xEF\xBB\xBF" + file(), std::nullopt,
-         {"line 1", "byte-order mark"}},
+         unit_refusal::byte_order_mark},
         {"key on the last line without a final line feed",
          file(std::string(config::lb_on_basetime.key)), std::nullopt,
-         {"line 16", "#LB_ON_BASETIME"}},
+         unit_refusal::no_value_line, 16, "#LB_ON_BASETIME"},
         {"timing key on the last line without a final line feed", file("#P1_TIMING"), std::nullopt,
-         {"line 16", "#P1_TIMING"}},
-        {"no timing keys", header + "some text\n", std::nullopt, {"only 0"}},
+         unit_refusal::no_value_line, 16, "#P1_TIMING"},
+        {"no timing keys", header + "some text\n", std::nullopt, unit_refusal::too_few_timings, 0, "", 0},
         {"header alone without a line feed", std::string(unit_specification_header), std::nullopt,
-         {"only 0"}},
-        {"six timing keys", header + timings(6), std::nullopt, {"only 6"}},
+         unit_refusal::too_few_timings, 0, "", 0},
+        {"six timing keys", header + timings(6), std::nullopt, unit_refusal::too_few_timings, 0, "", 6},
         {"a lower-case seventh timing key does not count",
-         header + timings(6) + entry("#p7_timing", "70"), std::nullopt, {"only 6"}},
+         header + timings(6) + entry("#p7_timing", "70"), std::nullopt,
+         unit_refusal::too_few_timings, 0, "", 6},
     };
 }
 
@@ -158,13 +164,15 @@ TEST_P(unit_file_test, gives_record_or_diagnostic) {
     const file_case& c = GetParam();
     const unit_specification_result result = parse_unit_specification(c.text);
     if (c.want) {
-        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        ASSERT_TRUE(result.parsed.has_value()) << "refused: " << static_cast<int>(result.refusal);
+        EXPECT_EQ(result.refusal, unit_refusal::none);
         expect_record(*result.parsed, *c.want);
     } else {
         EXPECT_FALSE(result.parsed.has_value());
-        for (const std::string& part : c.diagnostic_has)
-            EXPECT_NE(result.diagnostic.find(part), std::string::npos)
-                << "\"" << result.diagnostic << "\" lacks \"" << part << "\"";
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.key, c.key);
+        EXPECT_EQ(result.timings_found, c.timings_found);
     }
 }
 
@@ -198,7 +206,7 @@ TEST(unit_value_test, real_value_is_the_whole_line_as_a_decimal_number) {
     for (const auto& c : cases) {
         SCOPED_TRACE("value line \"" + c.value_line + "\"");
         const auto result = parse_unit_specification(file(entry(config::p2_max_speed.key, c.value_line)));
-        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        ASSERT_TRUE(result.parsed.has_value());
         EXPECT_EQ(result.parsed->p2_max_speed_kmh, c.want);
     }
 }
@@ -211,7 +219,7 @@ TEST(unit_value_test, numbers_beyond_their_range_read_as_zero) {
         SCOPED_TRACE("value line \"" + c.value_line + "\"");
         const auto result =
             parse_unit_specification(file(entry(config::electric_brake_turn_off_speed.key, c.value_line)));
-        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        ASSERT_TRUE(result.parsed.has_value());
         EXPECT_EQ(result.parsed->electric_brake_off_speed_kmh, c.want);
     }
     const value_case<std::int32_t> base_times[] = {
@@ -219,7 +227,7 @@ TEST(unit_value_test, numbers_beyond_their_range_read_as_zero) {
     for (const auto& c : base_times) {
         SCOPED_TRACE("value line \"" + c.value_line + "\"");
         const auto result = parse_unit_specification(file(entry(config::lb_on_basetime.key, c.value_line)));
-        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        ASSERT_TRUE(result.parsed.has_value());
         EXPECT_EQ(result.parsed->lb_on_base_time_ms, c.want);
     }
 }
@@ -233,7 +241,7 @@ TEST(unit_value_test, integer_value_is_the_whole_line_as_a_base_10_integer) {
     for (const auto& c : cases) {
         SCOPED_TRACE("value line \"" + c.value_line + "\"");
         const auto result = parse_unit_specification(file(entry(config::lb_on_basetime.key, c.value_line)));
-        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        ASSERT_TRUE(result.parsed.has_value());
         EXPECT_EQ(result.parsed->lb_on_base_time_ms, c.want);
     }
 }
@@ -246,7 +254,7 @@ TEST(unit_value_test, eb_equipped_only_by_a_nonzero_integer) {
     for (const auto& c : cases) {
         SCOPED_TRACE("value line \"" + c.value_line + "\"");
         const auto result = parse_unit_specification(file(entry(config::eb.key, c.value_line)));
-        ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+        ASSERT_TRUE(result.parsed.has_value());
         EXPECT_EQ(result.parsed->eb_equipped, c.want);
     }
 }
@@ -256,7 +264,7 @@ TEST(unit_value_test, malformed_timing_value_gives_zero_for_its_notch_only) {
     for (std::size_t i = 0; i < 7; ++i)
         text += entry(config::timing_keys[i], i == 2 ? "30 " : std::to_string(10 * (i + 1)));
     const auto result = parse_unit_specification(text);
-    ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+    ASSERT_TRUE(result.parsed.has_value());
     expect_record(*result.parsed, timed([](unit_specification& s) { s.p_timing_kmh[2] = 0.0; }));
 }
 
@@ -269,7 +277,7 @@ TEST(unit_hostile_file_test, ten_megabyte_single_line_is_refused_quickly) {
     const auto result = parse_unit_specification(text);
     const auto elapsed = std::chrono::steady_clock::now() - begin;
     EXPECT_FALSE(result.parsed.has_value());
-    EXPECT_NE(result.diagnostic.find("line 1"), std::string::npos) << result.diagnostic;
+    EXPECT_EQ(result.refusal, unit_refusal::wrong_first_line);
     EXPECT_LT(elapsed, std::chrono::seconds(1));
 }
 
@@ -280,7 +288,8 @@ TEST(unit_hostile_file_test, ten_megabyte_value_line_finishes) {
     const auto result = parse_unit_specification(text);
     const auto elapsed = std::chrono::steady_clock::now() - begin;
     // Refusing or reading it are both fine; hanging is not.
-    EXPECT_LT(elapsed, std::chrono::seconds(1)) << result.diagnostic;
+    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    EXPECT_EQ(result.parsed.has_value(), result.refusal == unit_refusal::none);
 }
 
 TEST(unit_hostile_file_test, nul_and_binary_bytes_never_crash) {
@@ -291,13 +300,13 @@ TEST(unit_hostile_file_test, nul_and_binary_bytes_never_crash) {
     for (const std::string& text : {every_byte, header + every_byte, file(every_byte),
                                     "\0"s, std::string(1000, '\0'), "UNITSPEC1400\0\n"s + timings()}) {
         const auto result = parse_unit_specification(text);
-        EXPECT_TRUE(result.parsed.has_value() || !result.diagnostic.empty());
+        EXPECT_NE(result.parsed.has_value(), result.refusal != unit_refusal::none);
     }
 
     // A NUL makes a line neither the header nor a key.
     EXPECT_FALSE(parse_unit_specification("UNITSPEC1400\0\n"s + timings()).parsed.has_value());
     const auto result = parse_unit_specification(file("#EB\0\n1\n"s));
-    ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+    ASSERT_TRUE(result.parsed.has_value());
     EXPECT_FALSE(result.parsed->eb_equipped);
 }
 
@@ -316,14 +325,14 @@ protected:
 
 TEST_F(unit_file_on_disk_test, crlf_file_reads_like_the_lf_text) {
     const auto result = read_unit_specification(write("crlf", with_crlf(every_key)));
-    ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+    ASSERT_TRUE(result.parsed.has_value());
     expect_record(*result.parsed, every_key_record);
 }
 
 TEST_F(unit_file_on_disk_test, file_is_read_whole_past_nul_bytes) {
     const std::string text = header + "free\0text\n"s + timings() + entry(config::lb_off_basetime.key, "150");
     const auto result = read_unit_specification(write("nul", text));
-    ASSERT_TRUE(result.parsed.has_value()) << result.diagnostic;
+    ASSERT_TRUE(result.parsed.has_value());
     expect_record(*result.parsed, timed([](unit_specification& s) { s.lb_off_base_time_ms = 150; }));
 }
 
@@ -331,7 +340,7 @@ TEST_F(unit_file_on_disk_test, missing_file_is_refused) {
     const std::string path = ::testing::TempDir() + "korin_unit_spec_absent/unit_specification.cfg";
     const auto result = read_unit_specification(path);
     EXPECT_FALSE(result.parsed.has_value());
-    EXPECT_NE(result.diagnostic.find(path), std::string::npos) << result.diagnostic;
+    EXPECT_EQ(result.refusal, unit_refusal::cannot_open);
 }
 
 }  // namespace

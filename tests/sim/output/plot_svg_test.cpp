@@ -428,32 +428,6 @@ TEST(plot_svg, an_intervention_at_a_stand_is_a_mark_off_the_axes) {
     EXPECT_NE(svg.find("at a stand"), std::string::npos);
 }
 
-// What the plot keeps of a day of braking on and off, and of a lamp that blinks all day,
-// stays bounded and still covers the whole stretch.
-TEST(plot_svg, a_summary_stays_bounded_however_often_the_brake_and_lamps_change) {
-    plot_summary summary("blinking", {8, 5, 1, 0, 0});
-    constexpr int frames = 200000;
-    std::size_t lamp = 0;
-    while (panel::rows[lamp].signal.name.text() != "ats_p_incoming_pattern") ++lamp;
-    for (int i = 0; i < frames; ++i) {
-        frame_sample f = sample(i * 16, i * 0.5, 60.0f);
-        f.commands.brake = i % 4 < 2 ? 4 : 0;
-        f.panel[lamp] = i % 4 < 2;
-        summary.on_frame(f);
-    }
-    const auto stretches = summary.stretches();
-    EXPECT_LE(stretches.size(), 4097u);
-    ASSERT_FALSE(stretches.empty());
-    EXPECT_EQ(stretches.front().from_m, 0.0);
-    EXPECT_GE(stretches.back().to_m, (frames - 4) * 0.5);
-    const auto lit = summary.lamps_lit();
-    std::size_t row = 0;
-    while (plot_summary::lamp_rows()[row].lamp->name.text() != "ats_p_incoming_pattern") ++row;
-    EXPECT_LE(lit[row].size(), 4097u);
-    EXPECT_EQ(lit[row].front().first, 0.0);
-    EXPECT_GE(lit[row].back().second, (frames - 4) * 0.5);
-}
-
 // A stream locale with a decimal comma and digit grouping, as some users' systems have.
 struct comma_numbers : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }

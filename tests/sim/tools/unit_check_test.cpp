@@ -127,7 +127,7 @@ TEST(unit_check, tells_each_silent_mistake_and_its_consequence) {
     for (const check_case& c : accepted_cases) {
         SCOPED_TRACE(c.name);
         const unit_check_report report = check_unit_text(c.text);
-        ASSERT_TRUE(report.reading.parsed) << report.reading.diagnostic;
+        ASSERT_TRUE(report.reading.parsed);
         EXPECT_EQ(diagnostics_of(report), c.diagnostics);
     }
 }
