@@ -23,7 +23,9 @@ public:
     // busy: supervising towards four speed patterns, a stop pattern and the maximum
     // speed, the ATS-S chime running, the traction units switching, the EB device
     // watching and the beacon log enabled.
-    explicit bench_train(bool busy) : log_folder_(make_log_folder(busy)), train_(context(log_folder_), latches_) {
+    // recording: a recordings folder beside the log, so that the drive is recorded too.
+    explicit bench_train(bool busy, bool recording = false)
+        : log_folder_(make_log_folder(busy || recording)), train_(context(log_folder_, recording), latches_) {
         unit_specification unit;
         unit.eb_equipped = true;
         unit.p2_max_speed_kmh = 80.0;
@@ -69,13 +71,14 @@ private:
     static std::string make_log_folder(bool busy) {
         if (!busy) return {};
         auto folder = std::filesystem::temp_directory_path() / "korin-bench-log";
-        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(folder / "recordings");
         std::ofstream(folder / "log.txt").close();
         return folder.string() + "/";
     }
-    static load_context context(const std::string& folder) {
+    static load_context context(const std::string& folder, bool recording) {
         load_context c;
         c.library_directory = folder;
+        if (recording) c.recordings_folder = std::filesystem::path(folder) / "recordings";
         return c;
     }
 

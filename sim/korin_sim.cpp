@@ -1,7 +1,8 @@
 // korin-sim: runs the korin plug-in without the train simulator, exactly as the host
 // calls it, on a scripted drive, and says what happened and whether it was expected.
 //
-//   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--report FILE.html] [--log FILE] [--quiet]
+//   korin-sim run [SCENARIO] [--plugin PATH] [--trace FILE.csv] [--plot FILE.svg] [--report FILE.html] [--log FILE] [--record FILE.krec] [--quiet]
+//   korin-sim replay RECORDING [--plugin PATH] [--unit-specification CFG] [--trace FILE.csv] [--plot FILE.svg] [--report FILE.html] [--quiet]
 //   korin-sim import LOG [--run N] [--list] [--speed KMH] [--out FILE]
 //   korin-sim check FILE [--strict]
 //   korin-sim indices [--markdown]
@@ -31,6 +32,10 @@
 #include "sim/host/plugin_folder.h"
 #include "sim/host/plugin_loader.h"
 #include "sim/output/report_html.h"
+#include "train/cooler_season.h"
+#include "platform/platform.h"
+#include "sim/drive/recording_reader.h"
+#include "sim/drive/replay.h"
 #include "platform/program_folder.h"
 #include "sim/drive/runner.h"
 #include "sim/drive/scenario.h"
@@ -190,8 +195,82 @@ struct run_options {
     std::optional<std::string> plot;
     std::optional<std::string> report;
     std::optional<std::string> log;  // keep the beacon log the plug-in wrote
+    std::optional<std::string> record;  // keep the recording the plug-in made
     bool quiet = false;
 };
+
+// The outputs that watch a drive, run or replayed: the trace, the plot and the report.
+std::vector<streamed_output> watching_outputs(const std::optional<std::string>& trace, const std::optional<std::string>& plot,
+                                              const std::optional<std::string>& report_file, report_output*& report) {
+    using namespace korin::sim;
+    std::vector<streamed_output> outputs;
+    if (trace)
+        outputs.push_back({{"the trace", *trace}, [](std::ostream& out, const scenario&) {
+                               return std::make_unique<trace_csv_writer>(out);
+                           }, nullptr, nullptr});
+    if (plot)
+        outputs.push_back({{"the plot", *plot}, [](std::ostream& out, const scenario& d) {
+                               return std::make_unique<plot_output>(out, d);
+                           }, nullptr, nullptr});
+    if (report_file)
+        outputs.push_back({{"the report", *report_file}, [&report](std::ostream& out, const scenario& d) {
+                               auto made = std::make_unique<report_output>(out, d);
+                               report = made.get();
+                               return made;
+                           }, nullptr, nullptr});
+    return outputs;
+}
+
+// A file the plug-in wrote beside itself, kept as an output that watches nothing.
+streamed_output plugin_file_output(const std::string& role, const std::string& path) {
+    return {{role, path}, [](std::ostream&, const korin::sim::scenario&) {
+                return std::make_unique<korin::sim::drive_observer>();
+            }, nullptr, nullptr};
+}
+
+void copy_into(const std::filesystem::path& from, streamed_output& output) {
+    std::ifstream in(from, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string written = text.str();
+    output.file->stream().write(written.data(), static_cast<std::streamsize>(written.size()));
+}
+
+// Every output checked against the inputs and opened, its writer among the observers;
+// false, with the reason told, when one cannot be.
+bool open_outputs(const std::vector<korin::sim::named_file>& inputs, std::vector<streamed_output>& outputs,
+                  const korin::sim::scenario& drive, std::vector<korin::sim::drive_observer*>& observers) {
+    using namespace korin::sim;
+    try {
+        std::vector<named_file> targets;
+        for (const streamed_output& o : outputs) targets.push_back(o.target);
+        refuse_overwriting(inputs, targets);
+        for (streamed_output& o : outputs) {
+            o.file = std::make_unique<output_file>(o.target.path);
+            o.writer = o.make(o.file->stream(), drive);
+            observers.push_back(o.writer.get());
+        }
+    } catch (const output_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return false;
+    }
+    return true;
+}
+
+// Loads the plug-in's private copy, naming the user's file in what goes wrong.
+void load_copy(std::optional<korin::sim::plugin_loader>& loading, const korin::sim::plugin_folder& folder,
+               const std::filesystem::path& plugin) {
+    try {
+        loading.emplace(folder.library().string());
+    } catch (const std::runtime_error& e) {
+        std::string why = e.what();
+        const std::string copy = folder.library().string();
+        for (auto at = why.find(copy); at != std::string::npos; at = why.find(copy, at + 1))
+            why.replace(at, copy.size(), plugin.string());
+        if (why.find(plugin.string()) == std::string::npos) why = plugin.string() + ": " + why;
+        throw std::runtime_error(why);
+    }
+}
 
 int run(const run_options& options) {
     using namespace korin::sim;
@@ -234,63 +313,31 @@ int run(const run_options& options) {
     if (!options.scenario.empty()) inputs.push_back({"the scenario", options.scenario});
     if (!drive.train.unit_specification_file.empty())
         inputs.push_back({"the unit specification file", drive.train.unit_specification_file});
-    std::vector<streamed_output> outputs;
-    if (options.trace)
-        outputs.push_back({{"the trace", *options.trace}, [](std::ostream& out, const scenario&) {
-                               return std::make_unique<trace_csv_writer>(out);
-                           }, nullptr, nullptr});
-    if (options.plot)
-        outputs.push_back({{"the plot", *options.plot}, [](std::ostream& out, const scenario& d) {
-                               return std::make_unique<plot_output>(out, d);
-                           }, nullptr, nullptr});
     report_output* report = nullptr;
-    if (options.report)
-        outputs.push_back({{"the report", *options.report}, [&report](std::ostream& out, const scenario& d) {
-                               auto made = std::make_unique<report_output>(out, d);
-                               report = made.get();
-                               return made;
-                           }, nullptr, nullptr});
-    // The beacon log is the plug-in's own file, copied in once the plug-in has closed it.
+    std::vector<streamed_output> outputs = watching_outputs(options.trace, options.plot, options.report, report);
+    // The beacon log and the recording are the plug-in's own files, copied in once the
+    // plug-in has closed them.
     std::optional<std::size_t> log_output;
     if (options.log) {
         log_output = outputs.size();
-        outputs.push_back({{"the beacon log", *options.log}, [](std::ostream&, const scenario&) {
-                               return std::make_unique<drive_observer>();
-                           }, nullptr, nullptr});
+        outputs.push_back(plugin_file_output("the beacon log", *options.log));
+    }
+    std::optional<std::size_t> record_output;
+    if (options.record) {
+        record_output = outputs.size();
+        outputs.push_back(plugin_file_output("the recording", *options.record));
     }
     std::vector<drive_observer*> observers;
-    try {
-        std::vector<named_file> targets;
-        for (const streamed_output& o : outputs) targets.push_back(o.target);
-        refuse_overwriting(inputs, targets);
-        for (streamed_output& o : outputs) {
-            o.file = std::make_unique<output_file>(o.target.path);
-            o.writer = o.make(o.file->stream(), drive);
-            observers.push_back(o.writer.get());
-        }
-    } catch (const output_error& e) {
-        std::cerr << "korin-sim: " << e.what() << '\n';
-        return status_error;
-    }
+    if (!open_outputs(inputs, outputs, drive, observers)) return status_error;
     expectation_checker expectations(drive);
     observers.push_back(&expectations);
 
     drive_outcome outcome;
     try {
         const plugin_folder folder(plugin, drive.train.unit_specification,
-                                   drive.train.log_present || options.log.has_value());
+                                   drive.train.log_present || options.log.has_value(), options.record.has_value());
         std::optional<plugin_loader> loading;
-        try {
-            loading.emplace(folder.library().string());
-        } catch (const std::runtime_error& e) {
-            // Name the user's file, not the private copy.
-            std::string why = e.what();
-            const std::string copy = folder.library().string();
-            for (auto at = why.find(copy); at != std::string::npos; at = why.find(copy, at + 1))
-                why.replace(at, copy.size(), plugin.string());
-            if (why.find(plugin.string()) == std::string::npos) why = plugin.string() + ": " + why;
-            throw std::runtime_error(why);
-        }
+        load_copy(loading, folder, plugin);
         plugin_loader& loaded = *loading;
         if (!options.quiet) {
             std::ostringstream version;
@@ -301,13 +348,8 @@ int run(const run_options& options) {
         outputs_of_the_drive = &outputs;
         outcome = run_drive(drive, loaded, observers);
         inside_plugin = false;
-        if (log_output) {
-            std::ifstream log(folder.log_file(), std::ios::binary);
-            std::ostringstream text;
-            text << log.rdbuf();
-            const std::string written = text.str();
-            outputs[*log_output].file->stream().write(written.data(), static_cast<std::streamsize>(written.size()));
-        }
+        if (log_output) copy_into(folder.log_file(), outputs[*log_output]);
+        if (record_output) copy_into(folder.recording_file(), outputs[*record_output]);
     } catch (const std::exception& e) {
         inside_plugin = false;
         std::cerr << "korin-sim: " << e.what() << '\n';
@@ -326,6 +368,143 @@ int run(const run_options& options) {
     for (const auto& r : results)
         if (!r.met) return status_failed;
     return 0;
+}
+
+struct replay_cli {
+    std::string recording;
+    std::string plugin;
+    bool plugin_given = false;
+    std::optional<std::string> unit_specification;  // instead of the recorded file
+    std::optional<std::string> trace;
+    std::optional<std::string> plot;
+    std::optional<std::string> report;
+    bool quiet = false;
+};
+
+std::string date_time(const korin::platform::local_date_time& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return text;
+}
+
+// Exit status: 0 every result agrees, 1 one differs, 2 the replay cannot run.
+int replay(const replay_cli& options) {
+    using namespace korin::sim;
+    std::ifstream in(options.recording, std::ios::binary);
+    if (!in) {
+        std::cerr << "korin-sim: " << options.recording << ": cannot open the recording\n";
+        return status_error;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::optional<recording_reader> reading;
+    try {
+        reading.emplace(bytes.str(), options.recording);
+    } catch (const recording_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
+    recording_reader& recording = *reading;
+    const recording_head& head = recording.head();
+    if (!recording.vehicle_spec()) {
+        std::cerr << "korin-sim: " << options.recording << ": the recording ends before the host's SetVehicleSpec; nothing to replay\n";
+        return status_error;
+    }
+
+    std::string unit_text;
+    std::vector<std::string> notes;
+    if (options.unit_specification) {
+        const auto text = korin::read_file_bytes(*options.unit_specification);
+        if (!text) {
+            std::cerr << "korin-sim: " << *options.unit_specification << ": cannot open the unit specification\n";
+            return status_error;
+        }
+        unit_text = *text;
+        notes.push_back("the unit specification is " + *options.unit_specification + ", not the recorded one");
+    } else if (recording.vehicle_spec()->unit_file) {
+        unit_text = *recording.vehicle_spec()->unit_file;
+    } else {
+        std::cerr << "korin-sim: " << options.recording << ": the plug-in could not read its unit_specification.cfg in the "
+                     "host, which then ended; give one with --unit-specification\n";
+        return status_error;
+    }
+    const auto unit = korin::parse_unit_specification(unit_text);
+    if (!unit.parsed) {
+        std::cerr << "korin-sim: the unit specification would make the plug-in end the host process with "
+                     "\"occured general error..\": "
+                  << korin::sim::refusal_text(unit, options.unit_specification ? *options.unit_specification
+                                                                               : std::string("the recorded unit_specification.cfg"))
+                  << '\n';
+        return status_error;
+    }
+
+    if (options.plugin_given && options.plugin.empty()) {
+        std::cerr << "korin-sim: --plugin needs the path of the plug-in to load\n";
+        return status_error;
+    }
+    std::filesystem::path plugin = options.plugin;
+    if (!options.plugin_given) plugin = korin::platform::program_folder() / KORIN_PLUGIN_FILE_NAME;
+
+    // What the outputs take of a drive, from the recording.
+    scenario drive;
+    drive.name = std::filesystem::path(options.recording).filename().string();
+    drive.description = "recorded in the host by korin " + head.korin_version + " (" + std::to_string(head.library_bits) +
+                        "-bit " + head.platform + "), loaded " + date_time(head.loaded_at);
+    drive.source = options.recording;
+    drive.train.vehicle = recording.vehicle_spec()->vehicle_spec;
+    drive.start_time_ms = recording.first_frame_ms();
+
+    report_output* report = nullptr;
+    std::vector<streamed_output> outputs = watching_outputs(options.trace, options.plot, options.report, report);
+    std::vector<named_file> inputs{{"the plug-in", plugin}, {"the recording", options.recording}};
+    if (options.unit_specification) inputs.push_back({"the unit specification file", *options.unit_specification});
+    std::vector<drive_observer*> observers;
+    if (!open_outputs(inputs, outputs, drive, observers)) return status_error;
+
+    if (!options.quiet)
+        std::cout << "recording: " << options.recording << " (format version " << head.format_version << "), "
+                  << drive.description << '\n';
+
+    replay_outcome outcome;
+    try {
+        const plugin_folder folder(plugin, unit_text, false);
+        std::optional<plugin_loader> loading;
+        load_copy(loading, folder, plugin);
+        // The plug-in reads the local date and time at load; the cooler fan runs by the
+        // season they fall in. Compared only when this load falls in the recorded season.
+        replay_options replaying;
+        const bool recorded_season = korin::is_cooler_season(head.loaded_at.month, head.loaded_at.hour);
+        const auto before = korin::platform::local_now();
+        replaying.cooler_fan_left_out = [&] {
+            const auto after = korin::platform::local_now();
+            if (korin::is_cooler_season(before.month, before.hour) == recorded_season &&
+                korin::is_cooler_season(after.month, after.hour) == recorded_season)
+                return false;
+            notes.push_back(std::string("the plug-in read ") + date_time(head.loaded_at) + " at load in the host (" +
+                            (recorded_season ? "the cooler season" : "out of the cooler season") +
+                            ") and today's date now: sound " + std::to_string(korin::sound_index(korin::sound::cooler_fan)) +
+                            " \"cooler_fan\" is left out of the comparison");
+            return true;
+        };
+        inside_plugin = true;
+        outputs_of_the_drive = &outputs;
+        outcome = replay_recording(recording, *loading, observers, replaying);
+        inside_plugin = false;
+    } catch (const std::exception& e) {
+        inside_plugin = false;
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
+    outcome.notes.insert(outcome.notes.begin(), notes.begin(), notes.end());
+    write_replay_summary(outcome, std::cout);
+    try {
+        if (report) report->finish(drive, outcome.drive, {});
+        for (streamed_output& o : outputs) o.file->commit();
+    } catch (const output_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
+    return outcome.diverged == 0 ? 0 : status_failed;
 }
 
 }  // namespace
@@ -361,6 +540,21 @@ int main(int argc, char** argv) {
     run_command->add_option("--log", options.log,
                             "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
     run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");
+    run_command->add_option("--record", options.record,
+                            "Put a recordings folder beside the plug-in and keep the recording it makes in this file");
+
+    replay_cli replaying;
+    CLI::App* replay_command = app.add_subcommand(
+        "replay", "Replay a recording (.krec) through the plug-in and compare every result (exit 1 if one differs)");
+    replay_command->add_option("RECORDING", replaying.recording, "The .krec file from the recordings folder")->required();
+    CLI::Option* replay_plugin_option = replay_command->add_option(
+        "--plugin", replaying.plugin, "The plug-in to load (default: the korin library beside this program)");
+    replay_command->add_option("--unit-specification", replaying.unit_specification,
+                               "Give the plug-in this unit_specification.cfg instead of the recorded one");
+    replay_command->add_option("--trace", replaying.trace, "Write every frame to this CSV file");
+    replay_command->add_option("--plot", replaying.plot, "Draw the drive into this SVG file");
+    replay_command->add_option("--report", replaying.report, "Write the drive as one HTML page to look at in a browser");
+    replay_command->add_flag("--quiet", replaying.quiet, "Print only the notes and the verdict");
 
     import_options import;
     CLI::App* import_command = app.add_subcommand(
@@ -395,10 +589,12 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : status_error;
     }
     options.plugin_given = plugin_option->count() > 0;
+    replaying.plugin_given = replay_plugin_option->count() > 0;
 
     try {
         if (*run_command) return run(options);
         if (*import_command) return import_log(import);
+        if (*replay_command) return replay(replaying);
         if (*check_command) {
             std::error_code error;
             if (std::filesystem::is_directory(check_file, error)) {

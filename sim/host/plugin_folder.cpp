@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "vocabulary/recording_format.h"
 #include "vocabulary/unit_parameters.h"
 
 namespace korin::sim {
@@ -34,7 +36,7 @@ void write_file(const std::filesystem::path& path, std::string_view text) {
 }  // namespace
 
 plugin_folder::plugin_folder(const std::filesystem::path& plugin, std::string_view unit_specification,
-                             bool log_present) {
+                             bool log_present, bool recordings_present) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(plugin, error))
         throw std::runtime_error("no plug-in at " + plugin.string() +
@@ -46,6 +48,7 @@ plugin_folder::plugin_folder(const std::filesystem::path& plugin, std::string_vi
         if (error) throw std::runtime_error("cannot copy the plug-in " + plugin.string() + ": " + error.message());
         write_file(folder_ / std::string(unit_specification_file_name), unit_specification);
         if (log_present) write_file(log_file(), "");
+        if (recordings_present) std::filesystem::create_directory(recordings());
     } catch (...) {
         std::filesystem::remove_all(folder_, error);
         throw;
@@ -58,5 +61,18 @@ plugin_folder::~plugin_folder() {
 }
 
 std::filesystem::path plugin_folder::log_file() const { return folder_ / "log.txt"; }
+
+std::filesystem::path plugin_folder::recordings() const { return folder_ / std::string(recording::folder_name); }
+
+std::filesystem::path plugin_folder::recording_file() const {
+    std::error_code error;
+    std::vector<std::filesystem::path> made;
+    for (const auto& entry : std::filesystem::directory_iterator(recordings(), error))
+        if (entry.path().extension() == std::string(recording::file_suffix)) made.push_back(entry.path());
+    if (made.size() != 1)
+        throw std::runtime_error("the plug-in made " + std::to_string(made.size()) +
+                                 " recordings of the drive, not one: " + (error ? error.message() : "was it built with the recorder?"));
+    return made.front();
+}
 
 }  // namespace korin::sim

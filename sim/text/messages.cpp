@@ -141,8 +141,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "{1}行目: {3} m の信号に信号現示 {2} を与えていますが、{4}行目の地上子は {5} を与えています。最初のものを使います"},
     // every command
     {m::not_a_command,
-     "\"{1}\" is not a command; the commands are run, import, check and indices (korin-sim --help tells more)",
-     "\"{1}\" はコマンドではありません。コマンドは run、import、check、indices です(詳しくは korin-sim --help)"},
+     "\"{1}\" is not a command; the commands are run, replay, import, check and indices (korin-sim --help tells more)",
+     "\"{1}\" はコマンドではありません。コマンドは run、replay、import、check、indices です(詳しくは korin-sim --help)"},
     {m::error_prefix, "korin-sim: ", "korin-sim: "},
 }};
 

@@ -1,11 +1,17 @@
 // POSIX implementation of the platform layer.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/new_file.h"
 #include "platform/platform.h"
 
 namespace korin::platform {
@@ -39,5 +45,58 @@ void use_japanese_locale() {
         if (std::setlocale(LC_ALL, name) != nullptr) return;
     }
 }
+
+}  // namespace korin::platform
+
+namespace korin::platform {
+
+new_file::~new_file() { close(); }
+new_file::new_file(new_file&& other) noexcept : handle_(other.handle_) { other.handle_ = closed; }
+new_file& new_file::operator=(new_file&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        other.handle_ = closed;
+    }
+    return *this;
+}
+
+new_file new_file::create(const std::filesystem::path& folder, std::string_view stem, std::string_view suffix) {
+    new_file made;
+    if (folder.empty()) return made;
+    for (int n = 1; n <= 999; ++n) {
+        std::string name(stem);
+        if (n > 1) name += "-" + std::to_string(n);
+        name += suffix;
+        const int fd = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            made.handle_ = fd;
+            return made;
+        }
+        if (errno != EEXIST) return made;
+    }
+    return made;
+}
+
+bool new_file::write(const void* bytes, std::size_t count) {
+    if (!is_open()) return false;
+    const char* at = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = ::write(static_cast<int>(handle_), at, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        at += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+void new_file::close() {
+    if (!is_open()) return;
+    ::close(static_cast<int>(handle_));
+    handle_ = closed;
+}
+
+std::filesystem::path library_folder() { return library_directory(); }
 
 }  // namespace korin::platform

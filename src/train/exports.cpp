@@ -2,7 +2,9 @@
 // before Load or after Dispose do nothing, so a careless host cannot crash the plug-in.
 #include "train/exports.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -10,7 +12,9 @@
 #include "train/library_state.h"
 #include "train/train_system.h"
 #include "vocabulary/unit_parameters.h"
+#include "platform/new_file.h"
 #include "platform/platform.h"
+#include "vocabulary/recording_format.h"
 
 namespace {
 
@@ -28,8 +32,10 @@ extern "C" {
 void KORIN_CALL Load() {
     try {
         korin::platform::use_japanese_locale();
-        const korin::load_context context{korin::platform::local_now(),
-                                          korin::platform::library_directory()};
+        korin::load_context context{korin::platform::local_now(), korin::platform::library_directory(), {}};
+        // Recording is switched on by the folder alone, as the log is by its file.
+        const std::filesystem::path folder = korin::platform::library_folder();
+        if (!folder.empty()) context.recordings_folder = folder / std::string(korin::recording::folder_name);
         korin::library_state::set_current_system(std::make_unique<train_system>(
             context, korin::library_state::ats_p_latches_of_library()));
     } catch (const std::bad_alloc&) {
@@ -48,8 +54,11 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     try {
         const std::string directory = korin::platform::library_directory();
         if (directory.empty()) throw std::runtime_error("plug-in folder unknown");
-        const korin::unit_specification_result unit = korin::read_unit_specification(
-            directory + std::string(korin::unit_specification_file_name));
+        const std::string path = directory + std::string(korin::unit_specification_file_name);
+        const std::optional<std::string> text = korin::read_file_bytes(path);
+        train()->record_vehicle_spec(vehicle_spec, text);
+        if (!text) throw std::runtime_error("cannot open " + path);
+        const korin::unit_specification_result unit = korin::parse_unit_specification(*text);
         if (!unit.parsed) throw std::runtime_error("unit specification refused");
         train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
     } catch (const std::bad_alloc&) {
@@ -59,8 +68,8 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     }
 }
 
-void KORIN_CALL Initialize(std::int32_t) {
-    if (train() != nullptr) train()->initialize();
+void KORIN_CALL Initialize(std::int32_t argument) {
+    if (train() != nullptr) train()->initialize(argument);
 }
 
 korin::host_handles KORIN_CALL Elapse(korin::host_vehicle_state state, std::int32_t* panel,
@@ -89,8 +98,8 @@ void KORIN_CALL KeyUp(std::int32_t key) {
     if (train() != nullptr) train()->key_up(key);
 }
 
-void KORIN_CALL HornBlow(std::int32_t) {
-    if (train() != nullptr) train()->horn_blow();
+void KORIN_CALL HornBlow(std::int32_t kind) {
+    if (train() != nullptr) train()->horn_blow(kind);
 }
 
 void KORIN_CALL DoorOpen() {

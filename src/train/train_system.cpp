@@ -32,7 +32,8 @@ bool valid_key(std::int32_t key) { return key >= 0 && key < static_cast<std::int
 }  // namespace
 
 train_system::train_system(const load_context& context, ats_p_latches& latches)
-    : status_(std::make_shared<vehicle_status>()),
+    : recorder_(recorder::start(context.recordings_folder, context.local_time)),
+      status_(std::make_shared<vehicle_status>()),
       notch_controller_(std::make_unique<notch_progression_controller>(status_)),
       ats_s_(std::make_unique<ats_sw>(status_)),
       ats_turn_off_preventer_(std::make_unique<ats_turn_off_preventer>(status_)),
@@ -59,7 +60,13 @@ void train_system::set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const
         u->configure(unit.lb_on_base_time_ms, unit.lb_off_base_time_ms, unit.electric_brake_on_notch);
 }
 
-void train_system::initialize() {
+void train_system::record_vehicle_spec(const host_vehicle_spec& vehicle_spec,
+                                       const std::optional<std::string>& unit_file) {
+    if (recorder_) recorder_->vehicle_spec(vehicle_spec, unit_file);
+}
+
+void train_system::initialize(std::int32_t host_argument) {
+    if (recorder_) recorder_->call(recording::tag::initialize, host_argument);
     notch_controller_->reset();
     ats_mode_state_ = initial_ats_mode;
     ats_p_->initialize();
@@ -73,6 +80,7 @@ void train_system::initialize() {
 
 host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t* panel,
                                   std::int32_t* sound) {
+    if (recorder_) recorder_->frame_in(state, panel, sound);
     status_->take_host_state(state);
     maps_.start_frame();
     // An EB device the unit specification does not equip stays unpowered.
@@ -96,37 +104,57 @@ host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t*
     show_brake_cylinder_pressure(status_->bc_pressure(), maps_.panel);
 
     maps_.write_host_arrays(panel, sound);
-    return maps_.handle_commands();
+    const host_handles commands = maps_.handle_commands();
+    if (recorder_) recorder_->frame_out(panel, sound, commands);
+    return commands;
 }
 
 // Driver activity re-arms the EB device before the handle is stored.
 void train_system::set_power(std::int32_t notch) {
+    if (recorder_) recorder_->call(recording::tag::set_power, notch);
     eb_device_->rearm();
     status_->set_power(notch);
 }
 void train_system::set_brake(std::int32_t notch) {
+    if (recorder_) recorder_->call(recording::tag::set_brake, notch);
     eb_device_->rearm();
     status_->set_brake(notch);
 }
 void train_system::set_reverser(std::int32_t position) {
+    if (recorder_) recorder_->call(recording::tag::set_reverser, position);
     eb_device_->rearm();
     status_->set_reverser(position);
 }
-void train_system::horn_blow() { eb_device_->rearm(); }
+void train_system::horn_blow(std::int32_t kind) {
+    if (recorder_) recorder_->call(recording::tag::horn_blow, kind);
+    eb_device_->rearm();
+}
 
 void train_system::key_down(std::int32_t key) {
+    if (recorder_) recorder_->call(recording::tag::key_down, key);
     if (valid_key(key)) maps_.keys.write(key_entries[static_cast<std::size_t>(key)].name, key::held);
 }
 
 void train_system::key_up(std::int32_t key) {
+    if (recorder_) recorder_->call(recording::tag::key_up, key);
     if (valid_key(key)) maps_.keys.write(key_entries[static_cast<std::size_t>(key)].name, key::released);
 }
 
-void train_system::door_open() { status_->door_closed = false; }
-void train_system::door_close() { status_->door_closed = true; }
-void train_system::set_signal(std::int32_t aspect) { ats_p_->set_signal(aspect); }
+void train_system::door_open() {
+    if (recorder_) recorder_->call(recording::tag::door_open);
+    status_->door_closed = false;
+}
+void train_system::door_close() {
+    if (recorder_) recorder_->call(recording::tag::door_close);
+    status_->door_closed = true;
+}
+void train_system::set_signal(std::int32_t aspect) {
+    if (recorder_) recorder_->call(recording::tag::set_signal, aspect);
+    ats_p_->set_signal(aspect);
+}
 
 void train_system::set_beacon_data(const host_beacon& beacon) {
+    if (recorder_) recorder_->beacon(beacon);
     ats_s_->receive_beacon(beacon);
     ats_p_->do_passed_beacon(beacon);
 }

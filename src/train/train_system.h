@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <memory>
 
 #include "ats_p/ats_p2.h"
@@ -17,6 +20,7 @@
 #include "equipment/traction_unit.h"
 #include "vocabulary/host_records.h"
 #include "vocabulary/signal_map.h"
+#include "train/recorder.h"
 #include "train/signal_maps.h"
 #include "vocabulary/unit_parameters.h"
 #include "vocabulary/vehicle_status.h"
@@ -28,6 +32,8 @@ namespace korin {
 struct load_context {
     platform::local_date_time local_time{};  // fixes the cooler season and the log header
     std::string library_directory;            // where "log.txt" may be; empty: no log
+    // Where a recording of the drive goes, when that folder exists; empty: none.
+    std::filesystem::path recordings_folder;
 };
 
 class train_system {
@@ -38,7 +44,11 @@ public:
     train_system& operator=(const train_system&) = delete;
 
     void set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const unit_specification& unit);
-    void initialize();
+    // SetVehicleSpec as the host made it, with the unit specification's bytes as read (none:
+    // unreadable), for the recording; before the file is judged.
+    void record_vehicle_spec(const host_vehicle_spec& vehicle_spec, const std::optional<std::string>& unit_file);
+    // host_argument is not read; it is recorded.
+    void initialize(std::int32_t host_argument = 0);
     // panel and sound are the host's arrays; only the listed indices are written.
     host_handles elapse(const host_vehicle_state& state, std::int32_t* panel, std::int32_t* sound);
 
@@ -48,7 +58,7 @@ public:
     void set_reverser(std::int32_t position);
     void key_down(std::int32_t key);
     void key_up(std::int32_t key);
-    void horn_blow();
+    void horn_blow(std::int32_t kind = 0);  // kind is not read; it is recorded
     void door_open();
     void door_close();
     void set_signal(std::int32_t aspect);
@@ -66,13 +76,17 @@ public:
     std::int32_t ats_mode_state() const { return ats_mode_state_; }
     bool cooler_season() const { return cooler_season_; }
     bool eb_equipped() const { return eb_equipped_; }
+    // The drive's recording; null when none is made.
+    const recorder* recording() const { return recorder_.get(); }
     // The unit specification as last delivered.
     const unit_specification& unit_parameters() const { return unit_; }
 
 private:
 
     // Members are destroyed in the reverse of this order, which is the order the host's
-    // Dispose expects: the maps first, then the devices, the shared state last.
+    // Dispose expects: the maps first, then the devices, the shared state last; the
+    // recording closes after everything else.
+    std::unique_ptr<recorder> recorder_;
     std::shared_ptr<vehicle_status> status_;
     std::unique_ptr<notch_progression_controller> notch_controller_;
     std::unique_ptr<ats_sw> ats_s_;

@@ -148,12 +148,18 @@ unit_specification_result parse_unit_specification(std::string_view text) {
     return accepted;
 }
 
-unit_specification_result read_unit_specification(const std::string& path) {
+std::optional<std::string> read_file_bytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return refuse(unit_refusal::cannot_open);
+    if (!file) return std::nullopt;
     std::ostringstream text;
     text << file.rdbuf();
-    return parse_unit_specification(text.str());
+    return text.str();
+}
+
+unit_specification_result read_unit_specification(const std::string& path) {
+    const std::optional<std::string> text = read_file_bytes(path);
+    if (!text) return refuse(unit_refusal::cannot_open);
+    return parse_unit_specification(*text);
 }
 
 }  // namespace korin

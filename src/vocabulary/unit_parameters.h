@@ -70,6 +70,9 @@ struct unit_specification_result {
 // Pure: the file's text to its record.
 unit_specification_result parse_unit_specification(std::string_view text);
 
+// The whole file at path as bytes; none when it cannot be opened.
+std::optional<std::string> read_file_bytes(const std::string& path);
+
 // Reads the file at path; a file that cannot be opened is refused.
 unit_specification_result read_unit_specification(const std::string& path);
 

@@ -8,10 +8,16 @@ file(READ ${SCENARIO} text)
 string(REGEX REPLACE "\nduration_s = [0-9.]+" "\nduration_s = 3600" text "${text}")
 file(WRITE ${WORK}/hour.toml "${text}")
 execute_process(COMMAND ${PEAK_MEMORY} ${MAX_MB} ${PROGRAM} run ${WORK}/hour.toml --plugin ${PLUGIN} --quiet
-                        --trace ${WORK}/hour.csv --plot ${WORK}/hour.svg
+                        --trace ${WORK}/hour.csv --plot ${WORK}/hour.svg --record ${WORK}/hour.krec
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
+# The plug-in's recording of the hour stays within 10 MB.
+file(SIZE ${WORK}/hour.krec recorded)
+message("recording of the hour: ${recorded} bytes")
 file(REMOVE_RECURSE ${WORK})
+if(recorded GREATER 10000000)
+  message(FATAL_ERROR "the recording of an hour takes ${recorded} bytes, more than 10 MB")
+endif()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "over the bound of ${MAX_MB} MB, or the drive failed")
 endif()

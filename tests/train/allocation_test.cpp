@@ -134,7 +134,7 @@ public:
     log_folder()
         : path_(std::filesystem::temp_directory_path() /
                 ("korin-allocation-log-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
-        std::filesystem::create_directories(path_);
+        std::filesystem::create_directories(path_ / "recordings");
         std::ofstream(path_ / "log.txt").close();
     }
     ~log_folder() {
@@ -143,22 +143,31 @@ public:
     }
     std::string directory() const { return path_.string() + "/"; }
     std::uintmax_t log_size() const { return std::filesystem::file_size(path_ / "log.txt"); }
+    std::filesystem::path recordings() const { return path_ / "recordings"; }
+    // The size of the one recording in the folder.
+    std::uintmax_t recording_size() const {
+        for (const auto& e : std::filesystem::directory_iterator(recordings())) return e.file_size();
+        return 0;
+    }
 
 private:
     std::filesystem::path path_;
 };
 
-TEST(allocation_with_log, a_busy_drive_with_the_log_allocates_nothing_up_to_dispose) {
+TEST(allocation_with_log, a_busy_drive_with_the_log_and_the_recording_allocates_nothing_up_to_dispose) {
     log_folder folder;
     ats_p_latches latches;
     load_context context;
     context.library_directory = folder.directory();
+    context.recordings_folder = folder.recordings();
     auto train = std::make_unique<train_system>(context, latches);
     unit_specification unit;
     unit.eb_equipped = true;
     train->set_vehicle_spec({8, 5, 2, 0, 0}, unit);
     train->initialize();
     const std::uintmax_t header_only = folder.log_size();
+    ASSERT_NE(train->recording(), nullptr);
+    const std::uintmax_t recorded_at_start = folder.recording_size();
 
     allocations = 0;
     counting = true;
@@ -191,6 +200,7 @@ TEST(allocation_with_log, a_busy_drive_with_the_log_allocates_nothing_up_to_disp
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_GT(folder.log_size(), header_only);  // the log really was written
+    EXPECT_GT(folder.recording_size(), recorded_at_start + 20000);  // and the recording
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+// Replay of a recording.
+#include "sim/drive/replay.h"
+
+#include <array>
+#include <optional>
+#include <ostream>
+
+#include "vocabulary/signals.h"
+#include "sim/text/beacon_text.h"
+#include "sim/text/number_text.h"
+
+namespace korin::sim {
+
+namespace {
+
+std::string entry_name(std::size_t e) {
+    const bool sound = recording::entry_is_sound(e);
+    const signal_def& s = sound ? sound::rows[e - panel::rows.size()].signal : panel::rows[e].signal;
+    return std::string(sound ? "sound " : "panel ") + std::to_string(recording::entry_index(e)) + " \"" +
+           std::string(s.name.text()) + "\"";
+}
+
+constexpr std::size_t cooler_fan_entry = [] {
+    for (std::size_t e = 0; e < recording::array_entries; ++e)
+        if (recording::entry_is_sound(e) && sound::rows[e - panel::rows.size()].signal.name.text() == sound::cooler_fan.name.text())
+            return e;
+    return recording::array_entries;
+}();
+
+class replay_loop {
+public:
+    replay_loop(recording_reader& recording, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
+                const replay_options& options)
+        : recording_(recording), plugin_(plugin), observers_(observers), options_(options),
+          detector_(recording.vehicle_spec() ? recording.vehicle_spec()->vehicle_spec : host_vehicle_spec{}) {}
+
+    replay_outcome run() {
+        plugin_.Load();
+        cooler_fan_left_out_ = options_.cooler_fan_left_out && options_.cooler_fan_left_out();
+        recorded_call call;
+        bool disposed = false;
+        while (!disposed && recording_.next(call)) disposed = play(call);
+        if (!disposed) plugin_.Dispose();
+        for (drive_observer* o : observers_) o->on_end();
+        if (!recording_.whole()) outcome_.notes.push_back(recording_.cut_short());
+        outcome_.drive.events = detector_.events();
+        return std::move(outcome_);
+    }
+
+private:
+    void note(std::string text) { outcome_.drive.notes.push_back({time_ms_, location_m_, std::move(text), speed_kmh_}); }
+
+    // One call; true at Dispose.
+    bool play(const recorded_call& c) {
+        using recording::tag;
+        switch (c.tag) {
+            case tag::vehicle_spec: plugin_.SetVehicleSpec(c.vehicle_spec); break;
+            case tag::initialize:
+                plugin_.Initialize(c.argument);
+                note("the host initialises the train");
+                break;
+            case tag::set_power:
+                plugin_.SetPower(driver_.power = c.argument);
+                note("driver: power " + std::to_string(c.argument));
+                break;
+            case tag::set_brake:
+                plugin_.SetBrake(driver_.brake = c.argument);
+                note("driver: brake " + std::to_string(c.argument));
+                break;
+            case tag::set_reverser:
+                plugin_.SetReverser(driver_.reverser = c.argument);
+                note("driver: reverser " + std::to_string(c.argument));
+                break;
+            case tag::key_down:
+            case tag::key_up: {
+                const bool down = c.tag == tag::key_down;
+                down ? plugin_.KeyDown(c.argument) : plugin_.KeyUp(c.argument);
+                const bool known = c.argument >= 0 && c.argument < static_cast<std::int32_t>(key::table.size());
+                if (known) keys_[static_cast<std::size_t>(c.argument)] = down;
+                note("driver: key " +
+                     (known ? std::string(key::table[static_cast<std::size_t>(c.argument)].name.text())
+                            : std::to_string(c.argument)) +
+                     (down ? " down" : " up"));
+                break;
+            }
+            case tag::horn_blow:
+                plugin_.HornBlow(c.argument);
+                note("driver: horn");
+                break;
+            case tag::door_open:
+                plugin_.DoorOpen();
+                note("doors open");
+                break;
+            case tag::door_close:
+                plugin_.DoorClose();
+                note("doors closed");
+                break;
+            case tag::set_signal: {
+                plugin_.SetSignal(c.argument);
+                const signal_event changed{time_ms_, location_m_, c.argument};
+                for (drive_observer* o : observers_) o->on_signal(changed);
+                note("signal aspect " + std::to_string(c.argument));
+                break;
+            }
+            case tag::beacon: {
+                plugin_.SetBeaconData(c.beacon);
+                const beacon_event passed{time_ms_, location_m_, c.beacon};
+                for (drive_observer* o : observers_) o->on_beacon(passed);
+                note("beacon: " + describe_beacon(c.beacon) + " [type " + std::to_string(c.beacon.type) + ", signal " +
+                     std::to_string(c.beacon.signal) + ", distance " + shortest(c.beacon.distance_m) + " m, optional " +
+                     std::to_string(c.beacon.optional) + "]");
+                break;
+            }
+            case tag::elapse: frame(c); break;
+            case tag::disposed:
+                plugin_.Dispose();
+                return true;
+            case tag::loaded: break;
+        }
+        return false;
+    }
+
+    void frame(const recorded_call& c) {
+        ++outcome_.frames;
+        time_ms_ = c.state.time_ms;
+        location_m_ = c.state.location_m;
+        speed_kmh_ = c.state.speed_kmh;
+        if (outcome_.frames == 1) outcome_.first_ms = time_ms_;
+        outcome_.last_ms = time_ms_;
+        for (std::size_t e = 0; e < recording::array_entries; ++e) array_of(e)[index_of(e)] = c.entries_in[e];
+        const host_handles replayed = plugin_.Elapse(c.state, panel_.data(), sound_.data());
+
+        const std::array<std::pair<const char*, std::pair<std::int32_t, std::int32_t>>, 4> commands{{
+            {"brake command", {c.handles.brake, replayed.brake}},
+            {"power command", {c.handles.power, replayed.power}},
+            {"reverser command", {c.handles.reverser, replayed.reverser}},
+            {"constant speed", {c.handles.constant_speed, replayed.constant_speed}},
+        }};
+        for (std::size_t h = 0; h < commands.size(); ++h)
+            if (commands[h].second.first != commands[h].second.second)
+                diverged(h, commands[h].first, commands[h].second.first, commands[h].second.second);
+        for (std::size_t e = 0; e < recording::array_entries; ++e) {
+            if (e == cooler_fan_entry && cooler_fan_left_out_) continue;
+            const std::int32_t now = array_of(e)[index_of(e)];
+            if (now != c.entries_out[e]) diverged(commands.size() + e, entry_name(e), c.entries_out[e], now);
+        }
+
+        // The cab as the real drive showed it.
+        frame_sample s;
+        s.time_ms = time_ms_;
+        s.location_m = location_m_;
+        s.speed_kmh = speed_kmh_;
+        s.commands = c.handles;
+        s.driver_brake = driver_.brake;
+        s.driver_power = driver_.power;
+        s.driver_reverser = driver_.reverser;
+        for (std::size_t i = 0; i < panel::rows.size(); ++i) s.panel[i] = c.entries_out[i];
+        for (std::size_t i = 0; i < sound::rows.size(); ++i) s.sound[i] = c.entries_out[panel::rows.size() + i];
+        detector_.observe(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
+        for (; notes_timed_ < outcome_.drive.notes.size(); ++notes_timed_)
+            outcome_.drive.notes[notes_timed_].speed_kmh = s.speed_kmh;
+        if (!outcome_.drive.first_frame) outcome_.drive.first_frame = s;
+        outcome_.drive.last_frame = s;
+        for (drive_observer* o : observers_) o->on_frame(s);
+        const std::vector<protection_event>& events = detector_.events();
+        for (; events_told_ < events.size(); ++events_told_)
+            for (drive_observer* o : observers_) o->on_event(events[events_told_]);
+    }
+
+    // output: the four commands, then the entries.
+    void diverged(std::size_t output, const std::string& name, std::int32_t recorded, std::int32_t replayed) {
+        ++outcome_.diverged;
+        std::optional<std::size_t>& listed = listed_[output];
+        if (listed) {
+            ++outcome_.divergences[*listed].frames;
+            return;
+        }
+        if (seen_[output]) return;
+        seen_[output] = true;
+        ++outcome_.outputs_diverged;
+        if (outcome_.divergences.size() >= options_.divergences_listed) return;
+        listed = outcome_.divergences.size();
+        outcome_.divergences.push_back({outcome_.frames, time_ms_, location_m_, name, recorded, replayed, 1});
+    }
+
+    std::int32_t* array_of(std::size_t e) { return recording::entry_is_sound(e) ? sound_.data() : panel_.data(); }
+    static std::size_t index_of(std::size_t e) { return static_cast<std::size_t>(recording::entry_index(e)); }
+
+    recording_reader& recording_;
+    plugin_loader& plugin_;
+    const std::vector<drive_observer*>& observers_;
+    replay_options options_;
+    bool cooler_fan_left_out_ = false;
+    event_detector detector_;
+    replay_outcome outcome_;
+    std::int32_t time_ms_ = 0;
+    double location_m_ = 0.0;
+    float speed_kmh_ = 0.0f;
+    host_handles driver_{};
+    std::array<bool, 16> keys_{};
+    std::array<std::optional<std::size_t>, 4 + recording::array_entries> listed_{};
+    std::array<bool, 4 + recording::array_entries> seen_{};
+    std::size_t notes_timed_ = 0;
+    std::size_t events_told_ = 0;
+    std::array<std::int32_t, host_array_min_entries> panel_{};
+    std::array<std::int32_t, host_array_min_entries> sound_{};
+};
+
+std::string where(const divergence& d, std::int32_t first_ms) {
+    return "frame " + std::to_string(d.frame) + ", " + seconds(d.time_ms - first_ms) + " s into the drive (host clock " +
+           std::to_string(d.time_ms) + " ms), " + fixed(d.location_m, 1) + " m";
+}
+
+}  // namespace
+
+replay_outcome replay_recording(recording_reader& recording, plugin_loader& plugin,
+                                const std::vector<drive_observer*>& observers, const replay_options& options) {
+    return replay_loop(recording, plugin, observers, options).run();
+}
+
+void write_replay_summary(const replay_outcome& o, std::ostream& out) {
+    for (const std::string& n : o.notes) out << "note: " << n << '\n';
+    const std::string span = std::to_string(o.frames) + " frames, " + fixed((o.last_ms - o.first_ms) / 60000.0, 1) +
+                             " minutes of the drive";
+    if (o.diverged == 0) {
+        out << "identical over " << span << '\n';
+        return;
+    }
+    const divergence& first = o.divergences.front();
+    out << "first divergence at " << where(first, o.first_ms) << ": " << first.output << " recorded " << first.recorded
+        << ", replayed " << first.replayed << '\n';
+    out << "outputs that differ, each from where it first did:\n";
+    for (const divergence& d : o.divergences)
+        out << "  " << d.output << ": from " << where(d, o.first_ms) << " (recorded " << d.recorded << ", replayed "
+            << d.replayed << "), in " << d.frames << (d.frames == 1 ? " frame" : " frames") << '\n';
+    const std::int64_t unlisted = o.outputs_diverged - static_cast<std::int64_t>(o.divergences.size());
+    if (unlisted > 0) out << "  and " << unlisted << " more outputs\n";
+    out << o.diverged << (o.diverged == 1 ? " result differs" : " results differ") << " over " << span << '\n';
+}
+
+}  // namespace korin::sim

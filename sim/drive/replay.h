@@ -1,0 +1,56 @@
+// Replays a recording of a drive in the host through a loaded plug-in: every call as the
+// host made it, every result compared with the recorded one, and the drive told to the
+// observers (trace, plot, report) as the real drive showed it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/drive/drive_observer.h"
+#include "sim/host/plugin_loader.h"
+#include "sim/drive/recording_reader.h"
+#include "sim/drive/runner.h"
+
+namespace korin::sim {
+
+// An output of the plug-in that differed from the recorded one: where first, and how often.
+struct divergence {
+    std::int64_t frame = 0;  // counted from 1
+    std::int32_t time_ms = 0;
+    double location_m = 0.0;
+    std::string output;  // "brake command", "panel 5 \"ats_p_work_brake\""
+    std::int32_t recorded = 0;
+    std::int32_t replayed = 0;
+    std::int64_t frames = 1;  // frames in which this output differed
+};
+
+struct replay_outcome {
+    std::int64_t frames = 0;
+    std::int32_t first_ms = 0;
+    std::int32_t last_ms = 0;
+    // Each output that differed, in the order they first did, up to the bound; diverged
+    // counts the differing results of all.
+    std::vector<divergence> divergences;
+    std::int64_t diverged = 0;
+    std::int64_t outputs_diverged = 0;
+    std::vector<std::string> notes;  // what the comparison left out, a recording cut short
+    drive_outcome drive;             // the notes and events of the real drive, for the summary and the report
+};
+
+struct replay_options {
+    std::size_t divergences_listed = 20;
+    // Asked right after Load: whether the sound entry "cooler_fan" is left out, as the
+    // plug-in now reads another season than in the host.
+    std::function<bool()> cooler_fan_left_out;
+};
+
+// The recording from its first call on, from Load to Dispose.
+replay_outcome replay_recording(recording_reader& recording, plugin_loader& plugin,
+                                const std::vector<drive_observer*>& observers, const replay_options& options);
+
+// The verdict in words: the notes, the first divergence in full, the later ones listed.
+void write_replay_summary(const replay_outcome& outcome, std::ostream& out);
+
+}  // namespace korin::sim

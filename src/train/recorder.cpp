@@ -1,0 +1,213 @@
+// The recorder: records into a block made at load, written out as a whole block.
+#include "train/recorder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+namespace korin {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the format is little-endian, as every host is");
+
+constexpr std::size_t length_bytes = 4;
+
+// The host-array index of every recorded entry, fixed at build time.
+constexpr auto entry_indices = [] {
+    std::array<std::size_t, recording::array_entries> indices{};
+    for (std::size_t e = 0; e < indices.size(); ++e) indices[e] = static_cast<std::size_t>(recording::entry_index(e));
+    return indices;
+}();
+
+}  // namespace
+
+std::string recorder::file_stem(const platform::local_date_time& t) {
+    char stem[64];
+    std::snprintf(stem, sizeof stem, "%04d-%02d-%02d_%02d-%02d-%02d", t.year % 10000, t.month % 100, t.day % 100,
+                  t.hour % 100, t.minute % 100, t.second % 100);
+    return stem;
+}
+
+std::unique_ptr<recorder> recorder::start(const std::filesystem::path& folder,
+                                          const platform::local_date_time& loaded_at) {
+    platform::new_file file = platform::new_file::create(folder, file_stem(loaded_at), recording::file_suffix);
+    if (!file.is_open()) return nullptr;
+    return std::make_unique<recorder>(std::move(file), loaded_at);
+}
+
+recorder::recorder(platform::new_file file, const platform::local_date_time& loaded_at)
+    : file_(std::move(file)), buffer_(std::make_unique<unsigned char[]>(length_bytes + block_bytes + recording::block_trailer_bytes)) {
+    unsigned char head[recording::file_head_bytes] = {};
+    std::memcpy(head, recording::magic.data(), recording::magic.size());
+    std::memcpy(head + 4, &recording::format_version, sizeof recording::format_version);
+    if (!file_.write(head, sizeof head)) file_.close();
+    length_ = length_bytes;
+
+    put_u8(static_cast<std::uint8_t>(recording::tag::loaded));
+    constexpr std::string_view version = KORIN_VERSION;
+    static_assert(version.size() < 256);
+    put_u8(static_cast<std::uint8_t>(version.size()));
+    put(version.data(), version.size());
+    for (int part : {loaded_at.year, loaded_at.month, loaded_at.day, loaded_at.hour, loaded_at.minute,
+                     loaded_at.second, loaded_at.weekday}) {
+        const auto v = static_cast<std::int16_t>(part);
+        put(&v, sizeof v);
+    }
+    put_u8(static_cast<std::uint8_t>(sizeof(void*) * 8));
+#ifdef _WIN32
+    put_u8(static_cast<std::uint8_t>(recording::platform_code::windows));
+#else
+    put_u8(static_cast<std::uint8_t>(recording::platform_code::posix));
+#endif
+}
+
+recorder::~recorder() {
+    if (!recording()) return;
+    room_for(1);
+    put_u8(static_cast<std::uint8_t>(recording::tag::disposed));
+    write_block();
+}
+
+void recorder::put(const void* bytes, std::size_t count) {
+    std::memcpy(buffer_.get() + length_, bytes, count);
+    length_ += count;
+}
+
+void recorder::room_for(std::size_t bytes) {
+    if (length_ + bytes > length_bytes + block_bytes) write_block();
+}
+
+// The block as one write: its length, the records, the length again and their CRC-32.
+void recorder::write_block() {
+    frames_in_block_ = 0;
+    if (!recording()) return;
+    const std::uint32_t payload = static_cast<std::uint32_t>(length_ - length_bytes);
+    if (payload == 0) return;
+    std::memcpy(buffer_.get(), &payload, sizeof payload);
+    const std::uint32_t crc = recording::crc32(buffer_.get() + length_bytes, payload);
+    put(&payload, sizeof payload);
+    put(&crc, sizeof crc);
+    // A failed write ends the recording, quietly: the drive goes on as before.
+    if (!file_.write(buffer_.get(), length_)) file_.close();
+    length_ = length_bytes;
+}
+
+void recorder::vehicle_spec(const host_vehicle_spec& spec, const std::optional<std::string>& unit_file) {
+    if (!recording()) return;
+    room_for(1 + sizeof spec + 4);
+    put_u8(static_cast<std::uint8_t>(recording::tag::vehicle_spec));
+    put(&spec, sizeof spec);
+    const std::uint32_t size = unit_file ? static_cast<std::uint32_t>(unit_file->size()) : recording::no_unit_file;
+    put(&size, sizeof size);
+    // A file larger than a block runs on into the next ones.
+    for (std::size_t at = 0; unit_file && at < unit_file->size();) {
+        room_for(1);
+        const std::size_t part = std::min(unit_file->size() - at, length_bytes + block_bytes - length_);
+        put(unit_file->data() + at, part);
+        at += part;
+    }
+    // Written at once: a file the plug-in refuses ends the host's process right after.
+    write_block();
+}
+
+void recorder::call(recording::tag tag, std::int32_t argument) {
+    if (!recording()) return;
+    room_for(5);
+    put_u8(static_cast<std::uint8_t>(tag));
+    put_i32(argument);
+}
+
+void recorder::call(recording::tag tag) {
+    if (!recording()) return;
+    room_for(1);
+    put_u8(static_cast<std::uint8_t>(tag));
+}
+
+void recorder::beacon(const host_beacon& beacon) {
+    if (!recording()) return;
+    room_for(1 + sizeof beacon);
+    put_u8(static_cast<std::uint8_t>(recording::tag::beacon));
+    put(&beacon, sizeof beacon);
+}
+
+// The entries that differ from what the host last saw, under their mask; none, no mask.
+void recorder::record_entries(const std::int32_t* panel, const std::int32_t* sound, std::uint8_t flag) {
+    const std::size_t mask_at = length_;
+    length_ += 8;
+    std::uint64_t changed = 0;
+    // Panel rows, then sound rows: two straight runs over fixed indices.
+    auto run = [&](const std::int32_t* array, std::size_t from, std::size_t to) {
+        for (std::size_t e = from; e < to; ++e) {
+            const std::int32_t v = array[entry_indices[e]];
+            if (v == entries_[e]) continue;
+            entries_[e] = v;
+            changed |= std::uint64_t{1} << e;
+            put_i32(v);
+        }
+    };
+    run(panel, 0, panel::rows.size());
+    run(sound, panel::rows.size(), recording::array_entries);
+    if (changed == 0) {
+        length_ = mask_at;
+        return;
+    }
+    std::memcpy(buffer_.get() + mask_at, &changed, sizeof changed);
+    flags_ |= flag;
+}
+
+void recorder::frame_in(const host_vehicle_state& state, const std::int32_t* panel, const std::int32_t* sound) {
+    if (!recording()) return;
+    room_for(recording::largest_elapse_record);
+    put_u8(static_cast<std::uint8_t>(recording::tag::elapse));
+    flags_at_ = length_++;
+    flags_ = 0;
+
+    // The state's fields by their bits: -0.0 and every NaN come back as they went.
+    const std::size_t mask_at = length_;
+    length_ += 2;
+    std::uint16_t changed = 0;
+    const auto* now = reinterpret_cast<const unsigned char*>(&state);
+    auto* before = reinterpret_cast<unsigned char*>(&state_);
+    for (std::size_t f = 0; f < recording::state_fields.size(); ++f) {
+        const auto [offset, bytes] = recording::state_fields[f];
+        if (std::memcmp(now + offset, before + offset, bytes) == 0) continue;
+        changed = static_cast<std::uint16_t>(changed | (1u << f));
+        put(now + offset, bytes);
+    }
+    if (changed != 0) {
+        std::memcpy(buffer_.get() + mask_at, &changed, sizeof changed);
+        state_ = state;
+        flags_ |= recording::state_changed;
+    } else {
+        length_ = mask_at;
+    }
+
+    // The host's own values in the entries, which the plug-in then overwrites.
+    record_entries(panel, sound, recording::arrays_in_changed);
+}
+
+void recorder::frame_out(const std::int32_t* panel, const std::int32_t* sound, const host_handles& handles) {
+    if (!recording()) return;
+    record_entries(panel, sound, recording::arrays_out_changed);
+
+    const std::array<std::int32_t, 4> now{handles.brake, handles.power, handles.reverser, handles.constant_speed};
+    const std::array<std::int32_t, 4> before{handles_.brake, handles_.power, handles_.reverser, handles_.constant_speed};
+    if (now != before) {
+        std::uint8_t mask = 0;
+        const std::size_t mask_at = length_++;
+        for (std::size_t h = 0; h < now.size(); ++h) {
+            if (now[h] == before[h]) continue;
+            mask = static_cast<std::uint8_t>(mask | (1u << h));
+            put_i32(now[h]);
+        }
+        buffer_[mask_at] = mask;
+        handles_ = handles;
+        flags_ |= recording::handles_changed;
+    }
+    buffer_[flags_at_] = flags_;
+    if (++frames_in_block_ >= frames_per_block) write_block();
+}
+
+}  // namespace korin
