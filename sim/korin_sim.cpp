@@ -164,11 +164,14 @@ int import_log(const import_options& options) {
     return 0;
 }
 
-// The report takes the drive piece by piece as it runs, and the notes and verdicts after it.
+// The report takes the drive piece by piece as it runs, writing as it goes, and the notes
+// and verdicts after it.
 class report_output : public korin::sim::drive_observer {
 public:
     report_output(std::ostream& out, const korin::sim::scenario& drive)
-        : out_(out), report_(drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {}
+        : report_(out, drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {
+        for (const korin::sim::placed_beacon& b : drive.beacons) report_.add_route_beacon(b);
+    }
     void on_beacon(const korin::sim::beacon_event& b) override { report_.add_beacon(b); }
     void on_signal(const korin::sim::signal_event& s) override { report_.add_signal(s); }
     void on_frame(const korin::sim::frame_sample& f) override { report_.add_frame(f); }
@@ -179,11 +182,10 @@ public:
         for (const korin::sim::drive_note& n : outcome.notes) report_.add_note(n);
         for (std::size_t i = 0; i < results.size() && i < drive.expectations.size(); ++i)
             report_.add_result(drive.expectations[i], results[i]);
-        report_.write(out_);
+        report_.finish();
     }
 
 private:
-    std::ostream& out_;
     korin::sim::drive_report report_;
 };
 

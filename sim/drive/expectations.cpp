@@ -5,8 +5,11 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "vocabulary/signals.h"
+#include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
 namespace korin::sim {
@@ -26,24 +29,79 @@ std::size_t row_position(const std::array<host_array_row, n>& rows, const expect
     return 0;
 }
 
-std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms) {
-    return seconds(time_ms - start_ms) + " s, " + metres(location_m);
+std::string where(language in, std::int32_t time_ms, double location_m, std::int32_t start_ms) {
+    return say_in(in, message::at_place, {seconds(time_ms - start_ms), metres(location_m)});
 }
 
-std::string range_text(const expectation& e) {
+std::string range_text(language in, const expectation& e) {
+    auto from_to = [&](const std::string& from, const std::optional<std::string>& to) {
+        return to ? say_in(in, message::range_from_to, {from, *to}) : say_in(in, message::range_from, {from});
+    };
+    const auto s = [](double t) { return fixed(t, 3) + " s"; };
     switch (e.range) {
         case range_kind::whole_drive: return "";
-        case range_kind::at_time: return " at " + fixed(e.from, 3) + " s";
+        case range_kind::at_time: return say_in(in, message::range_at, {s(e.from)});
         case range_kind::time_range:
-            return " from " + fixed(e.from, 3) + " s" + (e.to < 1e300 ? " to " + fixed(e.to, 3) + " s" : "");
+            return from_to(s(e.from), e.to < 1e300 ? std::optional(s(e.to)) : std::nullopt);
         case range_kind::location_range: {
-            std::string text;
-            if (e.from > -1e300) text += " from " + metres(e.from);
-            if (e.to < 1e300) text += " to " + metres(e.to);
-            return text;
+            const bool from = e.from > -1e300;
+            const bool to = e.to < 1e300;
+            if (from) return from_to(metres(e.from), to ? std::optional(metres(e.to)) : std::nullopt);
+            return to ? say_in(in, message::range_to, {metres(e.to)}) : "";
         }
     }
     return "";
+}
+
+// "panel 34 \"ats_mode\"", "sound \"ats_chime_r\"".
+std::string entry_text(language in, expectation_kind kind, std::int32_t index, std::string_view name) {
+    const message word = kind == expectation_kind::panel   ? message::entry_panel
+                         : kind == expectation_kind::sound ? message::entry_sound
+                                                           : message::entry_handle;
+    return say_in(in, word) + (index >= 0 ? " " + std::to_string(index) : std::string()) + " \"" + std::string(name) +
+           "\"";
+}
+
+std::string list_item(language in, const std::string& list, const std::string& item) {
+    return list.empty() ? item : list + say_in(in, message::list_separator) + item;
+}
+
+// An event kind and its source as an expectation names them: "ATS-S confirmation" in
+// English, "確認扱い(ATS-S)" in Japanese.
+std::string event_name(language in, const expectation& e) {
+    static constexpr std::pair<std::string_view, message> kinds[]{
+        {"warning", message::kind_warning},
+        {"confirmation", message::kind_confirmation},
+        {"warning_ended", message::kind_warning_ended},
+        {"service_brake", message::kind_service_brake},
+        {"emergency_brake", message::kind_emergency_brake},
+        {"release", message::kind_release},
+        {"alarm", message::kind_alarm},
+        {"alarm_reset", message::kind_alarm_reset},
+        {"pattern_approach", message::kind_pattern_approach},
+        {"pattern_approach_ended", message::kind_pattern_approach_ended},
+        {"self_test", message::kind_self_test},
+        {"self_test_ended", message::kind_self_test_ended},
+        {"ats_mode", message::kind_ats_mode},
+        {"power_limited", message::kind_power_limited},
+        {"power_limit_ended", message::kind_power_limit_ended},
+        {"signal_passed_at_stop", message::kind_signal_passed_at_stop},
+        {"brake", message::kind_brake},
+    };
+    static constexpr std::pair<std::string_view, message> sources[]{
+        {"ATS mode", message::source_ats_mode},
+        {"turn-off preventer", message::source_turn_off_preventer},
+        {"track", message::source_track},
+    };
+    std::string name = e.name;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    for (const auto& [key, id] : kinds)
+        if (key == e.name) name = say_in(in, id);
+    std::string by = e.by;
+    for (const auto& [key, id] : sources)
+        if (key == e.by) by = say_in(in, id);
+    if (by.empty()) return name;
+    return in == language::japanese ? name + "(" + by + ")" : by + " " + name;
 }
 
 bool in_range(const expectation& e, std::int32_t time_ms, double location_m, std::int32_t start_ms) {
@@ -127,126 +185,129 @@ struct expectation_checker::judge {
         }
     }
 
-    expectation_result result() const {
+    // The verdict, with what and detail in the given language.
+    expectation_result result(language in) const {
         expectation_result r;
         switch (e.kind) {
-            case expectation_kind::stands_before: r = stand_result(); break;
+            case expectation_kind::stands_before: r = stand_result(in); break;
             case expectation_kind::panel:
             case expectation_kind::sound:
-            case expectation_kind::handle: r = value_result(); break;
-            case expectation_kind::event: r = event_result(); break;
-            case expectation_kind::every_entry_shown: r = shown_result(); break;
+            case expectation_kind::handle: r = value_result(in); break;
+            case expectation_kind::event: r = event_result(in); break;
+            case expectation_kind::every_entry_shown: r = shown_result(in); break;
         }
         if (!e.label.empty()) r.what = e.label + " [" + r.what + "]";
         r.line = e.line;
         return r;
     }
 
-    expectation_result value_result() const {
+    std::string at(language in, const frame_sample& f) const { return where(in, f.time_ms, f.location_m, start_ms); }
+
+    expectation_result value_result(language in) const {
         expectation_result r;
-        const char* what = e.kind == expectation_kind::panel   ? "panel"
-                           : e.kind == expectation_kind::sound ? "sound"
-                                                               : "handle";
-        r.what = std::string(what) + (e.index >= 0 ? " " + std::to_string(e.index) : std::string()) + " \"" + e.name +
-                 "\" is " + std::to_string(e.value);
+        const std::string entry = entry_text(in, e.kind, e.index, e.name);
+        const std::string value = std::to_string(e.value);
         if (e.range == range_kind::at_time) {
-            r.what += range_text(e);
+            r.what = say_in(in, message::value_is_at, {entry, value, range_text(in, e)});
             if (!decided) {
-                r.detail = "the drive ended before then";
+                r.detail = say_in(in, message::ended_before_then);
                 return r;
             }
             const std::int32_t v = value_of(e, *decided);
             r.met = v == e.value;
-            r.detail = "was " + std::to_string(v) + " at " + where(decided->time_ms, decided->location_m, start_ms);
+            r.detail = say_in(in, message::value_was, {std::to_string(v), at(in, *decided)});
             return r;
         }
-        r.what += (e.match == match_kind::every ? " in every frame" : " in some frame") + range_text(e);
+        r.what = say_in(in, e.match == match_kind::every ? message::value_in_every_frame : message::value_in_some_frame,
+                        {entry, value, range_text(in, e)});
         if (decided) {
             r.met = e.match == match_kind::any;
-            r.detail = r.met ? "first at " + where(decided->time_ms, decided->location_m, start_ms)
-                             : "was " + std::to_string(value_of(e, *decided)) + " at " +
-                                   where(decided->time_ms, decided->location_m, start_ms);
+            r.detail = r.met ? say_in(in, message::value_first_at, {at(in, *decided)})
+                             : say_in(in, message::value_was, {std::to_string(value_of(e, *decided)), at(in, *decided)});
             return r;
         }
         if (seen == 0) {
-            r.detail = "the drive has no frame there";
+            r.detail = say_in(in, message::no_frame_there);
             return r;
         }
         if (e.match == match_kind::every) {
             r.met = true;
-            r.detail = "in all " + std::to_string(seen) + " frames";
+            r.detail = say_in(in, message::in_all_frames, {std::to_string(seen)});
             return r;
         }
         std::string list;
-        for (std::int32_t v : values) list += (list.empty() ? "" : ", ") + std::to_string(v);
-        r.detail = "never; values seen: " + list;
+        for (std::int32_t v : values) list = list_item(in, list, std::to_string(v));
+        r.detail = say_in(in, message::value_never, {list});
         return r;
     }
 
-    expectation_result event_result() const {
+    expectation_result event_result(language in) const {
         expectation_result r;
-        std::string name = e.name == "brake" ? "brake (service or emergency)" : e.name;
-        std::replace(name.begin(), name.end(), '_', ' ');
-        r.what = (e.occurs ? "" : "no ") + (e.by.empty() ? "" : e.by + " ") + name + range_text(e);
+        r.what = say_in(in, e.occurs ? message::event_expected : message::event_not_expected,
+                        {event_name(in, e), range_text(in, e)});
         r.met = inside.has_value() == e.occurs;
+        auto told = [&](const protection_event& ev) { return in_language(in, ev.text, ev.text_ja); };
         if (inside)
-            r.detail = inside->text + " at " + where(inside->time_ms, inside->location_m, start_ms);
+            r.detail = say_in(in, message::event_seen_at,
+                              {told(*inside), where(in, inside->time_ms, inside->location_m, start_ms)});
         else if (outside)
-            r.detail = "none there; " + outside->text + " at " + where(outside->time_ms, outside->location_m, start_ms);
+            r.detail = say_in(in, message::event_seen_outside,
+                              {told(*outside), where(in, outside->time_ms, outside->location_m, start_ms)});
         else
-            r.detail = "none";
+            r.detail = say_in(in, message::event_none);
         return r;
     }
 
-    expectation_result shown_result() const {
+    expectation_result shown_result(language in) const {
         expectation_result r;
-        r.what = "every panel and sound entry shows more than its default";
+        r.what = say_in(in, message::every_entry_shown);
         std::string except;
-        for (const std::string& n : e.except_panel) except += (except.empty() ? "" : ", ") + ("panel \"" + n + "\"");
-        for (const std::string& n : e.except_sound) except += (except.empty() ? "" : ", ") + ("sound \"" + n + "\"");
-        if (!except.empty()) r.what += ", except " + except;
-        r.what += range_text(e);
+        for (const std::string& n : e.except_panel) except = list_item(in, except, entry_text(in, expectation_kind::panel, -1, n));
+        for (const std::string& n : e.except_sound) except = list_item(in, except, entry_text(in, expectation_kind::sound, -1, n));
+        if (!except.empty()) r.what += say_in(in, message::every_entry_except, {except});
+        r.what += range_text(in, e);
         if (seen == 0) {
-            r.detail = "the drive has no frame there";
+            r.detail = say_in(in, message::no_frame_there);
             return r;
         }
         std::string never;
         std::size_t checked = 0;
-        auto look = [&](const char* kind, const auto& rows, const auto& shown, const std::vector<std::string>& skip) {
+        auto look = [&](expectation_kind kind, const auto& rows, const auto& shown, const std::vector<std::string>& skip) {
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 if (std::find(skip.begin(), skip.end(), rows[i].signal.name.text()) != skip.end()) continue;
                 ++checked;
                 if (shown[i]) continue;
-                never += (never.empty() ? "" : ", ") + (std::string(kind) + " " + std::to_string(rows[i].index) + " \"" +
-                                                        std::string(rows[i].signal.name.text()) + "\"");
+                never = list_item(in, never, entry_text(in, kind, rows[i].index, rows[i].signal.name.text()));
             }
         };
-        look("panel", panel::rows, panel_shown, e.except_panel);
-        look("sound", sound::rows, sound_shown, e.except_sound);
+        look(expectation_kind::panel, panel::rows, panel_shown, e.except_panel);
+        look(expectation_kind::sound, sound::rows, sound_shown, e.except_sound);
         r.met = never.empty();
-        r.detail = r.met ? "all " + std::to_string(checked) + " shown" : "never shown: " + never;
+        r.detail = r.met ? say_in(in, message::every_entry_all_shown, {std::to_string(checked)})
+                         : say_in(in, message::every_entry_never_shown, {never});
         return r;
     }
 
-    expectation_result stand_result() const {
+    expectation_result stand_result(language in) const {
         expectation_result r;
-        r.what = "the train stands before " + metres(e.location_m);
+        r.what = say_in(in, message::stands_before, {metres(e.location_m)});
         if (reached) {
-            r.detail = "reached " + metres(e.location_m) + " at " + seconds(reached->time_ms - start_ms) + " s, " +
-                       fixed(reached->speed_kmh, 1) + " km/h";
+            r.detail = say_in(in, message::stand_reached,
+                              {metres(e.location_m), seconds(reached->time_ms - start_ms), fixed(reached->speed_kmh, 1)});
             return r;
         }
         if (!last) {
-            r.detail = "no frame";
+            r.detail = say_in(in, message::stand_no_frame);
             return r;
         }
         if (last->speed_kmh != 0.0f) {
-            r.detail = "still moving at the end: " + fixed(last->speed_kmh, 1) + " km/h at " + metres(last->location_m);
+            r.detail = say_in(in, message::stand_still_moving, {fixed(last->speed_kmh, 1), metres(last->location_m)});
             return r;
         }
         r.met = true;
-        r.detail = "stood at " + metres(last->location_m) + " from " + seconds(*standing_since - start_ms) + " s, " +
-                   metres(e.location_m - last->location_m) + " short";
+        r.detail = say_in(in, message::stand_stood,
+                          {metres(last->location_m), seconds(*standing_since - start_ms),
+                           metres(e.location_m - last->location_m)});
         return r;
     }
 
@@ -284,7 +345,13 @@ void expectation_checker::on_event(const protection_event& event) {
 
 std::vector<expectation_result> expectation_checker::results() const {
     std::vector<expectation_result> results;
-    for (const auto& j : judges_) results.push_back(j->result());
+    for (const auto& j : judges_) {
+        expectation_result r = j->result(language::english);
+        expectation_result ja = j->result(language::japanese);
+        r.what_ja = std::move(ja.what);
+        r.detail_ja = std::move(ja.detail);
+        results.push_back(std::move(r));
+    }
     return results;
 }
 

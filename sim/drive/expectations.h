@@ -12,11 +12,15 @@
 
 namespace korin::sim {
 
+// What and detail are English, as the report keeps them; the _ja pair says the same in
+// Japanese for a Japanese user's terminal.
 struct expectation_result {
     bool met = false;
     std::string what;    // the expectation in words
     std::string detail;  // what the drive showed
     int line = 0;
+    std::string what_ja{};
+    std::string detail_ja{};
 };
 
 class expectation_checker : public drive_observer {

@@ -37,17 +37,19 @@ const std::vector<std::string_view>& event_sources() {
     return sources;
 }
 
-void event_detector::add(const frame_sample& frame, std::string kind, std::string by, std::string text) {
+void event_detector::add(const frame_sample& frame, std::string kind, std::string by, message what,
+                         std::initializer_list<std::string_view> values) {
     events_.push_back({frame.time_ms, frame.location_m, frame.speed_kmh, std::move(kind), std::move(by),
-                       std::move(text)});
+                       say_in(language::english, what, values), say_in(language::japanese, what, values)});
 }
 
 void event_detector::passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m) {
     char at[32];
     const auto end = std::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
+    const std::string_view where(at, static_cast<std::size_t>(end - at));
     events_.push_back({time_ms, location_m, speed_kmh, "signal_passed_at_stop", "track",
-                       "signal passed at stop: the train entered the section at " + std::string(at, end) +
-                           " m, aspect 0"});
+                       say_in(language::english, message::event_signal_passed_at_stop, {where}),
+                       say_in(language::japanese, message::event_signal_passed_at_stop, {where})});
 }
 
 void event_detector::observe(const frame_sample& f, bool s_held) {
@@ -81,44 +83,44 @@ void event_detector::observe(const frame_sample& f, bool s_held) {
         first_ = false;
     }
 
-    if (mode != mode_) add(f, "ats_mode", "ATS mode", "ATS mode " + std::to_string(mode));
+    if (mode != mode_) add(f, "ats_mode", "ATS mode", message::event_ats_mode, {std::to_string(mode)});
 
-    if (self_test && !self_test_) add(f, "self_test", "ATS-P", "ATS-P self-test (brake notch " +
-                                                          std::to_string(f.commands.brake) + ")");
-    if (!self_test && self_test_) add(f, "self_test_ended", "ATS-P", "ATS-P self-test ended");
+    if (self_test && !self_test_)
+        add(f, "self_test", "ATS-P", message::event_self_test, {std::to_string(f.commands.brake)});
+    if (!self_test && self_test_) add(f, "self_test_ended", "ATS-P", message::event_self_test_ended);
 
     if (s != ats_s_) {
         if (s == ats_s_state::warning && ats_s_ != ats_s_state::braking)
-            add(f, "warning", "ATS-S", "ATS-S warning: bell and lamp");
+            add(f, "warning", "ATS-S", message::event_ats_s_warning);
         else if (s == ats_s_state::braking)
             add(f, "emergency_brake", "ATS-S",
-                alarm_ && !alarm ? "ATS-S emergency brake (EB alarm not answered)" : "ATS-S emergency brake");
+                alarm_ && !alarm ? message::event_ats_s_emergency_alarm : message::event_ats_s_emergency);
         else if (s == ats_s_state::normal && ats_s_ == ats_s_state::warning)
             add(f, s_held ? "confirmation" : "warning_ended", "ATS-S",
-                s_held ? "ATS-S warning confirmed" : "ATS-S warning ended");
+                s_held ? message::event_ats_s_confirmed : message::event_ats_s_warning_ended);
         else if (s == ats_s_state::normal && ats_s_ == ats_s_state::braking)
-            add(f, "release", "ATS-S", "ATS-S brake released");
+            add(f, "release", "ATS-S", message::event_ats_s_released);
     }
 
     if (p != ats_p_) {
         if (p == ats_p_brake::service)
-            add(f, "service_brake", "ATS-P", "ATS-P service brake (notch " + std::to_string(f.commands.brake) + ")");
+            add(f, "service_brake", "ATS-P", message::event_ats_p_service, {std::to_string(f.commands.brake)});
         else if (p == ats_p_brake::emergency)
-            add(f, "emergency_brake", "ATS-P", "ATS-P emergency brake");
+            add(f, "emergency_brake", "ATS-P", message::event_ats_p_emergency);
         else
-            add(f, "release", "ATS-P", "ATS-P brake released");
+            add(f, "release", "ATS-P", message::event_ats_p_released);
     }
-    if (approach && !approach_) add(f, "pattern_approach", "ATS-P", "ATS-P pattern approach");
-    if (!approach && approach_) add(f, "pattern_approach_ended", "ATS-P", "ATS-P pattern approach ended");
+    if (approach && !approach_) add(f, "pattern_approach", "ATS-P", message::event_ats_p_approach);
+    if (!approach && approach_) add(f, "pattern_approach_ended", "ATS-P", message::event_ats_p_approach_ended);
 
-    if (alarm && !alarm_) add(f, "alarm", "EB", "EB alarm: 60 s without the driver");
+    if (alarm && !alarm_) add(f, "alarm", "EB", message::event_eb_alarm);
     // An alarm that ends with the ATS-S brake timed out; any other end is the driver's answer.
-    if (!alarm && alarm_ && s != ats_s_state::braking) add(f, "alarm_reset", "EB", "EB alarm reset");
+    if (!alarm && alarm_ && s != ats_s_state::braking) add(f, "alarm_reset", "EB", message::event_eb_alarm_reset);
 
     if (power_limited && !power_limited_)
-        add(f, "power_limited", "turn-off preventer", "power held at notch 2 (ATS mode 0)");
+        add(f, "power_limited", "turn-off preventer", message::event_power_limited);
     if (!power_limited && power_limited_)
-        add(f, "power_limit_ended", "turn-off preventer", "power no longer held");
+        add(f, "power_limit_ended", "turn-off preventer", message::event_power_limit_ended);
 
     ats_s_ = s;
     self_test_ = self_test;

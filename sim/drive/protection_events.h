@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/drive/drive_record.h"
+#include "sim/text/messages.h"
 
 namespace korin::sim {
 
@@ -17,7 +18,8 @@ struct protection_event {
     float speed_kmh = 0.0f;
     std::string kind;  // one of event_kinds()
     std::string by;    // "ATS-S", "ATS-P", "EB", "ATS mode", "turn-off preventer", "track"
-    std::string text;  // in words, for the summary
+    std::string text;     // in words, in English: the report and the expectations' files keep it
+    std::string text_ja{};  // the same in Japanese, for a Japanese user's terminal
 };
 
 // Every kind an event can have, for expectations to name.
@@ -41,7 +43,8 @@ private:
     enum class ats_s_state { off, normal, warning, braking };
     enum class ats_p_brake { none, service, emergency };
 
-    void add(const frame_sample& frame, std::string kind, std::string by, std::string text);
+    void add(const frame_sample& frame, std::string kind, std::string by, message what,
+             std::initializer_list<std::string_view> values = {});
 
     host_vehicle_spec vehicle_;
     bool first_ = true;

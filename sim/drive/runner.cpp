@@ -25,24 +25,34 @@ std::string key_name(std::int32_t key) { return std::string(key::table[static_ca
 std::string metres(double m) { return fixed(m, 1) + " m"; }
 
 std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms) {
-    return seconds(time_ms - start_ms) + " s, " + metres(location_m);
+    return say(message::at_place, {seconds(time_ms - start_ms), metres(location_m)});
 }
 
 // What the driver's action does, in words, for the timeline.
-std::string action_text(const driver_action& a) {
+std::string action_text(language in, const driver_action& a) {
     std::string text;
-    auto add = [&](const std::string& s) { text += (text.empty() ? "" : ", ") + s; };
-    if (a.doors_closed) add(*a.doors_closed ? "doors closed" : "doors open");
-    if (a.reverser) add("reverser " + std::to_string(*a.reverser));
-    if (a.brake) add("brake " + std::to_string(*a.brake));
-    if (a.power) add("power " + std::to_string(*a.power));
-    if (a.key_up) add("key " + key_name(*a.key_up) + " up");
-    if (a.key_down) add("key " + key_name(*a.key_down) + " down");
-    if (a.press) add("press " + key_name(*a.press));
-    if (a.horn) add("horn");
-    if (text.empty()) text = "waits";
+    auto add = [&](message id, std::initializer_list<std::string_view> values = {}) {
+        text += (text.empty() ? "" : say_in(in, message::list_separator)) + say_in(in, id, values);
+    };
+    if (a.doors_closed) add(*a.doors_closed ? message::action_doors_closed : message::action_doors_open);
+    if (a.reverser) add(message::action_reverser, {std::to_string(*a.reverser)});
+    if (a.brake) add(message::action_brake, {std::to_string(*a.brake)});
+    if (a.power) add(message::action_power, {std::to_string(*a.power)});
+    if (a.key_up) add(message::action_key_up, {key_name(*a.key_up)});
+    if (a.key_down) add(message::action_key_down, {key_name(*a.key_down)});
+    if (a.press) add(message::action_press, {key_name(*a.press)});
+    if (a.horn) add(message::action_horn);
+    if (text.empty()) text = say_in(in, message::action_waits);
+    // The scenario author's own words, as written.
     if (!a.note.empty()) text += " (" + a.note + ")";
-    return "driver: " + text;
+    return say_in(in, message::note_driver, {text});
+}
+
+// The handle's name in the user's language.
+std::string handle_text(const std::string& handle) {
+    return say(handle == "brake" ? message::handle_brake
+               : handle == "power" ? message::handle_power
+                                   : message::handle_reverser);
 }
 
 class drive_loop {
@@ -101,8 +111,11 @@ public:
     }
 
 private:
-    void note(std::string text) {
-        outcome_.notes.push_back({time_ms_, model_.location_m(), std::move(text), 0.0f});
+    // A note in both languages, made by the same words in each.
+    template <typename words>
+    void note(const words& in_words) {
+        outcome_.notes.push_back(
+            {time_ms_, model_.location_m(), in_words(language::english), 0.0f, in_words(language::japanese)});
         ++notes_waiting_for_speed_;
     }
 
@@ -113,9 +126,12 @@ private:
             const beacon_event passed{time_ms_, model_.location_m(), b.beacon};
             outcome_.record.beacons.push_back(passed);
             for (drive_observer* o : observers_) o->on_beacon(passed);
-            note("beacon at " + metres(b.at_m) + ": " + describe_beacon(b.beacon) + " [type " +
-                 std::to_string(b.beacon.type) + ", signal " + std::to_string(b.beacon.signal) + ", distance " +
-                 shortest(b.beacon.distance_m) + " m, optional " + std::to_string(b.beacon.optional) + "]");
+            note([&](language in) {
+                return say_in(in, message::note_beacon,
+                              {metres(b.at_m), describe_beacon(b.beacon, in), std::to_string(b.beacon.type),
+                               std::to_string(b.beacon.signal), shortest(b.beacon.distance_m),
+                               std::to_string(b.beacon.optional)});
+            });
         };
         if (to_m > from_m) {
             for (const placed_beacon& b : beacons)
@@ -143,7 +159,7 @@ private:
         const signal_event changed{time_ms_, model_.location_m(), *aspect};
         outcome_.record.signals.push_back(changed);
         for (drive_observer* o : observers_) o->on_signal(changed);
-        note("signal aspect " + std::to_string(*aspect));
+        note([&](language in) { return say_in(in, message::note_aspect, {std::to_string(*aspect)}); });
     }
 
     bool triggered(const driver_action& a) const {
@@ -217,7 +233,7 @@ private:
     }
 
     void perform(const driver_action& a) {
-        note(action_text(a));
+        note([&](language in) { return action_text(in, a); });
         if (a.doors_closed) *a.doors_closed ? plugin_.DoorClose() : plugin_.DoorOpen();
         if (a.reverser) plugin_.SetReverser(driver_.reverser = *a.reverser);
         if (a.brake) plugin_.SetBrake(driver_.brake = *a.brake);
@@ -349,8 +365,11 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
             std::string text;
         };
         std::vector<line> lines;
-        for (const drive_note& n : outcome.notes) lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, n.text});
-        for (const protection_event& e : outcome.events) lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, e.text});
+        const language in = current_language();
+        for (const drive_note& n : outcome.notes)
+            lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, in_language(in, n.text, n.text_ja)});
+        for (const protection_event& e : outcome.events)
+            lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, in_language(in, e.text, e.text_ja)});
         std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
             return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
         });
@@ -370,7 +389,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
                                                               : "1"});
         out << say(message::warning_prefix)
             << say(w.frames == 1 ? message::host_warning : message::host_warning_frames,
-                    {where(w.time_ms, w.location_m, start), w.handle, std::to_string(w.commanded), range,
+                    {where(w.time_ms, w.location_m, start), handle_text(w.handle), std::to_string(w.commanded), range,
                      std::to_string(w.frames), std::to_string(w.driver), std::to_string(w.applied)})
             << '\n';
     }
@@ -393,8 +412,9 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
     for (const expectation_result& r : results) {
         if (r.met) ++met;
         if (r.met && quiet) continue;
-        out << say(r.met ? message::expectation_ok : message::expectation_failed) << drive.source << ":" << r.line << ": " << r.what << ": " << r.detail
-            << '\n';
+        const language in = current_language();
+        out << say(r.met ? message::expectation_ok : message::expectation_failed) << drive.source << ":" << r.line
+            << ": " << in_language(in, r.what, r.what_ja) << ": " << in_language(in, r.detail, r.detail_ja) << '\n';
     }
     out << say(message::expectations_met, {drive.name, std::to_string(met), std::to_string(results.size())}) << '\n';
 }

@@ -23,8 +23,9 @@ namespace korin::sim {
 struct drive_note {
     std::int32_t time_ms = 0;
     double location_m = 0.0;
-    std::string text;
+    std::string text;        // English, as the report keeps it
     float speed_kmh = 0.0f;  // in the frame that shows its effect
+    std::string text_ja{};   // the same in Japanese, for a Japanese user's terminal
 };
 
 // A run of frames in which the plug-in commanded a handle outside the vehicle's range.

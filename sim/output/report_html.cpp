@@ -1,8 +1,12 @@
-// The drive report: the drive as compact JSON inside the page template, beside the
-// chart library and the page's own script, all embedded at build time.
+// The drive report: the page template filled in as the drive runs. The frames go in as
+// one JSON array of changes written frame by frame; the rest of the drive (beacons, events,
+// curves, verdicts) follows as a JSON summary after the last frame, then the chart library
+// and the page's own script, all embedded at build time.
 #include "sim/output/report_html.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -40,21 +44,8 @@ void append_string(std::string& s, std::string_view text) {
     s += '"';
 }
 
-void append_ints(std::string& s, const std::vector<std::int64_t>& values) {
-    s += '[';
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) s += ',';
-        append_int(s, values[i]);
-    }
-    s += ']';
-}
-
 // A location or speed as a number with at most two decimals.
 void append_number(std::string& s, double v) { s += std::isfinite(v) ? fixed(v, 2) : std::string("0"); }
-
-std::int64_t hundredths(double v, std::int64_t otherwise) {
-    return std::isfinite(v) && std::fabs(v) < 1e15 ? std::llround(v * 100.0) : otherwise;
-}
 
 // Lamps show lit or dark; the other entries (the notch indicator, the gauge, the mode
 // selector, the unit states) show their value.
@@ -94,10 +85,6 @@ public:
         key_(key) += v ? "true" : "false";
         return *this;
     }
-    json_object& integers(std::string_view key, const std::vector<std::int64_t>& v) {
-        append_ints(key_(key), v);
-        return *this;
-    }
     json_object& place(std::int32_t time_ms, double location_m) { return integer("t", time_ms).number("m", location_m); }
     // The key only; the caller writes the value.
     std::string& key_(std::string_view key) {
@@ -127,9 +114,9 @@ void append_list(std::string& s, const Items& items, Write write) {
 }
 
 template <std::size_t n>
-void append_rows(std::string& s, const std::array<host_array_row, n>& rows, const std::vector<change_list>& values,
+void append_rows(std::string& s, const std::array<host_array_row, n>& rows, std::size_t first_channel,
                  cab_entry_note (*note_of)(std::string_view)) {
-    std::size_t i = 0;
+    std::size_t channel = first_channel;
     append_list(s, rows, [&](std::string& out, const host_array_row& row) {
         const cab_entry_note note = note_of(row.signal.name.text());
         json_object(out)
@@ -139,56 +126,112 @@ void append_rows(std::string& s, const std::array<host_array_row, n>& rows, cons
             .text("values", note.values)
             .text("group", note.written_by)
             .flag("lamp", is_lamp(row.signal))
-            .integers("changes", values[i++].pairs());
+            .integer("channel", static_cast<std::int64_t>(channel++));
     });
 }
 
 }  // namespace
 
-void change_list::add(std::size_t frame, std::int64_t value) {
-    if (any_ && value == last_value_) return;
-    pairs_.push_back(static_cast<std::int64_t>(frame - (any_ ? last_frame_ : 0)));
-    pairs_.push_back(value);
-    last_frame_ = frame;
-    last_value_ = value;
-    any_ = true;
-}
+namespace {
 
-drive_report::drive_report(std::string name, std::string description, const host_vehicle_spec& vehicle,
-                           std::int32_t start_time_ms)
-    : name_(std::move(name)),
+// The channels of the frames' changes: time, location and speed first, then the handles,
+// then the panel and sound rows in their tables' order.
+constexpr std::size_t time_channel = 0, location_channel = 1, speed_channel = 2, first_handle_channel = 3;
+constexpr std::string_view handle_names[] = {"brake",        "power",          "reverser",    "driver_brake",
+                                             "driver_power", "driver_reverser", "intervention"};
+constexpr std::size_t first_panel_channel = first_handle_channel + std::size(handle_names);
+constexpr std::size_t first_sound_channel = first_panel_channel + panel::rows.size();
+constexpr std::size_t channel_count = first_sound_channel + sound::rows.size();
+
+}  // namespace
+
+drive_report::drive_report(std::ostream& out, std::string name, std::string description,
+                           const host_vehicle_spec& vehicle, std::int32_t start_time_ms)
+    : out_(out),
+      template_rest_(page_template),
+      name_(std::move(name)),
       description_(std::move(description)),
       vehicle_(vehicle),
       start_time_ms_(start_time_ms),
-      panel_(panel::rows.size()),
-      sound_(sound::rows.size()) {}
+      channel_value_(channel_count, 0),
+      location_(report_location_bound_cm),
+      speed_(report_speed_bound_centi_kmh) {
+    write_template_until("frames");
+    out_ << '[';
+}
+
+// Copies the template up to the named piece, filling in the pieces on the way.
+void drive_report::write_template_until(std::string_view until) {
+    for (;;) {
+        const std::size_t open = template_rest_.find("{{");
+        const std::size_t close = open == std::string_view::npos ? open : template_rest_.find("}}", open);
+        if (close == std::string_view::npos) break;
+        out_.write(template_rest_.data(), static_cast<std::streamsize>(open));
+        const std::string_view piece = template_rest_.substr(open + 2, close - open - 2);
+        template_rest_.remove_prefix(close + 2);
+        if (piece == until) return;
+        std::string text;
+        if (piece == "title") text = escaped_markup(name_);
+        else if (piece == "chart_style") text = chart_style;
+        else if (piece == "page_style") text = page_style;
+        else if (piece == "chart_licence") text = escaped_markup(chart_licence);
+        else if (piece == "chart_script") text = chart_script;
+        else if (piece == "page_script") text = page_script;
+        else if (piece == "data") write_summary(text);
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    out_.write(template_rest_.data(), static_cast<std::streamsize>(template_rest_.size()));
+    template_rest_ = {};
+}
+
+void drive_report::put(std::size_t frame, std::size_t channel, std::int64_t value) {
+    if (any_written_) pending_ += ',';
+    append_int(pending_, static_cast<std::int64_t>(frame - written_frame_));
+    pending_ += ',';
+    append_int(pending_, static_cast<std::int64_t>(channel));
+    pending_ += ',';
+    append_int(pending_, value - channel_value_[channel]);
+    channel_value_[channel] = value;
+    written_frame_ = frame;
+    any_written_ = true;
+}
+
+void drive_report::put_point(std::size_t channel, const std::optional<line_point>& point) {
+    if (point) put(point->frame, channel, point->value);
+}
+
+void drive_report::add_route_beacon(const placed_beacon& beacon) { route_beacons_.push_back(beacon); }
 
 void drive_report::add_frame(const frame_sample& f) {
     const std::size_t i = frames_++;
-    time_step_ms_.add(i, i == 0 ? f.time_ms : static_cast<std::int64_t>(f.time_ms) - last_time_ms_);
+    const std::int64_t time_step = i == 0 ? f.time_ms : static_cast<std::int64_t>(f.time_ms) - last_time_ms_;
     last_time_ms_ = f.time_ms;
-    // A location or speed that is not a number keeps the last one shown.
-    const std::int64_t location = hundredths(f.location_m, last_location_cm_);
-    const std::int64_t speed = hundredths(f.speed_kmh, last_speed_);
-    location_steps_.push_back(location - last_location_cm_);
-    speed_steps_.push_back(speed - last_speed_);
-    last_location_cm_ = location;
-    last_speed_ = speed;
-    if (std::isfinite(f.location_m)) drive_end_m_ = i == 0 ? f.location_m : std::max(drive_end_m_, f.location_m);
+    // A location or speed that is not a number keeps the last one.
+    if (std::isfinite(f.location_m) && std::fabs(f.location_m) < 1e13) last_location_m_ = f.location_m;
+    if (std::isfinite(f.speed_kmh) && std::fabs(f.speed_kmh) < 1e13) last_speed_kmh_ = f.speed_kmh;
+    if (i == 0) first_m_ = lowest_m_ = highest_m_ = last_location_m_;
+    lowest_m_ = std::min(lowest_m_, last_location_m_);
+    highest_m_ = std::max(highest_m_, last_location_m_);
     if (f.speed_kmh != 0.0f)
         stood_since_ms_ = -1;
     else if (stood_since_ms_ < 0)
         stood_since_ms_ = f.time_ms;
 
-    brake_.add(i, f.commands.brake);
-    power_.add(i, f.commands.power);
-    reverser_.add(i, f.commands.reverser);
-    driver_brake_.add(i, f.driver_brake);
-    driver_power_.add(i, f.driver_power);
-    driver_reverser_.add(i, f.driver_reverser);
-    intervention_.add(i, static_cast<std::int64_t>(intervention_of(f, vehicle_)));
-    for (std::size_t k = 0; k < f.panel.size(); ++k) panel_[k].add(i, f.panel[k]);
-    for (std::size_t k = 0; k < f.sound.size(); ++k) sound_[k].add(i, f.sound[k]);
+    // Kept points come a frame late, so they go before this frame's changes.
+    put_point(location_channel, location_.add(last_location_m_ * 100.0));
+    put_point(speed_channel, speed_.add(last_speed_kmh_ * 100.0));
+    const std::int64_t handles[] = {f.commands.brake, f.commands.power, f.commands.reverser, f.driver_brake,
+                                    f.driver_power, f.driver_reverser,
+                                    static_cast<std::int64_t>(intervention_of(f, vehicle_))};
+    auto keep = [&](std::size_t channel, std::int64_t value) {
+        if (i == 0 || value != channel_value_[channel]) put(i, channel, value);
+    };
+    keep(time_channel, time_step);
+    for (std::size_t k = 0; k < std::size(handles); ++k) keep(first_handle_channel + k, handles[k]);
+    for (std::size_t k = 0; k < f.panel.size(); ++k) keep(first_panel_channel + k, f.panel[k]);
+    for (std::size_t k = 0; k < f.sound.size(); ++k) keep(first_sound_channel + k, f.sound[k]);
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
 }
 
 void drive_report::add_beacon(const beacon_event& beacon) { beacons_.push_back(beacon); }
@@ -198,6 +241,25 @@ void drive_report::add_note(const drive_note& note) { notes_.push_back(note); }
 
 void drive_report::add_result(const expectation& e, const expectation_result& result) {
     results_.push_back({result, moment_of(e)});
+}
+
+void drive_report::finish() {
+    put_point(location_channel, location_.finish());
+    put_point(speed_channel, speed_.finish());
+    pending_ += ']';
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
+    write_template_until("");
+}
+
+// Whether the train came to a place, as the host hands over beacons: one ahead of the
+// start when the train went as far, one behind it when it came back as far, one at the
+// start only when it left it backwards and came back.
+bool drive_report::reached(double at_m) const {
+    if (frames_ == 0) return false;
+    if (at_m > first_m_) return at_m <= highest_m_;
+    if (at_m < first_m_) return at_m >= lowest_m_;
+    return lowest_m_ < first_m_;
 }
 
 // Where a link from the expectation leads: the start of its range, or for the whole drive
@@ -218,14 +280,7 @@ std::string drive_report::moment_of(const expectation& e) const {
     return "";
 }
 
-std::string drive_report::data_json() const {
-    std::string s;
-    s.reserve(location_steps_.size() * 8 + 65536);
-    write_data(s);
-    return s;
-}
-
-void drive_report::write_data(std::string& s) const {
+void drive_report::write_summary(std::string& s) const {
     json_object drive(s);
     drive.text("name", name_)
         .text("description", description_)
@@ -233,20 +288,14 @@ void drive_report::write_data(std::string& s) const {
         .integer("brake_notches", vehicle_.brake_notches)
         .integer("power_notches", vehicle_.power_notches)
         .integer("ats_notch", vehicle_.ats_notch)
-        .integer("frames", static_cast<std::int64_t>(frames_))
-        .integers("time_step_ms", time_step_ms_.pairs())
-        .integers("location_cm", location_steps_)
-        .integers("speed_centi_kmh", speed_steps_);
-    json_object(drive.key_("handles"))
-        .integers("brake", brake_.pairs())
-        .integers("power", power_.pairs())
-        .integers("reverser", reverser_.pairs())
-        .integers("driver_brake", driver_brake_.pairs())
-        .integers("driver_power", driver_power_.pairs())
-        .integers("driver_reverser", driver_reverser_.pairs())
-        .integers("intervention", intervention_.pairs());
-    append_rows(drive.key_("panel"), panel::rows, panel_, panel_note);
-    append_rows(drive.key_("sound"), sound::rows, sound_, sound_note);
+        .integer("frames", static_cast<std::int64_t>(frames_));
+    json_object(drive.key_("bounds"))
+        .number("speed_kmh", static_cast<double>(report_speed_bound_centi_kmh) / 100.0)
+        .number("location_m", static_cast<double>(report_location_bound_cm) / 100.0);
+    append_list(drive.key_("handles"), handle_names, [](std::string& out, std::string_view name) { append_string(out, name); });
+    drive.integer("first_handle_channel", static_cast<std::int64_t>(first_handle_channel));
+    append_rows(drive.key_("panel"), panel::rows, first_panel_channel, panel_note);
+    append_rows(drive.key_("sound"), sound::rows, first_sound_channel, sound_note);
     json_object(drive.key_("sound_values"))
         .integer("silent", static_cast<std::int64_t>(sound_value::silent))
         .integer("continuous", static_cast<std::int64_t>(sound_value::continuous))
@@ -264,7 +313,20 @@ void drive_report::write_data(std::string& s) const {
     append_list(drive.key_("signals"), signals_, [](std::string& out, const signal_event& e) {
         json_object(out).place(e.time_ms, e.location_m).integer("aspect", e.aspect);
     });
-    append_list(drive.key_("curves"), beacon_curves(beacons_, drive_end_m_), [](std::string& out, const curve& c) {
+    // Beacons of the route the train never came to: drawn, but they set nothing.
+    std::vector<placed_beacon> unpassed;
+    for (const placed_beacon& b : route_beacons_)
+        if (!reached(b.at_m)) unpassed.push_back(b);
+    append_list(drive.key_("unpassed"), unpassed, [](std::string& out, const placed_beacon& b) {
+        json_object(out)
+            .number("m", b.at_m)
+            .integer("type", b.beacon.type)
+            .integer("signal", b.beacon.signal)
+            .number("distance", b.beacon.distance_m)
+            .integer("optional", b.beacon.optional)
+            .text("text", describe_beacon(b.beacon));
+    });
+    append_list(drive.key_("curves"), beacon_curves(beacons_, highest_m_), [](std::string& out, const curve& c) {
         json_object curve_json(out);
         curve_json.text("kind", curve_name(c.kind)).integer("beacon", c.beacon_type).number("target_kmh", c.target_kmh);
         std::string& points = curve_json.key_("points");
@@ -277,7 +339,7 @@ void drive_report::write_data(std::string& s) const {
         }
         points += ']';
     });
-    append_list(drive.key_("restrictions"), held_restrictions(beacons_, drive_end_m_),
+    append_list(drive.key_("restrictions"), held_restrictions(beacons_, highest_m_),
                 [](std::string& out, const held_restriction& r) {
                     json_object(out)
                         .integer("beacon", r.beacon_type)
@@ -301,34 +363,10 @@ void drive_report::write_data(std::string& s) const {
     });
 }
 
-void drive_report::write(std::ostream& out) const {
-    // The template names each piece as {{piece}}; the rest is copied as it is.
-    const std::pair<std::string_view, std::string> pieces[] = {
-        {"title", escaped_markup(name_)},
-        {"chart_style", std::string(chart_style)},
-        {"page_style", std::string(page_style)},
-        {"chart_licence", escaped_markup(chart_licence)},
-        {"data", data_json()},
-        {"chart_script", std::string(chart_script)},
-        {"page_script", std::string(page_script)},
-    };
-    std::string_view rest = page_template;
-    for (;;) {
-        const std::size_t open = rest.find("{{");
-        const std::size_t close = open == std::string_view::npos ? open : rest.find("}}", open);
-        if (close == std::string_view::npos) break;
-        out.write(rest.data(), static_cast<std::streamsize>(open));
-        const std::string_view name = rest.substr(open + 2, close - open - 2);
-        for (const auto& [piece, text] : pieces)
-            if (piece == name) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        rest.remove_prefix(close + 2);
-    }
-    out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
-}
-
 void write_report(const scenario& drive, const drive_outcome& outcome,
                   const std::vector<expectation_result>& results, std::ostream& out) {
-    drive_report report(drive.name, drive.description, outcome.record.vehicle, drive.start_time_ms);
+    drive_report report(out, drive.name, drive.description, outcome.record.vehicle, drive.start_time_ms);
+    for (const placed_beacon& b : drive.beacons) report.add_route_beacon(b);
     for (const frame_sample& f : outcome.record.frames) report.add_frame(f);
     for (const beacon_event& b : outcome.record.beacons) report.add_beacon(b);
     for (const signal_event& s : outcome.record.signals) report.add_signal(s);
@@ -336,7 +374,7 @@ void write_report(const scenario& drive, const drive_outcome& outcome,
     for (const drive_note& n : outcome.notes) report.add_note(n);
     for (std::size_t i = 0; i < results.size() && i < drive.expectations.size(); ++i)
         report.add_result(drive.expectations[i], results[i]);
-    report.write(out);
+    report.finish();
 }
 
 }  // namespace korin::sim

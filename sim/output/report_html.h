@@ -1,41 +1,42 @@
 // The drive report: one self-contained HTML page that shows a drive to look at, the speed
-// over the route with the ATS-P curves, and the cab at any moment. The builder takes the
-// drive piece by piece and keeps only what changes, so it never holds the frames.
+// over the route with the ATS-P curves, and the cab at any moment. The builder writes the
+// drive into the page as it comes, keeping only what changes (the cab, handles and
+// commands exactly, speed and location as bounded lines), so it never holds the frames.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/drive/drive_record.h"
 #include "sim/drive/protection_events.h"
 #include "sim/drive/runner.h"
 #include "sim/drive/scenario.h"
+#include "sim/output/bounded_line.h"
 
 namespace korin::sim {
 
-// A channel that keeps a value only in the frames where it changes.
-class change_list {
-public:
-    void add(std::size_t frame, std::int64_t value);
-    // As [frames since the last change, value, ...]; the first gap counts from frame 0.
-    const std::vector<std::int64_t>& pairs() const { return pairs_; }
-
-private:
-    std::vector<std::int64_t> pairs_;
-    std::size_t last_frame_ = 0;
-    std::int64_t last_value_ = 0;
-    bool any_ = false;
-};
+// How far the report's speed and location may lie from a frame's own, in hundredths of a
+// km/h and of a metre; the cab, the handles and the commands it keeps exactly.
+constexpr std::int64_t report_speed_bound_centi_kmh = 10;
+constexpr std::int64_t report_location_bound_cm = 10;
 
 class drive_report {
 public:
-    // start_time_ms: the host clock at the start of the drive, from which the page counts.
-    drive_report(std::string name, std::string description, const host_vehicle_spec& vehicle,
+    // Writes the page into out as the drive runs: its head now, then each frame's changes,
+    // the rest at finish. start_time_ms: the host clock at the start of the drive, from
+    // which the page counts.
+    drive_report(std::ostream& out, std::string name, std::string description, const host_vehicle_spec& vehicle,
                  std::int32_t start_time_ms);
+    drive_report(const drive_report&) = delete;
+    drive_report& operator=(const drive_report&) = delete;
 
+    // A beacon of the route, passed or not, before the drive.
+    void add_route_beacon(const placed_beacon& beacon);
     // In drive order.
     void add_frame(const frame_sample& frame);
     void add_beacon(const beacon_event& beacon);
@@ -45,8 +46,9 @@ public:
     // After the drive: an expectation and its verdict.
     void add_result(const expectation& e, const expectation_result& result);
 
-    // The page, with the chart library and the page's script and style inside it.
-    void write(std::ostream& out) const;
+    // Writes the rest of the page: the drive's summary, the chart library and the page's
+    // script. Once, after the drive.
+    void finish();
 
 private:
     struct result_entry {
@@ -54,32 +56,36 @@ private:
         std::string moment;  // "t=12.345" or "m=1078", empty for none
     };
 
-    std::string data_json() const;
-    void write_data(std::string& s) const;
+    void write_template_until(std::string_view piece);
+    void put(std::size_t frame, std::size_t channel, std::int64_t value);
+    void put_point(std::size_t channel, const std::optional<line_point>& point);
+    void write_summary(std::string& s) const;
+    bool reached(double at_m) const;
     std::string moment_of(const expectation& e) const;
 
+    std::ostream& out_;
+    std::string_view template_rest_;
     std::string name_;
     std::string description_;
     host_vehicle_spec vehicle_;
     std::int32_t start_time_ms_;
 
+    // Each frame's changes as [frames since the last change written, channel, step from
+    // the channel's last value], buffered for one frame.
+    std::string pending_;
+    bool any_written_ = false;
+    std::size_t written_frame_ = 0;
+    std::vector<std::int64_t> channel_value_;
+
     std::size_t frames_ = 0;
     std::int32_t last_time_ms_ = 0;
-    change_list time_step_ms_;
-    // Centimetres and hundredths of a km/h, each frame as the step from the one before.
-    std::vector<std::int64_t> location_steps_;
-    std::vector<std::int64_t> speed_steps_;
-    std::int64_t last_location_cm_ = 0;
-    std::int64_t last_speed_ = 0;
-    double drive_end_m_ = 0.0;
+    double last_location_m_ = 0.0;
+    double last_speed_kmh_ = 0.0;
+    bounded_line location_, speed_;
+    double first_m_ = 0.0, lowest_m_ = 0.0, highest_m_ = 0.0;
     std::int32_t stood_since_ms_ = -1;  // the last stop of the train, -1 while it moves
 
-    change_list brake_, power_, reverser_;
-    change_list driver_brake_, driver_power_, driver_reverser_;
-    change_list intervention_;
-    std::vector<change_list> panel_;
-    std::vector<change_list> sound_;
-
+    std::vector<placed_beacon> route_beacons_;
     std::vector<beacon_event> beacons_;
     std::vector<signal_event> signals_;
     std::vector<protection_event> events_;

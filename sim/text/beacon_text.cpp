@@ -10,87 +10,104 @@ namespace {
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
-// "signal 0 (stop)" or "signal 4".
-std::string aspect(std::int32_t signal) { return "signal " + number(signal) + (signal == 0 ? " (stop)" : ""); }
+// The words of one description, in its language.
+struct beacon_words {
+    language in;
 
-// A type that acts only at the stop aspect: what it does there, or that it does nothing.
-std::string at_stop(const std::string& name, const host_beacon& b, const std::string& effect) {
-    return name + ", " + aspect(b.signal) + ": " + (b.signal == 0 ? effect : "no effect");
-}
+    std::string operator()(message id, std::initializer_list<std::string_view> values = {}) const {
+        return say_in(in, id, values);
+    }
 
-std::string speed_pattern(int number_of_pattern, std::int32_t optional) {
-    const std::int32_t divisor = ats_p2::encoded_speed_divisor;
-    const std::int32_t speed = optional % divisor;
-    const std::int32_t length = optional / divisor;
-    std::string text = "ATS-P speed pattern " + number(number_of_pattern) + ": " + number(speed) + " km/h ";
-    return text + (length == 0 ? "from the beacon on" : "at " + number(length) + " m");
-}
+    // "signal 0 (stop)" or "signal 4".
+    std::string aspect(std::int32_t signal) const {
+        return signal == 0 ? (*this)(message::beacon_aspect_stop) : (*this)(message::beacon_aspect, {number(signal)});
+    }
+
+    // A type that acts only at the stop aspect: what it does there, or that it does nothing.
+    std::string at_stop(message name, const host_beacon& b, const std::string& effect) const {
+        return (*this)(message::beacon_at_stop,
+                       {(*this)(name), aspect(b.signal), b.signal == 0 ? effect : (*this)(message::beacon_no_effect)});
+    }
+
+    std::string speed_pattern(int number_of_pattern, std::int32_t optional) const {
+        const std::int32_t divisor = ats_p2::encoded_speed_divisor;
+        const std::int32_t speed = optional % divisor;
+        const std::int32_t length = optional / divisor;
+        if (length == 0) return (*this)(message::beacon_ats_p_speed_pattern_on, {number(number_of_pattern), number(speed)});
+        return (*this)(message::beacon_ats_p_speed_pattern_at,
+                       {number(number_of_pattern), number(speed), number(length)});
+    }
+};
 
 }  // namespace
 
-std::string describe_beacon(const host_beacon& b) {
+std::string describe_beacon(const host_beacon& b, language in) {
+    const beacon_words words{in};
+    const std::string emergency = words(message::beacon_emergency_brake);
     switch (b.type) {
         case 0:
-            return at_stop("ATS-S stop-signal warning", b, "warning, confirm within 5 s");
+            return words.at_stop(message::beacon_ats_s_warning, b, words(message::beacon_ats_s_warning_effect));
         case 1:
-            return at_stop("ATS-S stop-signal brake", b, "emergency brake");
+            return words.at_stop(message::beacon_ats_s_brake, b, emergency);
         case 50:
-            return at_stop("ATS-S stop pattern check", b, "emergency brake");
+            return words.at_stop(message::beacon_ats_s_stop_pattern, b, emergency);
         case 55:
-            return "ATS-S fixed speed check: emergency brake at or above " + number(b.optional) + " km/h";
+            return words(message::beacon_ats_s_fixed_speed, {number(b.optional)});
         case 56:
-            return "ATS-S speed warning: warning above " + number(b.optional) + " km/h";
+            return words(message::beacon_ats_s_speed_warning, {number(b.optional)});
         case 60:
-            return "ATS-S time mark";
+            return words(message::beacon_ats_s_time_mark);
         case 61:
-            return at_stop("ATS-S time check", b,
-                           "emergency brake if more than " + number(b.optional) + " ms since the time mark");
+            return words.at_stop(message::beacon_ats_s_time_check, b,
+                               words(message::beacon_ats_s_time_check_effect, {number(b.optional)}));
         case 3:
-            return "ATS-P signal stop pattern: " + fixed(ats_p2::signal_stop_target_kmh, 0) + " km/h at " +
-                   shortest(static_cast<double>(b.distance_m) - ats_p2::signal_stop_short_m) + " m, " +
-                   aspect(b.signal) + ", optional " + number(b.optional);
+            return words(message::beacon_ats_p_signal_stop,
+                       {fixed(ats_p2::signal_stop_target_kmh, 0),
+                        shortest(static_cast<double>(b.distance_m) - ats_p2::signal_stop_short_m), words.aspect(b.signal),
+                        number(b.optional)});
         case 4:
-            return at_stop("ATS-P immediate stop", b, "emergency brake");
+            return words.at_stop(message::beacon_ats_p_immediate_stop, b, emergency);
         case 5:
-            return at_stop("ATS-P stop section", b,
-                           fixed(ats_p2::stop_section_limit_kmh, 0) + " km/h over " +
-                               shortest(static_cast<double>(b.distance_m) + ats_p2::stop_section_extra_m) + " m");
+            return words.at_stop(message::beacon_ats_p_stop_section, b,
+                               words(message::beacon_ats_p_stop_section_effect,
+                                   {fixed(ats_p2::stop_section_limit_kmh, 0),
+                                    shortest(static_cast<double>(b.distance_m) + ats_p2::stop_section_extra_m)}));
         case 6:
-            return speed_pattern(3, b.optional);
+            return words.speed_pattern(3, b.optional);
         case 8:
-            return speed_pattern(1, b.optional);
+            return words.speed_pattern(1, b.optional);
         case 9:
-            return speed_pattern(2, b.optional);
+            return words.speed_pattern(2, b.optional);
         case 10:
-            return speed_pattern(4, b.optional);
+            return words.speed_pattern(4, b.optional);
         case 11:
-            return "ATS-P fixed limit: " + fixed(ats_p2::fixed_limit_kmh, 0) + " km/h until a type 21";
+            return words(message::beacon_ats_p_fixed_limit, {fixed(ats_p2::fixed_limit_kmh, 0)});
         case 12:
-            return "ATS-P stop point: 0 km/h at " + number(b.optional) + " m";
+            return words(message::beacon_ats_p_stop_point, {number(b.optional)});
         case 16:
-            return "ATS-P end of speed pattern 3";
+            return words(message::beacon_ats_p_pattern_end, {"3"});
         case 18:
-            return "ATS-P end of speed pattern 1";
+            return words(message::beacon_ats_p_pattern_end, {"1"});
         case 19:
-            return "ATS-P end of speed pattern 2";
+            return words(message::beacon_ats_p_pattern_end, {"2"});
         case 20:
-            return "ATS-P end of speed pattern 4";
+            return words(message::beacon_ats_p_pattern_end, {"4"});
         case 21:
-            return "ATS-P end of fixed limit";
+            return words(message::beacon_ats_p_fixed_limit_end);
         case 25:
             switch (b.optional) {
                 case 0:
-                    return "ATS-P sub-command 0: ends every pattern and ATS-P's charge, lifts the maximum speed";
+                    return words(message::beacon_ats_p_sub_command_0);
                 case 1:
                 case 3:
-                    return "ATS-P sub-command " + number(b.optional) + ": puts ATS-P in charge";
+                    return words(message::beacon_ats_p_sub_command_charge, {number(b.optional)});
                 case 2:
-                    return "ATS-P sub-command 2: ends the stop pattern and ATS-P's charge";
+                    return words(message::beacon_ats_p_sub_command_2);
                 default:
-                    return "ATS-P sub-command " + number(b.optional) + ": no effect";
+                    return words(message::beacon_ats_p_sub_command_none, {number(b.optional)});
             }
         default:
-            return "type " + number(b.type) + ": not a korin beacon (logged by ATS-P only)";
+            return words(message::beacon_not_korin, {number(b.type)});
     }
 }
 

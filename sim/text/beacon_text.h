@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "sim/text/messages.h"
 #include "vocabulary/host_records.h"
 
 namespace korin::sim {
 
-// One line, without the location; names the type number for types korin ignores.
-std::string describe_beacon(const host_beacon& beacon);
+// One line, without the location; names the type number for types korin ignores. English
+// unless told otherwise: the files that quote beacons keep English.
+std::string describe_beacon(const host_beacon& beacon, language in = language::english);
 
 }  // namespace korin::sim

@@ -7,47 +7,81 @@
   const n = drive.frames;
 
   // ---- the drive, frame by frame ----------------------------------------------------
-  // [frames since the last change, value, ...] into frame numbers and values.
-  function changes(pairs) {
-    const at = new Int32Array(pairs.length / 2);
-    const value = new Float64Array(pairs.length / 2);
+  // The frames' changes: [frames since the last change, channel, step from the channel's
+  // last value, ...], into each channel's frames and values. Channel 0 is the time step
+  // (ms from the frame before; the first frame's: its host clock), 1 and 2 the kept points
+  // of location (cm) and speed (hundredths of a km/h), then the handles, panel and sound.
+  const channels = [];
+  {
+    const flat = JSON.parse(document.getElementById("drive-frames").textContent);
+    const count = [];
+    for (let k = 1; k < flat.length; k += 3) count[flat[k]] = (count[flat[k]] || 0) + 1;
+    for (let c = 0; c < count.length; c++)
+      channels[c] = { at: new Int32Array(count[c] || 0), value: new Float64Array(count[c] || 0), size: 0 };
     let frame = 0;
-    for (let k = 0; k < at.length; k++) {
-      frame += pairs[2 * k];
-      at[k] = frame;
-      value[k] = pairs[2 * k + 1];
+    for (let k = 0; k < flat.length; k += 3) {
+      frame += flat[k];
+      const ch = channels[flat[k + 1]];
+      ch.at[ch.size] = frame;
+      ch.value[ch.size] = (ch.size ? ch.value[ch.size - 1] : 0) + flat[k + 2];
+      ch.size++;
     }
-    return { at, value };
   }
-  // The value a channel has in frame i: that of its last change at or before i.
-  function valueAt(channel, i) {
-    let lo = 0, hi = channel.at.length - 1;
-    if (hi < 0 || channel.at[0] > i) return 0;
+  const empty = { at: new Int32Array(0), value: new Float64Array(0) };
+  const channel = (c) => channels[c] || empty;
+  // The last change of a channel at or before frame i, -1 before the first.
+  function lastChange(ch, i) {
+    let lo = 0, hi = ch.at.length - 1;
+    if (hi < 0 || ch.at[0] > i) return -1;
     while (lo < hi) {
       const mid = (lo + hi + 1) >> 1;
-      if (channel.at[mid] <= i) lo = mid; else hi = mid - 1;
+      if (ch.at[mid] <= i) lo = mid; else hi = mid - 1;
     }
-    return channel.value[lo];
+    return lo;
   }
-  function accumulate(steps, scale) {
-    const out = new Float64Array(steps.length);
-    let v = 0;
-    for (let i = 0; i < steps.length; i++) { v += steps[i]; out[i] = v / scale; }
-    return out;
+  // The value a channel has in frame i: that of its last change at or before i.
+  function valueAt(ch, i) {
+    const k = lastChange(ch, i);
+    return k < 0 ? 0 : ch.value[k];
   }
-  const timeSteps = changes(drive.time_step_ms);
-  const time_ms = new Float64Array(n);
-  for (let i = 0, k = -1, t = 0; i < n; i++) {
-    if (k + 1 < timeSteps.at.length && timeSteps.at[k + 1] === i) k++;
-    t = i === 0 ? timeSteps.value[0] : t + timeSteps.value[k];
-    time_ms[i] = t;
+  // A bounded line in frame i: straight between its kept points.
+  function lineAt(ch, i) {
+    const k = lastChange(ch, i);
+    if (k < 0) return ch.value.length ? ch.value[0] : 0;
+    if (k + 1 >= ch.at.length || ch.at[k] === i) return ch.value[k];
+    return ch.value[k] + (ch.value[k + 1] - ch.value[k]) * (i - ch.at[k]) / (ch.at[k + 1] - ch.at[k]);
   }
-  const locationM = accumulate(drive.location_cm, 100);
-  const speed = accumulate(drive.speed_centi_kmh, 100);
+
+  // The host clock: each time step holds from its change on.
+  const timeSteps = channel(0);
+  const timeBase = new Float64Array(timeSteps.at.length);
+  for (let k = 1; k < timeBase.length; k++)
+    timeBase[k] = timeBase[k - 1] + timeSteps.value[k - 1] * (timeSteps.at[k] - timeSteps.at[k - 1]);
+  function timeAt(i) {
+    const k = lastChange(timeSteps, i);
+    return k < 0 ? 0 : timeBase[k] + timeSteps.value[k] * (i - timeSteps.at[k] + 1);
+  }
+  const locations = channel(1), speeds = channel(2);
+  const locationAt = (i) => lineAt(locations, i) / 100;
+  const speedAt = (i) => lineAt(speeds, i) / 100;
   const handles = {};
-  for (const name in drive.handles) handles[name] = changes(drive.handles[name]);
-  for (const row of drive.panel) row.channel = changes(row.changes);
-  for (const row of drive.sound) row.channel = changes(row.changes);
+  drive.handles.forEach((name, k) => { handles[name] = channel(drive.first_handle_channel + k); });
+  for (const row of drive.panel) row.channel = channel(row.channel);
+  for (const row of drive.sound) row.channel = channel(row.channel);
+
+  // The points where either line bends, in frame order: between two of them the train's
+  // place on the chart runs straight, so they draw the drive exactly as the page knows it.
+  const kept = [];
+  for (let a = 0, b = 0; a < locations.at.length || b < speeds.at.length;) {
+    const fa = a < locations.at.length ? locations.at[a] : Infinity, fb = b < speeds.at.length ? speeds.at[b] : Infinity;
+    const f = Math.min(fa, fb);
+    kept.push(f);
+    if (fa === f) a++;
+    if (fb === f) b++;
+  }
+  const keptFrame = Int32Array.from(kept);
+  const keptM = Float64Array.from(keptFrame, locationAt);
+  const keptKmh = Float64Array.from(keptFrame, speedAt);
 
   const seconds = (ms) => (ms - drive.start_ms) / 1000;
   const sText = (ms) => seconds(ms).toFixed(3) + " s";
@@ -58,30 +92,70 @@
     const ms = drive.start_ms + s * 1000;
     let lo = 0, hi = n - 1;
     while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (time_ms[mid] < ms - 0.5) lo = mid + 1; else hi = mid;
+      const mid = Math.floor((lo + hi) / 2);
+      if (timeAt(mid) < ms - 0.5) lo = mid + 1; else hi = mid;
     }
     return lo;
   }
   function frameAtLocation(m) {
-    for (let i = 0; i < n; i++) if (locationM[i] >= m) return i;
+    for (let k = 0; k < keptFrame.length; k++) {
+      if (keptM[k] >= m) {
+        // Somewhere on the straight from the kept point before: the first frame there.
+        let lo = k > 0 ? keptFrame[k - 1] : 0, hi = keptFrame[k];
+        while (lo < hi) {
+          const mid = Math.floor((lo + hi) / 2);
+          if (locationAt(mid) >= m) hi = mid; else lo = mid + 1;
+        }
+        return lo;
+      }
+    }
     return n - 1;
   }
-  // The frame nearest to a location on the chart (the train may stand there a while: the
-  // first of those frames).
+  // The frame nearest to a location on the chart (the train may stand there a while, or
+  // pass it again: the first of those frames).
   function frameNearLocation(m) {
     let best = 0, bestDistance = Infinity;
-    for (let i = 0; i < n; i++) {
-      const d = Math.abs(locationM[i] - m);
+    const consider = (i) => {
+      const d = Math.abs(locationAt(i) - m);
       if (d < bestDistance) { best = i; bestDistance = d; }
+    };
+    for (let k = 0; k < keptFrame.length; k++) {
+      consider(keptFrame[k]);
+      if (k + 1 < keptFrame.length) {
+        const m0 = keptM[k], m1 = keptM[k + 1];
+        if (m0 !== m1 && (m - m0) * (m - m1) < 0) {
+          const f = keptFrame[k] + (m - m0) / (m1 - m0) * (keptFrame[k + 1] - keptFrame[k]);
+          consider(Math.floor(f));
+          consider(Math.ceil(f));
+        }
+      }
     }
     return best;
   }
+  // The lowest and highest location from frame first to frame last.
+  function locationSpan(first, last) {
+    let lo = Math.min(locationAt(first), locationAt(last)), hi = Math.max(locationAt(first), locationAt(last));
+    for (let k = Math.max(0, lastChange({ at: keptFrame }, first)); k < keptFrame.length && keptFrame[k] <= last; k++)
+      if (keptFrame[k] >= first) { lo = Math.min(lo, keptM[k]); hi = Math.max(hi, keptM[k]); }
+    return [lo, hi];
+  }
+
+  // What the page shows at a frame, named as the trace's columns: for tests and scripts.
+  function frameAt(i) {
+    const row = { time_ms: timeAt(i), location_m: locationAt(i), speed_kmh: speedAt(i) };
+    for (const name of ["brake", "power", "reverser", "driver_brake", "driver_power", "driver_reverser"])
+      row[name] = valueAt(handles[name], i);
+    for (const r of drive.panel) row[`panel.${r.index}.${r.name}`] = valueAt(r.channel, i);
+    for (const r of drive.sound) row[`sound.${r.index}.${r.name}`] = valueAt(r.channel, i);
+    return row;
+  }
+  // The readout and the cab show what frameAt tells.
+  window.korinReport = { frames: n, keptFrames: () => Array.from(keptFrame), frameAt, bounds: drive.bounds };
 
   // ---- the chart -----------------------------------------------------------------------
   const colours = {
     speed: "#1f5fa8", "stop pattern": "#8e3fb5", "speed pattern": "#2a9d3a", "speed limit": "#0f9aa8",
-    service: "#ff8c1a", emergency: "#e0282e", "power cut": "#c9b800", beacon: "#555555",
+    service: "#ff8c1a", emergency: "#e0282e", "power cut": "#c9b800", beacon: "#555555", unpassed: "#a8a8a8",
     stop: "#d62728", proceed: "#2ca02c", cursor: "#111111",
   };
   const interventionNames = [null, "power cut", "service", "emergency"];
@@ -95,22 +169,23 @@
       if (!kind) continue;
       const first = ch.at[k];
       const last = Math.min(k + 1 < ch.at.length ? ch.at[k + 1] : n - 1, n - 1);
-      let lo = Infinity, hi = -Infinity;
-      for (let i = first; i <= last; i++) { lo = Math.min(lo, locationM[i]); hi = Math.max(hi, locationM[i]); }
+      const [lo, hi] = locationSpan(first, last);
       stretches.push({ kind, from: lo, to: hi, frame: first });
     }
   }
 
-  let topSpeed = 20;
-  for (let i = 0; i < n; i++) topSpeed = Math.max(topSpeed, speed[i]);
+  let topSpeed = 20, lowSpeed = 0;
+  for (let k = 0; k < keptKmh.length; k++) { topSpeed = Math.max(topSpeed, keptKmh[k]); lowSpeed = Math.min(lowSpeed, keptKmh[k]); }
   for (const c of drive.curves) topSpeed = Math.max(topSpeed, c.target_kmh);
-  let lo_m = n > 0 ? locationM[0] : 0, hi_m = lo_m;
-  for (let i = 0; i < n; i++) { lo_m = Math.min(lo_m, locationM[i]); hi_m = Math.max(hi_m, locationM[i]); }
+  let lo_m = n > 0 ? keptM[0] : 0, hi_m = lo_m;
+  for (let k = 0; k < keptM.length; k++) { lo_m = Math.min(lo_m, keptM[k]); hi_m = Math.max(hi_m, keptM[k]); }
   for (const r of drive.restrictions) hi_m = Math.max(hi_m, r.to);
-  for (const b of drive.beacons) { lo_m = Math.min(lo_m, b.m); hi_m = Math.max(hi_m, b.m); }
+  for (const b of [...drive.beacons, ...drive.unpassed]) { lo_m = Math.min(lo_m, b.m); hi_m = Math.max(hi_m, b.m); }
   for (const c of drive.curves) hi_m = Math.max(hi_m, c.points[c.points.length - 2]);
   if (hi_m - lo_m < 100) hi_m = lo_m + 100;
   const whole = { min: lo_m - (hi_m - lo_m) * 0.01, max: hi_m + (hi_m - lo_m) * 0.01 };
+  // Backwards is below zero (a kept point may lie within the bound below a stand).
+  const speedRange = [lowSpeed < -1 ? Math.floor(lowSpeed * 1.1 / 10) * 10 : 0, Math.ceil(topSpeed * 1.1 / 10) * 10];
 
   let cursorFrame = 0;
   let view = { ...whole };
@@ -166,6 +241,14 @@
       ctx.fillStyle = colours.beacon;
       ctx.fillText(String(b.type), x, top + 18 * dpr);
     }
+    // Beacons the train never came to: a hollow mark, no line down.
+    for (const b of drive.unpassed) {
+      const x = px(b.m);
+      ctx.strokeStyle = ctx.fillStyle = colours.unpassed;
+      ctx.lineWidth = 1.5 * dpr;
+      ctx.strokeRect(x - 3 * dpr, top + 1 * dpr, 6 * dpr, 6 * dpr);
+      ctx.fillText(String(b.type), x, top + 18 * dpr);
+    }
     for (const s of drive.signals) {
       const x = px(s.m);
       ctx.strokeStyle = ctx.fillStyle = s.aspect === 0 ? colours.stop : colours.proceed;
@@ -173,8 +256,21 @@
       ctx.beginPath(); ctx.moveTo(x, top + height); ctx.lineTo(x, top + height - 10 * dpr); ctx.stroke();
       ctx.fillText(String(s.aspect), x, top + height - 13 * dpr);
     }
+    // The train's speed, kept point to kept point in drive order, so that a train that
+    // reverses draws both ways; a point within half a pixel of the last one drawn is left out.
+    ctx.strokeStyle = colours.speed;
+    ctx.lineWidth = 2 * dpr;
+    ctx.beginPath();
+    let lastX = NaN, lastY = NaN;
+    for (let k = 0; k < keptM.length; k++) {
+      const x = px(keptM[k]), y = py(keptKmh[k]);
+      if (k > 0 && k + 1 < keptM.length && Math.abs(x - lastX) < 0.5 && Math.abs(y - lastY) < 0.5) continue;
+      if (k === 0) ctx.moveTo(x, y); else ctx.lineTo(x, y);
+      lastX = x; lastY = y;
+    }
+    ctx.stroke();
     if (n > 0) {
-      const x = px(locationM[cursorFrame]), y = py(speed[cursorFrame]);
+      const x = px(locationAt(cursorFrame)), y = py(speedAt(cursorFrame));
       ctx.strokeStyle = colours.cursor;
       ctx.lineWidth = dpr;
       ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + height); ctx.stroke();
@@ -184,19 +280,20 @@
     ctx.restore();
   }
 
-  const chart = new uPlot({
+  const chart = window.korinReport.chart = new uPlot({
     width: Math.max(400, chartBox.clientWidth || 1000),
     height: 360,
-    scales: { x: { time: false, auto: false, range: (u, min, max) => [min ?? view.min, max ?? view.max] }, y: { range: [0, Math.ceil(topSpeed * 1.1 / 10) * 10] } },
+    scales: { x: { time: false, auto: false, range: (u, min, max) => [min ?? view.min, max ?? view.max] }, y: { range: speedRange } },
     axes: [
       { label: "location (m)", stroke: "#333", grid: { stroke: "#ececec" } },
       { label: "speed (km/h)", stroke: "#333", grid: { stroke: "#ececec" } },
     ],
-    series: [{ label: "location" }, { label: "train speed", stroke: colours.speed, width: 2, points: { show: false } }],
+    // The train's speed is drawn with the marks; the series only carries the scales.
+    series: [{ label: "location" }, { label: "train speed", show: false }],
     cursor: { drag: { x: false, y: false }, points: { show: false }, x: false, y: false },
     legend: { show: false },
     hooks: { draw: [drawMarks] },
-  }, [Array.from(locationM), Array.from(speed)], chartBox);
+  }, [[whole.min, whole.max], [null, null]], chartBox);
   chart.setScale("x", view);
 
   function setView(min, max) {
@@ -221,12 +318,15 @@
     for (const kind of ["service", "emergency", "power cut"])
       if (stretches.some((s) => s.kind === kind)) item(kind === "power cut" ? kind : kind + " brake", colours[kind], 0.4);
     if (drive.beacons.length) item("beacon, its type (hover for its fields)", colours.beacon);
+    if (drive.unpassed.length) item("beacon not passed (hollow)", colours.unpassed);
     if (drive.signals.length) item("signal aspect (0: stop)", colours.stop);
   }
 
   // ---- the readout and the cab ----------------------------------------------------------
   const readout = document.getElementById("readout");
   const fields = {};
+  // Speed and location are kept within a bound of every frame: the readout says so.
+  const locationBound = ` (± ${drive.bounds.location_m} m)`, speedBound = ` (± ${drive.bounds.speed_kmh} km/h)`;
   for (const [key, label] of [["time", "time"], ["location", "location"], ["speed", "speed"], ["frame", "frame"],
     ["driver", "driver's handles"], ["commands", "plug-in's commands"]]) {
     const dt = document.createElement("dt");
@@ -276,7 +376,7 @@
     }
     el.appendChild(name);
     groupOf(row.group).appendChild(el);
-    cabEntries.push({ row, kind, el, shown, gauge, top });
+    cabEntries.push({ row, kind, el, shown, gauge, top, column: `${kind}.${row.index}.${row.name}` });
   }
   for (const row of drive.panel) addEntry(row, "panel");
   for (const row of drive.sound) addEntry(row, "sound");
@@ -326,6 +426,9 @@
     expectations.appendChild(li);
   }
   document.getElementById("title").textContent = drive.name;
+  document.getElementById("bounds").textContent = `The cab, the handles and the commands are stored exactly at every ` +
+    `frame; speed and location within ${drive.bounds.speed_kmh} km/h and ${drive.bounds.location_m} m of every frame ` +
+    `(straight lines between kept points).`;
   document.getElementById("description").textContent = drive.description;
   const verdict = document.getElementById("verdict");
   if (drive.expectations.length) {
@@ -343,19 +446,19 @@
     cursorFrame = Math.max(0, Math.min(n - 1, i));
     const f = cursorFrame;
     scrub.value = String(f);
-    fields.time.textContent = sText(time_ms[f]) + ` (host clock ${time_ms[f]} ms)`;
-    fields.location.textContent = locationM[f].toFixed(2) + " m";
-    fields.speed.textContent = speed[f].toFixed(2) + " km/h";
+    const h = frameAt(f), t = h.time_ms;
+    fields.time.textContent = sText(t) + ` (host clock ${t} ms)`;
+    fields.location.textContent = h.location_m.toFixed(2) + " m" + locationBound;
+    fields.speed.textContent = h.speed_kmh.toFixed(2) + " km/h" + speedBound;
     fields.frame.textContent = `${f + 1} of ${n}`;
-    const h = {};
-    for (const name in handles) h[name] = valueAt(handles[name], f);
+    const intervention = valueAt(handles.intervention, f);
     fields.driver.textContent = handleText("", h.driver_brake, h.driver_power, h.driver_reverser);
     fields.commands.textContent = handleText("", h.brake, h.power, h.reverser);
-    const kind = interventionNames[h.intervention];
+    const kind = interventionNames[intervention];
     fields.commands.className = kind ? "overridden" : "";
     if (kind) fields.commands.textContent += ` · ${kind}${kind === "power cut" ? "" : " brake"} by the protection`;
     for (const e of cabEntries) {
-      const v = valueAt(e.row.channel, f);
+      const v = h[e.column];
       e.el.dataset.value = v;
       if (e.kind === "panel" && e.row.lamp) {
         e.shown.className = "lamp" + (v !== 0 ? " lit" : "");
@@ -373,7 +476,7 @@
     }
     // The last happening at or before the cursor.
     let current = null;
-    for (const item of happenings) if (item.t <= time_ms[f]) current = item; else break;
+    for (const item of happenings) if (item.t <= t) current = item; else break;
     if (current !== lastCurrent) {
       if (lastCurrent) lastCurrent.li.classList.remove("current");
       if (current) {
@@ -389,12 +492,12 @@
   // Moves the cursor and keeps it in view; the address names the moment.
   function go(i) {
     show(i);
-    const m = locationM[cursorFrame];
+    const m = locationAt(cursorFrame);
     if (m < view.min || m > view.max) {
       const span = view.max - view.min;
       setView(m - span / 2, m + span / 2);
     }
-    history.replaceState(null, "", "#t=" + seconds(time_ms[cursorFrame]).toFixed(3));
+    history.replaceState(null, "", "#t=" + seconds(timeAt(cursorFrame)).toFixed(3));
   }
 
   // "t=81.952" or "m=1078".
@@ -404,7 +507,7 @@
     const v = parseFloat(match[2]);
     const i = match[1] === "t" ? frameAtTime(v) : frameAtLocation(v);
     show(i);
-    const m = locationM[i];
+    const m = locationAt(i);
     if (m < view.min || m > view.max) setView(m - (view.max - view.min) / 2, m + (view.max - view.min) / 2);
     history.replaceState(null, "", "#" + moment);
     return true;
@@ -415,7 +518,7 @@
   window.addEventListener("hashchange", () => openMoment(window.location.hash.slice(1)));
   document.addEventListener("keydown", (ev) => {
     if (ev.target instanceof HTMLInputElement && ev.target !== scrub) return;
-    const oneSecond = Math.max(1, Math.round(1000 / (n > 1 ? (time_ms[n - 1] - time_ms[0]) / (n - 1) : 1000)));
+    const oneSecond = Math.max(1, Math.round(1000 / (n > 1 ? (timeAt(n - 1) - timeAt(0)) / (n - 1) : 1000)));
     const step = { ArrowRight: 1, ArrowLeft: -1, PageDown: 10 * oneSecond, PageUp: -10 * oneSecond }[ev.key];
     if (step !== undefined) go(cursorFrame + (ev.shiftKey ? Math.sign(step) * oneSecond : step));
     else if (ev.key === "Home") go(0);
@@ -446,13 +549,14 @@
     // A beacon within a few pixels tells its fields.
     const x = ev.clientX - over.getBoundingClientRect().left;
     let near = null;
-    for (const b of drive.beacons) {
+    for (const b of [...drive.beacons, ...drive.unpassed]) {
       const bx = chart.valToPos(b.m, "x");
       if (Math.abs(bx - x) <= 4 && (!near || Math.abs(bx - x) < Math.abs(chart.valToPos(near.m, "x") - x))) near = b;
     }
     if (near) {
       tooltip.hidden = false;
-      tooltip.textContent = `beacon at ${mText(near.m)}, passed at ${sText(near.t)}: ${near.text} ` +
+      const passed = near.t === undefined ? "not passed" : `passed at ${sText(near.t)}`;
+      tooltip.textContent = `beacon at ${mText(near.m)}, ${passed}: ${near.text} ` +
         `(type ${near.type}, signal ${near.signal}, distance ${near.distance}, optional ${near.optional})`;
       const box = document.getElementById("route").getBoundingClientRect();
       tooltip.style.left = Math.min(ev.clientX - box.left + 12, box.width - 430) + "px";

@@ -6,6 +6,7 @@
 
 #include "sim/drive/runner.h"
 #include "sim/drive/sim_frames.h"
+#include "sim/text/same_tokens.h"
 
 namespace korin::sim {
 namespace {
@@ -24,7 +25,7 @@ drive_outcome a_drive() {
         if (at >= 40 && at < 60) set_panel(f, "ats_p_incoming_pattern", 1);
         o.record.frames.push_back(f);
     }
-    o.events.push_back({4000, 40.0, 36.0f, "pattern_approach", "ATS-P", "ATS-P pattern approach"});
+    o.events.push_back({4000, 40.0, 36.0f, "pattern_approach", "ATS-P", "ATS-P pattern approach", "ATS-P パターン接近"});
     return o;
 }
 
@@ -44,6 +45,19 @@ expectation lamp(range_kind range, double from, double to, match_kind match, std
     e.from = from;
     e.to = to;
     e.match = match;
+    return e;
+}
+
+// An event of a kind and source expected (or not) between two locations.
+expectation event(std::string kind, std::string by, double from_m, double to_m, bool occurs) {
+    expectation e;
+    e.kind = expectation_kind::event;
+    e.name = std::move(kind);
+    e.by = std::move(by);
+    e.range = range_kind::location_range;
+    e.from = from_m;
+    e.to = to_m;
+    e.occurs = occurs;
     return e;
 }
 
@@ -112,17 +126,6 @@ TEST(expectations, the_train_stands_before_a_location_only_if_it_never_reached_i
 
 TEST(expectations, events_by_kind_source_and_place_and_their_absence) {
     const drive_outcome o = a_drive();
-    auto event = [](std::string kind, std::string by, double from, double to, bool occurs) {
-        expectation e;
-        e.kind = expectation_kind::event;
-        e.name = std::move(kind);
-        e.by = std::move(by);
-        e.range = range_kind::location_range;
-        e.from = from;
-        e.to = to;
-        e.occurs = occurs;
-        return e;
-    };
     EXPECT_TRUE(evaluate(with(event("pattern_approach", "ATS-P", 30, 50, true)), o)[0].met);
     EXPECT_TRUE(evaluate(with(event("pattern_approach", "", 30, 50, true)), o)[0].met);
     EXPECT_FALSE(evaluate(with(event("pattern_approach", "ATS-S", 30, 50, true)), o)[0].met);
@@ -165,6 +168,52 @@ TEST(expectations, every_entry_shown_names_the_entries_left_dark_in_the_range) {
         const expectation_result r = evaluate(with(e), o)[0];
         EXPECT_EQ(r.met, c.met) << r.what << ": " << r.detail;
         EXPECT_EQ(r.detail.rfind(c.detail, 0), 0u) << r.detail;
+    }
+}
+
+// A Japanese user reads every verdict in Japanese, with the same numbers, entries and
+// places as the English one the report keeps.
+TEST(expectations, every_verdict_in_japanese_tells_the_same_numbers) {
+    const drive_outcome o = a_drive();
+    expectation stands;
+    stands.kind = expectation_kind::stands_before;
+    stands.location_m = 120.0;
+    expectation reached = stands;
+    reached.location_m = 50.0;
+    expectation shown;
+    shown.kind = expectation_kind::every_entry_shown;
+    shown.except_panel = {"ats_p_failure"};
+    shown.except_sound = {"eb_alarm"};
+    expectation handle = lamp(range_kind::time_range, 2.0, 1e301, match_kind::any, 3);
+    handle.kind = expectation_kind::handle;
+    handle.name = "brake";
+    expectation labelled = lamp(range_kind::location_range, -1e301, 59, match_kind::every);
+    labelled.label = "the lamp from the start";
+    const expectation cases[]{
+        lamp(range_kind::location_range, 40, 59, match_kind::every),
+        lamp(range_kind::location_range, 0, 39, match_kind::any),
+        lamp(range_kind::at_time, 4.5, 0, match_kind::every),
+        lamp(range_kind::at_time, 50.0, 0, match_kind::every),  // after the drive
+        lamp(range_kind::location_range, 200, 300, match_kind::every),  // no frame there
+        event("pattern_approach", "ATS-P", 30, 50, true),
+        event("pattern_approach", "", 50, 90, true),  // only outside the range
+        event("brake", "ATS-P", 0, 99, false),
+        event("signal_passed_at_stop", "track", 0, 99, false),
+        stands,
+        reached,
+        shown,
+        handle,
+        labelled,
+    };
+    for (const expectation& e : cases) {
+        const expectation_result r = evaluate(with(e), o)[0];
+        SCOPED_TRACE(r.what + ": " + r.detail);
+        EXPECT_TRUE(testing::has_japanese(r.what_ja)) << r.what_ja;
+        EXPECT_TRUE(testing::has_japanese(r.detail_ja)) << r.detail_ja;
+        EXPECT_TRUE(testing::english_words(r.what_ja.substr(e.label.size())).empty()) << r.what_ja;
+        EXPECT_TRUE(testing::english_words(r.detail_ja).empty()) << r.detail_ja;
+        EXPECT_EQ(testing::tokens_by_line(r.what), testing::tokens_by_line(r.what_ja)) << r.what_ja;
+        EXPECT_EQ(testing::tokens_by_line(r.detail), testing::tokens_by_line(r.detail_ja)) << r.detail_ja;
     }
 }
 

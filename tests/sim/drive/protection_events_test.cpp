@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/drive/sim_frames.h"
+#include "sim/text/same_tokens.h"
 
 namespace korin::sim {
 namespace {
@@ -17,9 +18,14 @@ using testing::set_sound;
 
 constexpr host_vehicle_spec vehicle{8, 5, 2, 0, 0};  // emergency notch 9
 
+// The events told, as "source kind"; each is told to a Japanese user too, with the same numbers.
 std::vector<std::string> kinds(const event_detector& d) {
     std::vector<std::string> k;
-    for (const protection_event& e : d.events()) k.push_back(e.by + " " + e.kind);
+    for (const protection_event& e : d.events()) {
+        k.push_back(e.by + " " + e.kind);
+        EXPECT_TRUE(testing::has_japanese(e.text_ja) && testing::english_words(e.text_ja).empty()) << e.text_ja;
+        EXPECT_EQ(testing::tokens_by_line(e.text), testing::tokens_by_line(e.text_ja)) << e.text_ja;
+    }
     return k;
 }
 

@@ -1,6 +1,7 @@
 // The drive report's builder: it keeps only what changes, its text cannot end the page's
-// script early, and each expectation links to the moment it is about. What the page shows
-// is checked in a browser (tests/report).
+// script early, each expectation links to the moment it is about, and the route's beacons
+// the train never came to are listed. What the page shows is checked in a browser
+// (tests/sim/output/report_test.mjs).
 #include "sim/output/report_html.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,15 @@ std::size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-std::string page_of(const drive_report& report) {
+const host_vehicle_spec vehicle{8, 5, 2, 0, 0};
+
+// A report of frames built by frame(report), with the notes, events and results it adds.
+template <typename Fill>
+std::string page_of(std::string name, Fill fill, std::int32_t start_time_ms = 0) {
     std::ostringstream out;
-    report.write(out);
+    drive_report report(out, name, name, vehicle, start_time_ms);
+    fill(report);
+    report.finish();
     return out.str();
 }
 
@@ -33,61 +40,44 @@ frame_sample frame_at(std::int32_t time_ms, double location_m, float speed_kmh) 
     return f;
 }
 
-TEST(report_html, change_list_keeps_each_change_with_the_frames_since_the_last) {
-    struct case_ {
-        std::vector<std::int64_t> values;  // one per frame
-        std::vector<std::int64_t> pairs;
-    };
-    const case_ cases[] = {
-        {{}, {}},
-        {{5, 5, 5, 5}, {0, 5}},
-        {{0, 1, 1, 0, 0, 0, 2}, {0, 0, 1, 1, 2, 0, 3, 2}},
-        {{-10000, -1, -10000}, {0, -10000, 1, -1, 1, -10000}},
-    };
-    for (const case_& c : cases) {
-        change_list list;
-        for (std::size_t i = 0; i < c.values.size(); ++i) list.add(i, c.values[i]);
-        EXPECT_EQ(list.pairs(), c.pairs);
-    }
-}
-
-// A steady cab costs a few bytes per frame, not a row of every entry.
+// A steady cab and a train running steady cost nothing per frame: the page of a day is
+// that of an hour.
 TEST(report_html, a_long_steady_drive_stores_changes_not_frames) {
     auto size_after = [](int frames) {
-        drive_report report("steady", "", host_vehicle_spec{8, 5, 2, 0, 0}, 0);
-        for (int i = 0; i < frames; ++i) {
-            frame_sample f = frame_at(i * 16, i * 0.25, 56.25f);
-            f.panel[2] = 1;
-            f.sound[2] = 2;
-            report.add_frame(f);
-        }
-        return page_of(report).size();
+        return page_of("steady", [frames](drive_report& report) {
+            for (int i = 0; i < frames; ++i) {
+                frame_sample f = frame_at(i * 16, i * 0.25, 56.25f);
+                f.panel[2] = 1;
+                f.sound[2] = 2;
+                report.add_frame(f);
+            }
+        }).size();
     };
-    const double per_frame = static_cast<double>(size_after(20000) - size_after(10000)) / 10000.0;
-    EXPECT_LT(per_frame, 6.0);
+    EXPECT_LT(size_after(5400000) - size_after(225000), 64u);
 }
 
 TEST(report_html, no_text_of_the_drive_can_close_the_pages_script) {
     const std::string hostile = "</script><script>alert(1)</script>";
-    drive_report report(hostile, hostile, host_vehicle_spec{8, 5, 2, 0, 0}, 0);
-    report.add_frame(frame_at(0, 0.0, 0.0f));
-    report.add_note({0, 0.0, hostile});
-    report.add_event({0, 0.0, 0.0f, "warning", "ATS-S", hostile});
-    const std::string page = page_of(report);
-    const std::string empty = page_of(drive_report("", "", host_vehicle_spec{8, 5, 2, 0, 0}, 0));
+    const std::string page = page_of(hostile, [&](drive_report& report) {
+        report.add_frame(frame_at(0, 0.0, 0.0f));
+        report.add_note({0, 0.0, hostile});
+        report.add_event({0, 0.0, 0.0f, "warning", "ATS-S", hostile});
+    });
+    const std::string empty = page_of("", [](drive_report&) {});
     EXPECT_EQ(count(page, "</script"), count(empty, "</script"));
     EXPECT_EQ(count(page, "<script"), count(empty, "<script"));
     EXPECT_NE(page.find("\\u003c/script\\u003e"), std::string::npos);
 }
 
 TEST(report_html, each_expectation_links_to_the_moment_it_is_about) {
-    drive_report report("moments", "", host_vehicle_spec{8, 5, 2, 0, 0}, 1000);
-    report.add_frame(frame_at(1000, 0.0, 10.0f));
-    report.add_frame(frame_at(1016, 1.0, 5.0f));
-    report.add_frame(frame_at(1032, 2.0, 0.0f));
-    report.add_frame(frame_at(1048, 2.0, 0.0f));
-    report.add_event({1016, 1.0, 5.0f, "service_brake", "ATS-S", "ATS-S brake"});
-    report.add_event({1032, 2.0, 0.0f, "service_brake", "ATS-P", "ATS-P brake"});
+    auto drive = [](drive_report& report) {
+        report.add_frame(frame_at(1000, 0.0, 10.0f));
+        report.add_frame(frame_at(1016, 1.0, 5.0f));
+        report.add_frame(frame_at(1032, 2.0, 0.0f));
+        report.add_frame(frame_at(1048, 2.0, 0.0f));
+        report.add_event({1016, 1.0, 5.0f, "service_brake", "ATS-S", "ATS-S brake"});
+        report.add_event({1032, 2.0, 0.0f, "service_brake", "ATS-P", "ATS-P brake"});
+    };
 
     struct case_ {
         expectation e;
@@ -113,9 +103,45 @@ TEST(report_html, each_expectation_links_to_the_moment_it_is_about) {
         {at(expectation_kind::panel, "ats_p_power", "", range_kind::whole_drive, 0.0), "\"moment\":\"\""},
     };
     for (const case_& c : cases) {
-        drive_report one = report;
-        one.add_result(c.e, expectation_result{true, "what", "detail", 7});
-        EXPECT_NE(page_of(one).find(c.moment), std::string::npos) << c.moment;
+        const std::string page = page_of(
+            "moments",
+            [&](drive_report& report) {
+                drive(report);
+                report.add_result(c.e, expectation_result{true, "what", "detail", 7});
+            },
+            1000);
+        EXPECT_NE(page.find(c.moment), std::string::npos) << c.moment;
+    }
+}
+
+// The host hands a beacon over when the train runs onto it: ahead of the start when the
+// train goes as far, behind it when it comes back as far, at the start only once it has
+// left the start backwards and come back.
+TEST(report_html, beacons_the_train_never_came_to_are_listed_as_not_passed) {
+    struct case_ {
+        std::vector<double> path_m;  // the train's location, frame by frame
+        std::vector<double> unpassed_m;
+    };
+    const std::vector<double> beacons_m = {-50.0, 0.0, 250.0, 500.0, 600.0};
+    const case_ cases[] = {
+        {{0.0, 100.0, 500.0}, {-50.0, 0.0, 600.0}},
+        {{0.0, 0.0}, {-50.0, 0.0, 250.0, 500.0, 600.0}},
+        {{0.0, -50.0, 300.0}, {500.0, 600.0}},
+        {{0.0, -10.0}, {-50.0, 250.0, 500.0, 600.0}},
+    };
+    for (const case_& c : cases) {
+        const std::string page = page_of("beacons", [&](drive_report& report) {
+            for (double at : beacons_m) report.add_route_beacon({at, host_beacon{3, 0, 600.0f, 0}, 1});
+            std::int32_t t = 0;
+            for (double m : c.path_m) report.add_frame(frame_at(t += 16, m, 10.0f));
+        });
+        // The locations listed, each as {"m":...
+        const std::size_t from = page.find("\"unpassed\":[");
+        const std::string listed = page.substr(from, page.find(']', from) - from);
+        std::vector<double> unpassed;
+        for (std::size_t at = listed.find("{\"m\":"); at != std::string::npos; at = listed.find("{\"m\":", at + 1))
+            unpassed.push_back(std::stod(listed.substr(at + 5)));
+        EXPECT_EQ(unpassed, c.unpassed_m) << "the path's last location " << c.path_m.back();
     }
 }
 

@@ -1,14 +1,16 @@
 // The drive report in a real headless browser: korin-sim writes reports of bundled drives
-// with their traces, Chromium opens them from disk, and what the rendered page shows at a
-// moment is checked against the trace's frame there.
+// (and of a day's drive stretched, and of one that reverses) with their traces, Chromium
+// opens them from disk, and what the rendered page shows is checked against the trace:
+// the cab, handles and time exactly, speed and location within the bound the page states.
 //
-//   node --test tests/report/report_test.mjs   with KORIN_SIM (the korin-sim program), and
+//   node --test tests/sim/output/report_test.mjs   with KORIN_SIM (the korin-sim program), and
 //   optionally KORIN_CHROMIUM (the browser; else chromium on PATH), KORIN_REPORT_OUT (a
 //   folder for the reports) and KORIN_REPORT_SCREENSHOT (where the README's picture goes).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import readline from "node:readline";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -30,19 +32,34 @@ function findChromium() {
   throw new Error("no chromium on PATH (Debian: apt-get install chromium), nor KORIN_CHROMIUM");
 }
 
-// Each drive's report and trace, written once; korin-sim exits 0 when every expectation is met.
-function drive(name) {
-  const scenario = name === "default" ? [] : [path.join(repo, "scenarios", name + ".toml")];
+// Each drive's report and trace, written once; korin-sim exits 0 when every expectation is
+// met. keep(frame, row) chooses the frames of the trace kept (all by default), so that a
+// long drive's trace is read without holding it.
+async function drive(name, { scenario, keep = () => true } = {}) {
+  scenario ??= name === "default" ? [] : [path.join(repo, "scenarios", name + ".toml")];
   const report = path.join(out, name + ".html");
   const trace = path.join(out, name + ".csv");
   execFileSync(korinSim, ["run", ...scenario, "--quiet", "--report", report, "--trace", trace], { stdio: "pipe" });
-  const [header, ...lines] = fs.readFileSync(trace, "utf8").trim().split("\n");
-  const columns = header.split(",");
-  const frames = lines.map((line) => {
+  const lines = readline.createInterface({ input: fs.createReadStream(trace), crlfDelay: Infinity });
+  let columns = null;
+  const frames = new Map();
+  let count = 0;
+  for await (const line of lines) {
+    if (!columns) { columns = line.split(","); continue; }
+    const frame = count++;
+    if (!keep(frame, line)) continue;
     const cells = line.split(",");
-    return Object.fromEntries(columns.map((c, k) => [c, Number(cells[k])]));
-  });
-  return { report, url: pathToFileURL(report).href, columns, frames };
+    frames.set(frame, Object.fromEntries(columns.map((c, k) => [c, Number(cells[k])])));
+  }
+  const all = count === frames.size ? [...frames.values()] : null;
+  return { report, trace, url: pathToFileURL(report).href, columns, frames: all, kept: frames, count };
+}
+
+// A scenario written for the test: the built-in drive's train on a route of its own.
+function scenarioFile(name, text) {
+  const file = path.join(out, name + ".toml");
+  fs.writeFileSync(file, text.replace("{{unit}}", path.join(repo, "sim", "unit_specification.cfg")));
+  return [file];
 }
 
 let browser;
@@ -50,7 +67,51 @@ const drives = {};
 
 before(async () => {
   assert.ok(korinSim, "KORIN_SIM names the korin-sim program");
-  for (const name of ["default", "ats_s_confirmed", "eb_alarm"]) drives[name] = drive(name);
+  for (const file of fs.readdirSync(path.join(repo, "scenarios")).filter((f) => f.endsWith(".toml")).sort()) {
+    const name = file.replace(/[.]toml$/, "");
+    drives[name] = await drive(name);
+  }
+  // The built-in drive stretched to 20.5 hours at 100 ms frames: of its trace, the first
+  // five minutes and the minute at 19.5 hours.
+  const day = fs.readFileSync(path.join(repo, "scenarios", "default.toml"), "utf8")
+    .replace(/^duration_s = .*$/m, "frame_ms = 100\nduration_s = 73800");
+  drives.long = await drive("long", {
+    scenario: scenarioFile("long", day),
+    keep: (frame) => frame < 3000 || (frame >= 702000 && frame < 702600),
+  });
+  fs.rmSync(drives.long.trace);
+  // Out 400 m and back halfway, beside a beacon at 2000 m the train never reaches.
+  drives.reverses = await drive("reverses", {
+    scenario: scenarioFile("reverses", `name = "there and back"
+duration_s = 90
+[train]
+unit_specification_file = "{{unit}}"
+[[section]]
+from_m = -1000
+aspect = 4
+[[beacon]]
+at_m = 2000
+type = 3
+distance_m = 600
+[[action]]
+at_s = 6
+reverser = 1
+power = 4
+[[action]]
+at_m = 250
+power = 0
+brake = 8
+[[action]]
+speed_at_most_kmh = 0
+brake = 0
+reverser = -1
+power = 3
+[[action]]
+after_s = 25
+power = 0
+brake = 8
+`),
+  });
   browser = await chromium.launch({
     executablePath: findChromium(),
     // Playwright adds --no-sandbox itself and starts with a fresh profile of its own.
@@ -99,8 +160,8 @@ async function assertCabShows(page, d, frame) {
     const entry = shown.find((e) => e.kind === kind && e.index === Number(index));
     assert.ok(entry, `the cab shows ${column}`);
     assert.equal(entry.name, name.join("."));
-    const value = d.frames[frame][column];
-    const where = `${column} at ${d.frames[frame].time_ms} ms`;
+    const value = d.kept.get(frame)[column];
+    const where = `${column} at ${d.kept.get(frame).time_ms} ms`;
     if (kind === "sound") assert.equal(entry.text, soundText[value], where);
     else if (entry.lamp !== null) assert.equal(entry.lamp, value !== 0, where);
     else assert.equal(entry.text, String(value), where);
@@ -108,6 +169,15 @@ async function assertCabShows(page, d, frame) {
 }
 
 const seconds = (f) => (f.time_ms / 1000).toFixed(3);
+
+// The bound of speed and location the page states; a readout of two decimals adds half
+// a hundredth.
+const bounds = { location_m: 0.1, speed_kmh: 0.1 };
+function assertWithin(text, value, unit, bound) {
+  const match = new RegExp(`^(-?[0-9.]+) ${unit} \\(± ${bound} ${unit}\\)$`).exec(text);
+  assert.ok(match, `"${text}" tells the value and its bound`);
+  assert.ok(Math.abs(Number(match[1]) - value) <= bound + 0.005, `${text} for ${value} ${unit}`);
+}
 
 test("every report loads with no script error and no request beyond its own file", async () => {
   for (const [name, d] of Object.entries(drives)) {
@@ -117,6 +187,39 @@ test("every report loads with no script error and no request beyond its own file
     assert.match(await page.textContent("footer pre"), /^The MIT License[^]*Leon Sorokin/, `${name}: the chart's licence`);
     const size = fs.statSync(d.report).size;
     assert.ok(size < 1024 * 1024, `${name}: ${size} bytes`);
+    await page.close();
+  }
+});
+
+test("at every frame the page tells the trace's time, handles and cab exactly, speed and location within its bound", async () => {
+  for (const [name, d] of Object.entries(drives)) {
+    const { page, errors } = await open(d);
+    const stated = await page.evaluate(() => window.korinReport.bounds);
+    assert.deepEqual(stated, bounds, `${name}: the bounds the page states`);
+    assert.match(await page.textContent("#bounds"), /stored exactly at every frame; speed and location within 0\.1 km\/h and 0\.1 m/);
+    assert.equal(await page.evaluate(() => window.korinReport.frames), d.count, name);
+    const frames = [...d.kept.keys()];
+    // In slices, so that a long drive's frames never cross at once.
+    for (let from = 0; from < frames.length; from += 20000) {
+      const slice = frames.slice(from, from + 20000);
+      // Values only, in the trace's column order, as one text (far quicker to hand over).
+      const shown = JSON.parse(await page.evaluate(([list, columns]) => JSON.stringify(list.map((i) => {
+        const row = window.korinReport.frameAt(i);
+        return columns.map((c) => row[c]);
+      })), [slice, d.columns]));
+      slice.forEach((frame, k) => {
+        const want = d.kept.get(frame), got = shown[k];
+        d.columns.forEach((column, c) => {
+          const ok = column in bounds ? Math.abs(got[c] - want[column]) <= bounds[column] + 1e-9 : got[c] === want[column];
+          if (!ok) assert.fail(`${name}: ${column} in frame ${frame} (${want.time_ms} ms): ${got[c]}, not ${want[column]}`);
+        });
+      });
+    }
+    // The points the page keeps are frames of the drive, the first and the last among them.
+    const kept = await page.evaluate(() => window.korinReport.keptFrames());
+    assert.equal(kept[0], 0, name);
+    assert.equal(kept[kept.length - 1], d.count - 1, name);
+    assert.deepEqual(errors, [], name);
     await page.close();
   }
 });
@@ -135,7 +238,8 @@ test("#t= of a moment where ATS-P brakes shows the braking lamp lit and the brak
   assert.match(commands, /brake by the protection/);
   assert.match(await page.textContent("#at-driver"), /^brake B0 \(0\)/);
   assert.equal(await page.textContent("#at-time"), `${seconds(f)} s (host clock ${f.time_ms} ms)`);
-  assert.equal(await page.textContent("#at-location"), f.location_m.toFixed(2) + " m");
+  assertWithin(await page.textContent("#at-location"), f.location_m, "m", bounds.location_m);
+  assertWithin(await page.textContent("#at-speed"), f.speed_kmh, "km/h", bounds.speed_kmh);
   if (process.env.KORIN_REPORT_SCREENSHOT) {
     // The README's picture: the chart, the moment and the cab at this braking.
     await page.setViewportSize({ width: 1100, height: 1040 });
@@ -166,8 +270,10 @@ test("the cab shows what the trace's cab entries show, at the self-test and thro
 test("#m=, the arrow keys and the timeline move the cursor", async () => {
   const d = drives.ats_s_confirmed;
   const { page, errors } = await open(d, "#m=500");
-  const reached = d.frames.findIndex((f) => f.location_m >= 500);
-  assert.equal(await page.textContent("#at-frame"), `${reached + 1} of ${d.frames.length}`);
+  // The first frame that reaches 500 m, as far as the bound tells.
+  const reached = Number((await page.textContent("#at-frame")).split(" ")[0]) - 1;
+  assert.ok(d.frames[reached].location_m >= 500 - bounds.location_m, `frame ${reached} reaches 500 m`);
+  assert.ok(d.frames[reached - 1].location_m < 500 + bounds.location_m, `frame ${reached - 1} does not`);
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("ArrowLeft");
@@ -232,6 +338,64 @@ test("the wheel zooms, Shift+drag pans and a double-click shows the whole drive 
   assert.ok(panned < zoomed - 100, `panned back: the left edge from ${zoomed} m to ${panned} m`);
   await page.mouse.dblclick(box.x + box.width / 2, y);
   assert.ok(await leftEdge() < 100, "the whole drive again");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("a frame in the 20th hour of a long drive shows the trace's cab, handles and time", async () => {
+  const d = drives.long;
+  assert.ok(fs.statSync(d.report).size < 1024 * 1024, "a day's page is as small as an hour's");
+  const { page, errors } = await open(d);
+  for (const frame of [702000, 702599]) {
+    const f = d.kept.get(frame);
+    await moveTo(page, "#t=" + seconds(f), frame, d.count);
+    await assertCabShows(page, d, frame);
+    assert.equal(await page.textContent("#at-time"), `${seconds(f)} s (host clock ${f.time_ms} ms)`);
+    assert.match(await page.textContent("#at-commands"), new RegExp(`^brake (B\\d+|EB) \\(${f.brake}\\), power P${f.power},`));
+    assertWithin(await page.textContent("#at-location"), f.location_m, "m", bounds.location_m);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("a drive that reverses draws both ways when zoomed, and a beacon not reached is drawn as not passed", async () => {
+  const d = drives.reverses;
+  const turn = d.frames.findIndex((f) => f.speed_kmh < 0);
+  assert.ok(turn > 0 && d.frames[d.frames.length - 1].location_m < 300, "the train goes out and comes back");
+  const there = d.frames.find((f) => f.location_m >= 330);
+  const back = d.frames.slice(turn).find((f) => f.location_m <= 330);
+  const { page, errors } = await open(d);
+  const box = await page.locator("#chart .u-over").boundingBox();
+  const at = await page.evaluate(() => window.korinReport.chart.valToPos(330, "x"));
+  await page.mouse.move(box.x + at, box.y + box.height / 2);
+  for (let k = 0; k < 6; k++) await page.mouse.wheel(0, -100);
+  // The column of the chart at 330 m: the train's line crosses it going out and coming back.
+  const crossings = await page.evaluate(([speeds]) => {
+    const chart = window.korinReport.chart;
+    const canvas = document.querySelector("#chart canvas");
+    const x = Math.round(chart.valToPos(330, "x", true));
+    const column = canvas.getContext("2d").getImageData(x - 1, 0, 3, canvas.height).data;
+    const blue = (y) => [0, 1, 2].some((dx) => {
+      const k = (y * 3 + dx) * 4;
+      return Math.abs(column[k] - 31) < 40 && Math.abs(column[k + 1] - 95) < 40 && Math.abs(column[k + 2] - 168) < 40;
+    });
+    return speeds.map((kmh) => {
+      const y = Math.round(chart.valToPos(kmh, "y", true));
+      return [-3, -2, -1, 0, 1, 2, 3].some((dy) => blue(y + dy));
+    });
+  }, [[there.speed_kmh, back.speed_kmh]]);
+  assert.deepEqual(crossings, [true, true], `the line at ${there.speed_kmh} and at ${back.speed_kmh} km/h over 330 m`);
+
+  await page.mouse.dblclick(box.x + box.width / 2, box.y + box.height / 2);
+  const text = await page.evaluate(() => {
+    const over = document.querySelector("#chart .u-over");
+    const r = over.getBoundingClientRect();
+    const x = r.left + window.korinReport.chart.valToPos(2000, "x");
+    over.dispatchEvent(new MouseEvent("mousemove", { clientX: x, clientY: r.top + 20, bubbles: true }));
+    return document.getElementById("tooltip").textContent;
+  });
+  assert.match(text, /^beacon at 2000\.0 m, not passed: ATS-P signal stop pattern/);
+  assert.match(await page.textContent("#legend"), /beacon not passed/);
   assert.deepEqual(errors, []);
   await page.close();
 });

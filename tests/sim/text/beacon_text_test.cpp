@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/text/same_tokens.h"
+
 namespace korin::sim {
 namespace {
 
@@ -34,6 +36,21 @@ TEST(beacon_text, decodes_each_field_as_the_units_read_it) {
         {{99, 0, 0.0f, 0}, "type 99: not a korin beacon (logged by ATS-P only)"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe_beacon(c.beacon), c.text) << "type " << c.beacon.type;
+}
+
+// Every type, korin's or not, at the stop aspect and another, in Japanese: the same numbers
+// as in English, in Japanese words.
+TEST(beacon_text, every_type_in_japanese_tells_the_same_numbers) {
+    for (std::int32_t type = 0; type <= 100; ++type)
+        for (const host_beacon b : {host_beacon{type, 0, 600.0f, 300045}, host_beacon{type, 3, 120.0f, 2},
+                                    host_beacon{type, 4, 0.0f, 0}, host_beacon{type, 4, 0.0f, 1}}) {
+            const std::string english = describe_beacon(b, language::english);
+            const std::string japanese = describe_beacon(b, language::japanese);
+            SCOPED_TRACE(english);
+            EXPECT_TRUE(testing::has_japanese(japanese)) << japanese;
+            EXPECT_TRUE(testing::english_words(japanese, {"optional", "korin"}).empty()) << japanese;
+            EXPECT_EQ(testing::tokens_by_line(english), testing::tokens_by_line(japanese)) << japanese;
+        }
 }
 
 }  // namespace

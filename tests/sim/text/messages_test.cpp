@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "platform/user_interface.h"
 #include "sim/tools/unit_check.h"
+#include "sim/text/same_tokens.h"
 
 namespace korin::sim {
 namespace {
@@ -31,8 +31,8 @@ TEST(messages_test, every_message_has_its_translation_with_the_same_places) {
         SCOPED_TRACE(std::string(m.english));
         EXPECT_FALSE(m.english.empty());
         // Japanese text, not the English left in place.
-        const bool translated = m.japanese.find_first_of("\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEF") != std::string_view::npos;
-        EXPECT_TRUE(translated || m.english == "korin-sim: ") << "no Japanese: " << m.japanese;
+        EXPECT_TRUE(testing::has_japanese(std::string(m.japanese)) || m.english == "korin-sim: ")
+            << "no Japanese: " << m.japanese;
         EXPECT_EQ(places(m.english), places(m.japanese));
     }
 }
@@ -100,20 +100,6 @@ TEST(messages_test, user_language_follows_the_locale_variables) {
 }
 #endif
 
-// What stays the same between the languages on each line: numbers, keys, quoted values.
-std::vector<std::multiset<std::string>> tokens_by_line(const std::string& output) {
-    static const std::regex token(R"("[^"]*"|#[A-Z0-9_]+|-?[0-9]+(\.[0-9]+)?(e-?[0-9]+)?)");
-    std::vector<std::multiset<std::string>> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        std::multiset<std::string> found;
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), token); it != std::sregex_iterator(); ++it)
-            found.insert(it->str());
-        lines.push_back(found);
-    }
-    return lines;
-}
-
 std::string check_in(language in, const std::string& path, bool strict, int& status) {
     choose_language(in);
     std::ostringstream out;
@@ -142,7 +128,7 @@ TEST(messages_test, a_japanese_check_says_the_same_numbers_keys_and_lines) {
         const std::string japanese = check_in(language::japanese, path, true, japanese_status);
         EXPECT_EQ(english_status, japanese_status);
         EXPECT_NE(english, japanese);
-        EXPECT_EQ(tokens_by_line(english), tokens_by_line(japanese)) << english << "\n" << japanese;
+        EXPECT_EQ(testing::tokens_by_line(english), testing::tokens_by_line(japanese)) << english << "\n" << japanese;
     }
 }
 
