@@ -36,6 +36,10 @@ constexpr int32_t int32_max = std::numeric_limits<int32_t>::max();
 constexpr int32_t int32_min = std::numeric_limits<int32_t>::min();
 // Entries the plug-in must leave alone keep this.
 constexpr int32_t untouched = 0x5A5A5A5A;
+// Loads of one sequence after which a Load does nothing. A zero byte decodes to a Load,
+// which builds the whole train, so zero-filled inputs ran hundreds of them and the
+// fuzzer a few dozen inputs a second; a handful of reloads finds what a reload leaves.
+constexpr int max_loads = 8;
 
 [[noreturn]] void violated(const char* what, long long value, long long driver) {
     std::fprintf(stderr, "invariant violated: %s (value %lld, driver %lld)\n", what, value, driver);
@@ -272,12 +276,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     driver_model driver;
     host_clock clock;
     bool loaded = false;
+    int loads = 0;
     std::array<int32_t, host_array_min_entries> panel;
     std::array<int32_t, host_array_min_entries> sound;
 
     // Most sequences begin as a host does; the rest start anywhere.
     if (!in.ConsumeBool()) {
         Load();
+        ++loads;
         loaded = true;
         const korin::host_vehicle_spec vehicle{8, 5, 1, 0, 0};
         SetVehicleSpec(vehicle);
@@ -290,7 +296,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TRACE("op %d\n", op);
         switch (op) {
             case 0:
+                if (loads == max_loads) break;
                 Load();
+                ++loads;
                 loaded = true;
                 driver = {};
                 break;

@@ -17,9 +17,11 @@ void signal_map::insert(signal_name name, double value) {
     if (find(name) != npos) throw std::invalid_argument(std::string(name.text()));
     if (current_.size() >= shared) throw std::length_error("signal map full");
     const auto position = static_cast<std::uint32_t>(current_.size());
+    const bool values_move = current_.size() == current_.capacity() && !current_.empty();
     current_.push_back(value);
     defaults_.push_back(value);
-    names_.emplace_back(name.text());
+    name_texts_.append(name.text());
+    name_ends_.push_back(static_cast<std::uint32_t>(name_texts_.size()));
     hashes_.push_back(name.hash());
     slot& s = index_[name.slot()];
     if (s.position == empty) {
@@ -29,11 +31,15 @@ void signal_map::insert(signal_name name, double value) {
         s.position = shared;
         s.interned_text = nullptr;
     }
-    point_slots();
+    // Only a move of the values re-points the other slots; a Load inserts some hundred names.
+    if (values_move)
+        point_slots();
+    else
+        point_slot(s);
 }
 
 signal_map::signal_map(const signal_map& other)
-    : current_(other.current_), defaults_(other.defaults_), names_(other.names_), hashes_(other.hashes_),
+    : current_(other.current_), defaults_(other.defaults_), name_texts_(other.name_texts_), name_ends_(other.name_ends_), hashes_(other.hashes_),
       index_(other.index_) {
     point_slots();
 }
@@ -42,7 +48,8 @@ signal_map& signal_map::operator=(const signal_map& other) {
     if (this != &other) {
         current_ = other.current_;
         defaults_ = other.defaults_;
-        names_ = other.names_;
+        name_texts_ = other.name_texts_;
+        name_ends_ = other.name_ends_;
         hashes_ = other.hashes_;
         index_ = other.index_;
         point_slots();
@@ -50,17 +57,29 @@ signal_map& signal_map::operator=(const signal_map& other) {
     return *this;
 }
 
+void signal_map::reserve(std::size_t entries, std::size_t name_bytes) {
+    const bool values_move = entries > current_.capacity() && !current_.empty();
+    current_.reserve(entries);
+    defaults_.reserve(entries);
+    name_texts_.reserve(name_bytes);
+    name_ends_.reserve(entries);
+    hashes_.reserve(entries);
+    if (values_move) point_slots();
+}
+
+void signal_map::point_slot(slot& s) {
+    s.value = s.position < shared ? &current_[s.position] : nullptr;
+    s.default_value = s.position < shared ? defaults_[s.position] : 0.0;
+}
+
 void signal_map::point_slots() {
-    for (slot& s : index_) {
-        s.value = s.position < shared ? &current_[s.position] : nullptr;
-        s.default_value = s.position < shared ? defaults_[s.position] : 0.0;
-    }
+    for (slot& s : index_) point_slot(s);
 }
 
 std::size_t signal_map::find_by_text(std::string_view text, std::uint32_t hash, std::uint32_t p) const {
-    auto same = [&](std::size_t q) { return hashes_[q] == hash && names_[q] == text; };
+    auto same = [&](std::size_t q) { return hashes_[q] == hash && name_at(q) == text; };
     if (p != shared) return same(p) ? p : npos;
-    for (std::size_t q = 0; q < names_.size(); ++q)
+    for (std::size_t q = 0; q < name_ends_.size(); ++q)
         if (same(q)) return q;
     return npos;
 }

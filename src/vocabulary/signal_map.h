@@ -34,6 +34,10 @@ public:
     // Entries are only ever added here, while the train is built. A name that is
     // already present throws std::invalid_argument carrying the name.
     void insert(signal_name name, double value);
+    // Room for this many entries in all and their names' text, so that the inserts up to
+    // it move nothing.
+    void reserve(std::size_t entries, std::size_t name_bytes);
+    std::size_t name_bytes() const { return name_texts_.size(); }
 
     // The four frame operations: an absent name does nothing and gives false.
     bool write(signal_name name, double value) {
@@ -120,13 +124,23 @@ private:
         op(const_cast<double&>(current_[p]), defaults_[p]);
         return true;
     }
-    // Points every slot of one entry at that entry's value and default, after the values moved.
+    // Points a slot of one entry at that entry's value and default (a shared slot at none).
+    void point_slot(slot& s);
+    // Every slot so, after the values moved.
     void point_slots();
 
-    // By position: the value, the value at the start of every frame, the name.
+    // The text of the entry at a position.
+    std::string_view name_at(std::size_t position) const {
+        const std::uint32_t start = position == 0 ? 0 : name_ends_[position - 1];
+        return std::string_view(name_texts_).substr(start, name_ends_[position] - start);
+    }
+
+    // By position: the value, the value at the start of every frame, where the name ends
+    // in name_texts_ (all names one after another, one allocation for the lot), its hash.
     std::vector<double> current_;
     std::vector<double> defaults_;
-    std::vector<std::string> names_;
+    std::string name_texts_;
+    std::vector<std::uint32_t> name_ends_;
     std::vector<std::uint32_t> hashes_;
     std::array<slot, 256> index_{};
 };

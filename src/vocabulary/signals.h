@@ -227,6 +227,9 @@ constexpr std::array<signal_entry, n> entries_of(const std::array<signal_def, n>
 // Every name of a table into a map, with its default; used while the train is built.
 template <std::size_t n>
 void insert_table(signal_map& map, const std::array<signal_entry, n>& entries) {
+    std::size_t name_bytes = map.name_bytes();
+    for (const signal_entry& s : entries) name_bytes += s.name.text().size();
+    map.reserve(map.size() + n, name_bytes);
     for (const signal_entry& s : entries) map.insert(s.name, s.default_value);
 }
 

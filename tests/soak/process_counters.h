@@ -22,5 +22,8 @@ struct process_counters {
 process_counters read_process_counters();
 // The first field alone, for the checks of memory only: reading the others allocates.
 std::int64_t resident_pages();
+// Bytes in use on the C library's heap: every block handed out and not yet freed, to the
+// byte, however the allocator reuses freed ones. Reading it allocates nothing.
+std::int64_t heap_bytes();
 
 }  // namespace korin::soak

@@ -1,5 +1,6 @@
 // The counters from /proc/self (statm, status, fd), a probing descriptor and a probing
-// pthread key.
+// pthread key; the heap from glibc's mallinfo2.
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -20,6 +21,11 @@ std::int64_t resident_pages() {
     std::fclose(statm);
     if (resident < 0) return -1;
     return resident * (sysconf(_SC_PAGESIZE) / 4096);
+}
+
+std::int64_t heap_bytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // The counters from GetProcessMemoryInfo and GetProcessHandleCount, a probing event and
-// a probing TlsAlloc.
+// a probing TlsAlloc; the heap from walking every heap of the process.
 #include <windows.h>
 #include <psapi.h>
 
@@ -22,6 +22,23 @@ void read_memory(std::int64_t& resident_pages, std::int64_t& committed_bytes) {
 }
 
 }  // namespace
+
+std::int64_t heap_bytes() {
+    // Every heap of the process, the C runtime's among them; a fixed list, so that the
+    // reading allocates nothing.
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    if (count == 0 || count > 64) return -1;
+    std::int64_t bytes = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!HeapLock(heaps[i])) return -1;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return bytes;
+}
 
 std::int64_t resident_pages() {
     std::int64_t resident = -1, committed = -1;

@@ -1,21 +1,30 @@
 // Long-run checks of a built plug-in, loaded as a host loads it:
-//   1. a looping drive of many frames, whose resident memory at the end must equal that
-//      after its first 1000 frames;
+//   1. a looping drive of many frames;
 //   2. Load/Dispose cycles in one loaded library;
-//   3. load/unload cycles of a copy of the library, every other one without Dispose, after
-//      which the resident and committed memory, the kernel handles and the next free
-//      thread-local storage slot must equal those after a warm-up of 10 cycles.
-// Exits 1 on growth, 2 on a usage or set-up error; a crash ends it as crashes do.
-//   korin-soak <plug-in> [frames] [load cycles] [library cycles]
+//   3. load/unload cycles of a copy of the library, every other one without Dispose.
+// After a warm-up, each is read at the start and at the end of five equal stretches: the
+// resident pages and the bytes in use on the heap (exact, where a few leaked bytes can
+// sit in blocks freed earlier and leave the pages as they were). A leak, however small,
+// grows memory in every stretch; a page the allocator or the loader
+// touches once grows it in one. So memory fails when it rose in four stretches or all
+// five; the kernel handles and the next free thread-local storage slot must not grow.
+// --leak B leaks B bytes of the soak's own memory every frame and cycle, to show that the
+// judgement catches a leak that small; --step P takes P pages of its own once, in the
+// middle of each part, to show that a one-time step passes.
+// Exits 1 on a leak, 2 on a usage or set-up error; a crash ends it as crashes do.
+//   korin-soak [--leak B | --step P] <plug-in> [frames] [load cycles] [library cycles]
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "process_counters.h"
 #include "sim/host/plugin_loader.h"
@@ -152,32 +161,100 @@ fs::path install_copy(const fs::path& plugin) {
     return folder / plugin.filename();
 }
 
-bool report(const char* what, const char* counter, std::int64_t before, std::int64_t after,
-            std::int64_t tolerance) {
-    const bool grew = after > before + tolerance;
-    std::printf("%-32s %-16s %lld -> %lld (%+lld)%s\n", what, counter, static_cast<long long>(before),
-                static_cast<long long>(after), static_cast<long long>(after - before),
-                grew ? "  GROWTH" : "");
+// Readings at the end of the warm-up and at the end of each stretch after it.
+constexpr int stretches = 5;
+template <typename T>
+using readings = std::array<T, stretches + 1>;
+
+// The soak's own growth, on request: a leak of blocks of the given size every frame and
+// cycle, or a one-time step of whole pages. Nothing is given back, each block holds the
+// address of the one before, so that none can be optimised away.
+struct deliberate_growth {
+    std::size_t leak_bytes = 0;
+    std::size_t step_pages = 0;
+    void* newest = nullptr;
+
+    void keep(std::size_t bytes) {
+        void* block = std::malloc(bytes < sizeof newest ? sizeof newest : bytes);
+        if (block == nullptr) throw std::bad_alloc();
+        std::memset(block, 0x5a, bytes);
+        std::memcpy(block, &newest, sizeof newest);
+        newest = block;
+    }
+    void drip() {
+        if (leak_bytes > 0) keep(leak_bytes);
+    }
+    // After reading `reading`: the step comes once, after the middle one.
+    void step_after(int reading) {
+        if (step_pages > 0 && reading == stretches / 2) keep(step_pages * 4096);
+    }
+};
+
+// Where a run of `count` frames or cycles after a warm-up is read: reading i after the
+// warm-up and i stretches; no readings when the run is too short to judge.
+struct schedule {
+    std::int64_t warm_up;
+    std::int64_t stretch;
+
+    schedule(std::int64_t count, std::int64_t warm) : warm_up(warm), stretch(count > warm ? (count - warm) / stretches : 0) {}
+    bool judged() const { return stretch > 0; }
+    // The reading due once `done` frames or cycles have run, or -1.
+    int reading_after(std::int64_t done) const {
+        if (!judged() || done < warm_up || (done - warm_up) % stretch != 0) return -1;
+        const std::int64_t i = (done - warm_up) / stretch;
+        return i <= stretches ? static_cast<int>(i) : -1;
+    }
+};
+
+void print_reading(const char* what, const char* counter, std::int64_t first, std::int64_t last) {
+    std::printf("%-32s %-16s %lld -> %lld (%+lld)", what, counter, static_cast<long long>(first),
+                static_cast<long long>(last), static_cast<long long>(last - first));
+}
+
+// A leak rises in every stretch, or in all but one where the system trimmed memory; a
+// one-time page rises in one, memory that comes and goes in every other one at most.
+// `unit_bytes` is what one count of the counter holds, `per` what a stretch counts.
+bool judge_memory(const char* what, const char* counter, const readings<std::int64_t>& r, std::int64_t unit_bytes,
+                  const schedule& when, const char* per) {
+    int rose = 0;
+    for (int i = 0; i < stretches; ++i) rose += r[i + 1] > r[i];
+    const bool leak = rose >= stretches - 1;
+    print_reading(what, counter, r.front(), r.back());
+    std::printf(", rose in %d of %d stretches, %+.2f bytes a %s%s\n", rose, stretches,
+                static_cast<double>((r.back() - r.front()) * unit_bytes) / static_cast<double>(when.stretch * stretches),
+                per, leak ? "  LEAK" : "");
+    return !leak;
+}
+
+// Handles and storage slots are never touched once and kept: any growth is a leak.
+bool judge_exact(const char* counter, const readings<std::int64_t>& r) {
+    const bool grew = r.back() > r.front();
+    print_reading("", counter, r.front(), r.back());
+    std::printf("%s\n", grew ? "  LEAK" : "");
     return !grew;
 }
 
-// Every counter the load/unload cycles must leave as they found it; memory within the
-// tolerance (in pages), handles and storage slots exactly.
-bool report_all(const char* what, const korin::soak::process_counters& before,
-                const korin::soak::process_counters& after, std::int64_t tolerance) {
-    bool ok = report(what, "resident pages", before.resident_pages, after.resident_pages, tolerance);
-    ok = report("", "committed bytes", before.committed_bytes, after.committed_bytes, tolerance * 4096) &&
-         ok;
-    ok = report("", "handles", before.handles, after.handles, 0) && ok;
-    ok = report("", "next handle", before.next_handle, after.next_handle, 0) && ok;
-    return report("", "next TLS index", before.next_tls_index, after.next_tls_index, 0) && ok;
+// Any leak from the heap raises the heap bytes in every stretch; the resident pages rise
+// in every stretch with a leak of a page a stretch or more, from wherever it comes.
+void print_sensitivity(const schedule& when, const char* per) {
+    std::printf("  read after %lld and every %lld %ss: any leak from the heap rises in every stretch, any"
+                " other from %.1f bytes a %s\n",
+                static_cast<long long>(when.warm_up), static_cast<long long>(when.stretch), per,
+                4096.0 / static_cast<double>(when.stretch), per);
+}
+
+template <typename T, typename F>
+readings<std::int64_t> field(const readings<T>& r, F f) {
+    readings<std::int64_t> out{};
+    for (std::size_t i = 0; i < r.size(); ++i) out[i] = f(r[i]);
+    return out;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int library_cycles, std::int64_t tolerance) {
+int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int library_cycles, deliberate_growth& growth) {
     const fs::path copy = install_copy(plugin);
     bool ok = true;
 
@@ -186,20 +263,28 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         plugin_loader loaded(copy.string());
         host h{loaded};
         h.start();
-        std::int64_t after_first = 0;
+        const schedule when(frames, 1000);
+        readings<std::int64_t> pages{}, heap{};
         for (std::int64_t f = 0; f < frames; ++f) {
             h.frame(static_cast<int32_t>(f % loop_frames));
-            if (f + 1 == 1000) after_first = korin::soak::resident_pages();
+            growth.drip();
+            if (const int i = when.reading_after(f + 1); i >= 0) {
+                heap[static_cast<std::size_t>(i)] = korin::soak::heap_bytes();
+                pages[static_cast<std::size_t>(i)] = korin::soak::resident_pages();
+                growth.step_after(i);
+            }
         }
-        const std::int64_t at_end = korin::soak::resident_pages();
         loaded.Dispose();
         std::printf("drive: %lld frames (%.1f h simulated) in %.1f s; bell %lld, EB alarm %lld, ATS-P brake %lld,"
                     " emergency %lld frames\n",
                     static_cast<long long>(frames), frames * frame_ms / 3.6e6, seconds_since(start),
                     static_cast<long long>(h.bell_frames), static_cast<long long>(h.eb_alarm_frames),
                     static_cast<long long>(h.ats_p_brake_frames), static_cast<long long>(h.emergency_frames));
-        if (frames >= 1000)
-            ok = report("drive, frame 1000 to end:", "resident pages", after_first, at_end, tolerance) && ok;
+        if (when.judged()) {
+            print_sensitivity(when, "frame");
+            ok = judge_memory("drive, frame 1000 to end:", "resident pages", pages, 4096, when, "frame") && ok;
+            ok = judge_memory("", "heap bytes", heap, 1, when, "frame") && ok;
+        }
         if (frames >= loop_frames && (h.bell_frames == 0 || h.eb_alarm_frames == 0 || h.emergency_frames == 0)) {
             std::printf("FAIL: the drive no longer triggers the protection it is meant to exercise\n");
             ok = false;
@@ -210,37 +295,68 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         auto start = std::chrono::steady_clock::now();
         plugin_loader loaded(copy.string());
         host h{loaded};
-        std::int64_t after_warm_up = 0;
+        const schedule when(load_cycles, 10);
+        readings<std::int64_t> pages{}, heap{};
         for (int c = 0; c < load_cycles; ++c) {
             h.start();
             for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
             loaded.Dispose();
-            if (c + 1 == 10) after_warm_up = korin::soak::resident_pages();
+            growth.drip();
+            if (const int i = when.reading_after(c + 1); i >= 0) {
+                heap[static_cast<std::size_t>(i)] = korin::soak::heap_bytes();
+                pages[static_cast<std::size_t>(i)] = korin::soak::resident_pages();
+                growth.step_after(i);
+            }
         }
         std::printf("load/dispose: %d cycles in %.1f s\n", load_cycles, seconds_since(start));
-        if (load_cycles >= 10)
-            ok = report("load/dispose, 10 to end:", "resident pages", after_warm_up, korin::soak::resident_pages(),
-                        tolerance) &&
-                 ok;
+        if (when.judged()) {
+            print_sensitivity(when, "cycle");
+            ok = judge_memory("load/dispose, 10 to end:", "resident pages", pages, 4096, when, "cycle") && ok;
+            ok = judge_memory("", "heap bytes", heap, 1, when, "cycle") && ok;
+        }
     }
 
     {
         auto start = std::chrono::steady_clock::now();
-        korin::soak::process_counters after_warm_up;
+        const schedule when(library_cycles, 10);
+        readings<korin::soak::process_counters> counters{};
+        readings<std::int64_t> heap{};
         for (int c = 0; c < library_cycles; ++c) {
-            plugin_loader loaded(copy.string());
-            host h{loaded};
-            h.start();
-            for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
-            // Every other copy is unloaded with its train still built.
-            if (c % 2 == 0) loaded.Dispose();
-            if (c + 1 == 10) after_warm_up = korin::soak::read_process_counters();
+            {
+                plugin_loader loaded(copy.string());
+                host h{loaded};
+                h.start();
+                for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);
+                // Every other copy is unloaded with its train still built.
+                if (c % 2 == 0) loaded.Dispose();
+            }
+            growth.drip();
+            if (const int i = when.reading_after(c + 1); i >= 0) {
+                heap[static_cast<std::size_t>(i)] = korin::soak::heap_bytes();
+                counters[static_cast<std::size_t>(i)] = korin::soak::read_process_counters();
+                growth.step_after(i);
+            }
         }
         std::printf("library load/unload: %d cycles in %.1f s\n", library_cycles, seconds_since(start));
-        if (library_cycles >= 10)
-            ok = report_all("library load/unload, 10 to end:", after_warm_up,
-                            korin::soak::read_process_counters(), tolerance) &&
+        if (when.judged()) {
+            using korin::soak::process_counters;
+            print_sensitivity(when, "cycle");
+            ok = judge_memory("library load/unload, 10 to end:", "resident pages",
+                              field(counters, [](const process_counters& c) { return c.resident_pages; }), 4096, when,
+                              "cycle") &&
                  ok;
+            ok = judge_memory("", "heap bytes", heap, 1, when, "cycle") && ok;
+            ok = judge_memory("", "committed bytes",
+                              field(counters, [](const process_counters& c) { return c.committed_bytes; }), 1, when,
+                              "cycle") &&
+                 ok;
+            ok = judge_exact("handles", field(counters, [](const process_counters& c) { return c.handles; })) && ok;
+            ok = judge_exact("next handle", field(counters, [](const process_counters& c) { return c.next_handle; })) &&
+                 ok;
+            ok = judge_exact("next TLS index",
+                             field(counters, [](const process_counters& c) { return c.next_tls_index; })) &&
+                 ok;
+        }
     }
 
     std::error_code ignored;
@@ -252,16 +368,29 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 6) {
-        std::fprintf(stderr, "usage: korin-soak <plug-in> [frames] [load cycles] [library cycles] [tolerance pages]\n");
+    deliberate_growth growth;
+    int first = 1;
+    if (argc > 2 && std::string_view(argv[1]) == "--leak") {
+        growth.leak_bytes = static_cast<std::size_t>(std::atoll(argv[2]));
+        first = 3;
+    } else if (argc > 2 && std::string_view(argv[1]) == "--step") {
+        growth.step_pages = static_cast<std::size_t>(std::atoll(argv[2]));
+        first = 3;
+    }
+    const int count = argc - first;
+    if (count < 1 || count > 4) {
+        std::fprintf(stderr, "usage: korin-soak [--leak bytes | --step pages] <plug-in> [frames] [load cycles] [library cycles]\n");
         return 2;
     }
     try {
-        const std::int64_t frames = argc > 2 ? std::atoll(argv[2]) : 200000;
-        const int load_cycles = argc > 3 ? std::atoi(argv[3]) : 1000;
-        const int library_cycles = argc > 4 ? std::atoi(argv[4]) : 1000;
-        const std::int64_t tolerance = argc > 5 ? std::atoll(argv[5]) : 0;
-        return run(argv[1], frames, load_cycles, library_cycles, tolerance);
+        const std::int64_t frames = count > 1 ? std::atoll(argv[first + 1]) : 200000;
+        const int load_cycles = count > 2 ? std::atoi(argv[first + 2]) : 1000;
+        const int library_cycles = count > 3 ? std::atoi(argv[first + 3]) : 1000;
+        if (growth.leak_bytes > 0)
+            std::printf("leaking %zu bytes of the soak's own memory every frame and cycle\n", growth.leak_bytes);
+        if (growth.step_pages > 0)
+            std::printf("taking %zu pages of the soak's own memory once in each part\n", growth.step_pages);
+        return run(argv[first], frames, load_cycles, library_cycles, growth);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "soak: %s\n", e.what());
         return 2;
