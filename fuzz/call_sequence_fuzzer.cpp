@@ -26,6 +26,7 @@
 #include "train/train_system.h"
 #include "vocabulary/unit_parameters.h"
 #include "platform/platform.h"
+#include "linked_plugin.h"
 
 namespace {
 
@@ -245,24 +246,7 @@ korin::host_beacon any_beacon(FuzzedDataProvider& in) {
 
 }  // namespace
 
-constexpr std::string_view unit_specification_text =
-    "UNITSPEC1400\n#ELECTRICBRAKE_TURN_OFF_SPEED\n5.0\n#P2_MAX_SPEED\n120.0\n#EB\n1\n"
-    "#P1_TIMING\n10\n#P2_TIMING\n20\n#P3_TIMING\n30\n#P4_TIMING\n40\n#P5_TIMING\n50\n"
-    "#P6_TIMING\n60\n#P7_TIMING\n70\n#ELECTRICBRAKE_TURN_ON_NOTCH\n2\n"
-    "#LB_ON_BASETIME\n400\n#LB_OFF_BASETIME\n200\n";
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // SetVehicleSpec reads the unit specification beside the "library", which here is this
-    // program; a missing or refused one ends the process. Parallel workers share the file,
-    // so it is replaced only when it differs, and then atomically by a rename.
-    const std::string path = korin::platform::library_directory() + std::string(korin::unit_specification_file_name);
-    std::ifstream existing(path, std::ios::binary);
-    const std::string current((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
-    if (current == unit_specification_text) return 0;
-    const std::string temporary = path + "." + std::to_string(getpid());
-    std::ofstream(temporary, std::ios::binary) << unit_specification_text;
-    return std::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : 1;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return korin::fuzz::place_unit_specification() ? 0 : 1; }
 
 // KORIN_FUZZ_TRACE=1 prints the calls of a replayed input.
 const bool tracing = std::getenv("KORIN_FUZZ_TRACE") != nullptr;

@@ -7,6 +7,7 @@
 //   korin-sim check FILE [--strict]
 //   korin-sim indices [--markdown]
 //   korin-sim --version
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -27,11 +28,13 @@
 #include "sim/tools/beacon_log.h"
 #include "sim/tools/beacon_log_import.h"
 #include "sim/tools/indices.h"
+#include "sim/host/input_file.h"
 #include "sim/output/output_file.h"
 #include "sim/output/plot_svg.h"
 #include "sim/host/plugin_folder.h"
 #include "sim/host/plugin_loader.h"
 #include "sim/output/report_html.h"
+#include "platform/console.h"
 #include "train/cooler_season.h"
 #include "platform/platform.h"
 #include "sim/drive/recording_reader.h"
@@ -39,6 +42,8 @@
 #include "platform/program_folder.h"
 #include "sim/drive/runner.h"
 #include "sim/drive/scenario.h"
+#include "sim/text/number_text.h"
+#include "sim/tools/scenario_update.h"
 #include "sim/output/trace_csv.h"
 #include "sim/tools/unit_check.h"
 #include "sim/text/messages.h"
@@ -48,6 +53,9 @@ namespace {
 
 constexpr int status_failed = 1;  // an expectation failed, or check refused the file
 constexpr int status_error = 2;   // the drive could not be run
+// An interrupted drive exits with 128 and the signal's number, as a shell reports it: 130
+// for Ctrl-C (SIGINT), 143 for SIGTERM.
+constexpr int status_interrupted_base = 128;
 
 // An output the drive streams into: its file is opened before the drive, its writer is
 // one of the drive's observers, and the file is put in place once the drive has ended.
@@ -57,6 +65,23 @@ struct streamed_output {
     std::function<std::unique_ptr<korin::sim::drive_observer>(std::ostream&, const korin::sim::scenario&)> make;
     std::unique_ptr<korin::sim::output_file> file;
     std::unique_ptr<korin::sim::drive_observer> writer;
+};
+
+// Ends the drive at the frame an output fails (the disk full, the file too large, a closed
+// pipe) or the user interrupts, instead of driving on for nothing.
+class output_watch : public korin::sim::drive_observer {
+public:
+    explicit output_watch(std::vector<streamed_output>& outputs) : outputs_(outputs) {}
+    bool stop_requested() const override {
+        if (korin::platform::interruption() != 0) return true;
+        // The first look after a failed write keeps the system's reason.
+        for (const streamed_output& o : outputs_)
+            if (!o.file->failure().empty()) return true;
+        return false;
+    }
+
+private:
+    std::vector<streamed_output>& outputs_;
 };
 
 // The plug-in ends the process itself on a fatal error; say so instead of ending quietly.
@@ -88,20 +113,20 @@ private:
 
 // What check says of the drive's unit specification, before the drive; with --quiet only
 // its warnings.
-void print_unit_diagnostics(const korin::sim::scenario& drive, bool quiet) {
+void print_unit_diagnostics(const korin::sim::scenario& drive, bool quiet, std::ostream& talk) {
     const auto report = korin::sim::check_unit_text(drive.train.unit_specification);
     bool first = true;
     for (const auto& d : report.diagnostics) {
         if (quiet && !d.warning) continue;
         if (first)
-            std::cout << korin::sim::say(korin::sim::message::unit_heading,
+            talk << korin::sim::say(korin::sim::message::unit_heading,
                                           {drive.train.unit_specification_from +
                                            (drive.train.unit_specification_line > 0
                                                 ? korin::sim::say(korin::sim::message::inline_lines)
                                                 : std::string())})
                       << '\n';
         first = false;
-        std::cout << "  " << korin::sim::diagnostic_text(d) << '\n';
+        talk << "  " << korin::sim::diagnostic_text(d) << '\n';
     }
 }
 
@@ -113,55 +138,95 @@ std::string version_text() {
     return text.str();
 }
 
-struct import_options {
+struct import_command_options {
     std::string log;
     std::string out;
     bool list = false;
+    bool force = false;   // replace an existing --out
+    bool update = false;  // renew the imported part of an existing --out
     std::optional<std::size_t> run;
     double speed_kmh = 80.0;
 };
 
-// Exit status: 0 written, 1 the log cannot be imported, 2 the scenario cannot be written.
-int import_log(const import_options& options) {
+// Exit status: 0 written whole; 1 the log is refused (nothing written), or the scenario was
+// written without beacons it cannot hold (the notes say which); 2 an option mistake or a
+// scenario that cannot be written, or would replace a file.
+int import_log(const import_command_options& options) {
     using namespace korin::sim;
-    std::ifstream in(options.log, std::ios::binary);
-    if (!in) {
-        std::cerr << "korin-sim: " << say(message::cannot_open_log, {options.log}) << '\n';
+    if (!(options.speed_kmh >= import_lowest_speed_kmh && options.speed_kmh <= import_highest_speed_kmh)) {
+        std::cerr << "korin-sim: " << say(message::speed_option_range, {shortest(options.speed_kmh)}) << '\n';
+        return status_error;
+    }
+    std::error_code error;
+    std::ifstream in;
+    try {
+        in = open_input(options.log, "a beacon log");
+    } catch (const input_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
         return status_failed;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    imported_scenario imported;
+    const korin::sim::import_options wanted{options.run, options.speed_kmh};
+    std::optional<imported_route> route;
     try {
-        const auto runs = read_beacon_log(text.str(), options.log);
         if (options.list) {
-            std::cout << list_runs(runs);
+            list_runs(in, options.log, std::cout);
             return 0;
         }
-        imported = import_beacon_log(runs, options.log, {options.run, options.speed_kmh});
+        route = read_route(in, options.log, wanted);
     } catch (const beacon_log_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_failed;
     }
-    for (const std::string& n : imported.notes) std::cerr << say(message::import_note, {n}) << '\n';
-    std::error_code same_error;
-    if (!options.out.empty() && std::filesystem::equivalent(options.out, options.log, same_error)) {
+    for (const std::string& n : route->notes_shown) std::cerr << say(message::import_note, {n}) << '\n';
+    if (route->notes_left_out > 0)
+        std::cerr << say(message::import_note, {say(message::notes_more, {std::to_string(route->notes_left_out)})})
+                  << '\n';
+    const int written = route->whole ? 0 : status_failed;
+    if (options.out.empty()) {
+        write_scenario(*route, options.log, wanted, std::cout);
+        return written;
+    }
+    if (std::filesystem::equivalent(options.out, options.log, error)) {
         std::cerr << "korin-sim: " << say(message::out_is_log, {options.out}) << '\n';
         return status_error;
     }
-    if (options.out.empty()) {
-        std::cout << imported.text;
-        return 0;
-    }
-    std::ofstream out(options.out, std::ios::binary);
-    out << imported.text;
-    out.close();
-    if (!out) {
-        std::cerr << "korin-sim: " << say(message::cannot_write, {options.out}) << '\n';
+    const bool exists = std::filesystem::symlink_status(options.out, error).type() !=
+                        std::filesystem::file_type::not_found;
+    if (exists && !options.force && !options.update) {
+        std::cerr << "korin-sim: " << say(message::out_exists, {options.out}) << '\n';
         return status_error;
     }
-    std::cout << say(message::wrote_scenario, {options.out}) << '\n';
-    return 0;
+    try {
+        std::string renewed;
+        if (exists && options.update) {
+            const std::string old_text = read_input(options.out, "a scenario file", largest_scenario_bytes);
+            std::ostringstream part;
+            write_imported_part(*route, options.log, wanted, part);
+            const renewed_scenario r = renew_imported_part(old_text, part.str(), route->start_m, options.out);
+            if (!r.start_set)
+                std::cerr << say(message::import_note,
+                                 {say(message::no_start_in_train, {options.out, shortest(route->start_m + 200.0)})})
+                          << '\n';
+            // The author's tables and the new route must read together before the file is touched.
+            parse_scenario(r.text, options.out, std::filesystem::path(options.out).parent_path());
+            renewed = r.text;
+        }
+        output_file out(options.out);
+        if (exists && options.update)
+            out.stream() << renewed;
+        else
+            write_scenario(*route, options.log, wanted, out.stream());
+        out.commit();
+    } catch (const output_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    } catch (const std::runtime_error& e) {
+        std::cerr << "korin-sim: " << say(message::kept_as_it_was, {e.what(), options.out}) << '\n';
+        return status_error;
+    }
+    std::cout << say(exists && options.update ? message::updated_scenario : message::wrote_scenario, {options.out})
+              << '\n';
+    return written;
 }
 
 // The report takes the drive piece by piece as it runs, writing as it goes, and the notes
@@ -276,6 +341,8 @@ void load_copy(std::optional<korin::sim::plugin_loader>& loading, const korin::s
 
 int run(const run_options& options) {
     using namespace korin::sim;
+    // An interruption ends the drive at the next frame, and korin-sim cleans up after it.
+    korin::platform::catch_interruptions();
     scenario drive;
     try {
         drive = options.scenario.empty() ? default_scenario() : load_scenario(options.scenario);
@@ -300,7 +367,13 @@ int run(const run_options& options) {
                   << '\n';
         return status_error;
     }
-    print_unit_diagnostics(drive, options.quiet);
+    // With an output on the standard output, korin-sim's own words go to the standard error.
+    bool to_standard_output = false;
+    for (const auto& given : {options.trace, options.plot, options.report, options.log, options.record})
+        to_standard_output = to_standard_output || (given && *given == standard_output_name);
+    if (to_standard_output) korin::platform::binary_standard_output();
+    std::ostream& talk = to_standard_output ? std::cerr : std::cout;
+    print_unit_diagnostics(drive, options.quiet, talk);
 
     if (options.plugin_given && options.plugin.empty()) {
         std::cerr << "korin-sim: " << say(message::plugin_needs_path) << '\n';
@@ -333,6 +406,8 @@ int run(const run_options& options) {
     if (!open_outputs(inputs, outputs, drive, observers)) return status_error;
     expectation_checker expectations(drive);
     observers.push_back(&expectations);
+    output_watch watch(outputs);
+    observers.push_back(&watch);
 
     drive_outcome outcome;
     try {
@@ -344,7 +419,7 @@ int run(const run_options& options) {
         if (!options.quiet) {
             std::ostringstream version;
             version << std::hex << loaded.GetPluginVersion();
-            std::cout << say(message::plugin_loaded, {plugin.string(), version.str()}) << '\n';
+            talk << say(message::plugin_loaded, {plugin.string(), version.str()}) << '\n';
         }
         inside_plugin = true;
         outputs_of_the_drive = &outputs;
@@ -358,13 +433,52 @@ int run(const run_options& options) {
         return status_error;
     }
 
+    // Interrupted: the old outputs stay as they were, the temporaries and (above) the private
+    // plug-in folder are gone.
+    if (const int signal = korin::platform::interruption(); signal != 0) {
+        for (streamed_output& o : outputs) o.file->abandon();
+        std::cerr << "korin-sim: "
+                  << say(message::interrupted,
+                         {signal == SIGINT ? "SIGINT" : "SIGTERM",
+                          seconds(outcome.last_frame ? outcome.last_frame->time_ms - drive.start_time_ms : 0)})
+                  << '\n';
+        korin::platform::interruption_handled();
+        return status_interrupted_base + signal;
+    }
+
     const auto results = expectations.results();
-    write_summary(drive, outcome, results, options.quiet, std::cout);
-    try {
-        if (report) report->finish(drive, outcome, results);
-        for (streamed_output& o : outputs) o.file->commit();
-    } catch (const output_error& e) {
-        std::cerr << "korin-sim: " << e.what() << '\n';
+    write_summary(drive, outcome, results, options.quiet, talk);
+    if (report) report->finish(drive, outcome, results);
+    // Each output is put in place on its own: one that cannot be written costs no other.
+    std::vector<std::string> written, not_written;
+    for (streamed_output& o : outputs) {
+        const std::string name =
+            o.file->is_standard_output() ? std::string("the standard output") : o.target.path.string();
+        const std::string what = o.target.role + " (" + name + ")";
+        const std::string failed = o.file->failure();
+        try {
+            if (!failed.empty()) throw output_error("cannot write " + name + ": " + failed);
+            o.file->commit();
+            written.push_back(what);
+        } catch (const output_error& e) {
+            o.file->abandon();
+            std::cerr << "korin-sim: " << e.what() << '\n';
+            not_written.push_back(what);
+        }
+    }
+    if (!not_written.empty()) {
+        const auto listed = [](const std::vector<std::string>& files) {
+            std::string text;
+            for (std::size_t i = 0; i < files.size(); ++i) text += (i == 0 ? "" : ", ") + files[i];
+            return text.empty() ? say(message::no_output) : text;
+        };
+        const std::string stopped_at =
+            seconds(outcome.last_frame ? outcome.last_frame->time_ms - drive.start_time_ms : 0);
+        std::cerr << "korin-sim: "
+                  << (outcome.stopped ? say(written.empty() ? message::outputs_stopped_none : message::outputs_stopped,
+                                            {stopped_at, listed(written), listed(not_written)})
+                                      : say(message::outputs_not_all, {listed(written), listed(not_written)}))
+                  << '\n';
         return status_error;
     }
     for (const auto& r : results)
@@ -392,9 +506,11 @@ std::string date_time(const korin::platform::local_date_time& t) {
 // Exit status: 0 every result agrees, 1 one differs, 2 the replay cannot run.
 int replay(const replay_cli& options) {
     using namespace korin::sim;
-    std::ifstream in(options.recording, std::ios::binary);
-    if (!in) {
-        std::cerr << "korin-sim: " << options.recording << ": cannot open the recording\n";
+    std::ifstream in;
+    try {
+        in = open_input(options.recording, "a recording");
+    } catch (const input_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
         return status_error;
     }
     std::ostringstream bytes;
@@ -558,14 +674,19 @@ int main(int argc, char** argv) {
     replay_command->add_option("--report", replaying.report, "Write the drive as one HTML page to look at in a browser");
     replay_command->add_flag("--quiet", replaying.quiet, "Print only the notes and the verdict");
 
-    import_options import;
+    import_command_options import;
     CLI::App* import_command = app.add_subcommand(
-        "import", "Write a scenario from a beacon log the plug-in wrote in the host (exit 1 if the log is refused)");
+        "import", "Write a scenario from a beacon log the plug-in wrote in the host (exit 1 if the log is refused or beacons are left out)");
     import_command->add_option("LOG", import.log, "The log.txt from beside the plug-in")->required();
     import_command->add_option("--run", import.run, "Which run of the log, counted from 1 (default: the last)");
     import_command->add_flag("--list", import.list, "List the runs with their beacons instead");
     import_command->add_option("--speed", import.speed_kmh, "The driver's line speed, km/h (default 80)");
-    import_command->add_option("--out", import.out, "Write the scenario to this file (default: print it)");
+    import_command->add_option("--out", import.out, "Write the scenario to this new file (default: print it)");
+    CLI::Option* force = import_command->add_flag("--force", import.force, "Replace the --out file if it exists");
+    import_command->add_flag("--update", import.update,
+                             "Renew the route in the --out file, keeping its [train], [[expect]] tables and own "
+                             "reactions")
+        ->excludes(force);
 
     std::string check_file;
     CLI::App* check_command = app.add_subcommand(

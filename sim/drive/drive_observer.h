@@ -22,6 +22,9 @@ public:
     virtual void on_event(const protection_event&) {}
     // Once, after the last frame and the plug-in's Dispose.
     virtual void on_end() {}
+    // Asked after each frame: true ends the drive there, as its end would (an output that
+    // cannot be written, the user's interruption).
+    virtual bool stop_requested() const { return false; }
 };
 
 }  // namespace korin::sim

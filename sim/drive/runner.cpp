@@ -97,6 +97,10 @@ public:
             record(state, commands);
             previous_m = model_.location_m();
 
+            if (stop_requested()) {
+                outcome_.stopped = true;
+                break;
+            }
             if (time_ms_ - drive_.start_time_ms >= drive_.duration_ms) break;
             if (drive_.end_m && model_.location_m() >= *drive_.end_m) break;
         }
@@ -309,6 +313,12 @@ private:
 
     const scenario& drive_;
     plugin_loader& plugin_;
+    bool stop_requested() const {
+        for (const drive_observer* o : observers_)
+            if (o->stop_requested()) return true;
+        return false;
+    }
+
     const std::vector<drive_observer*>& observers_;
     std::size_t notes_waiting_for_speed_ = 0;
     std::size_t events_told_ = 0;

@@ -48,6 +48,7 @@ struct drive_outcome {
     std::vector<drive_note> notes;
     std::vector<strict_host_warning> warnings;
     std::vector<int> actions_not_done;  // scenario lines of actions whose trigger never came
+    bool stopped = false;               // an observer ended the drive before its end
 };
 
 // Runs the drive on a loaded plug-in, from Load to Dispose, telling each observer of it as it happens.

@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "vocabulary/signals.h"
+#include "sim/host/input_file.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/protection_events.h"
 
@@ -207,12 +208,7 @@ std::optional<std::int32_t> key_by_name(table_reader& r, std::string_view field)
     r.fail(r.node(field), field, in_quotes(*name) + " is not a cab key; the keys are " + joined(names));
 }
 
-// Far beyond any line and any train, yet small enough for every message and trace to print
-// the number plainly.
-constexpr double max_location_m = 1.0e7;
 constexpr double max_speed_kmh = 500.0;
-// The host's signal aspects.
-constexpr std::int32_t max_aspect = 255;
 
 // Without its own aspect, a beacon tells that of the signal it belongs to. A type that
 // measures its effect to that signal (distance_m) belongs to the signal distance_m ahead,
@@ -318,11 +314,11 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
         t.unit_specification_from = r.source() + ":" + std::to_string(t.unit_specification_line);
     } else {
         const std::filesystem::path file = base_folder / *r.text("unit_specification_file");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) r.fail(r.node("unit_specification_file"), "unit_specification_file", "cannot open " + file.string());
-        std::ostringstream text;
-        text << in.rdbuf();
-        t.unit_specification = text.str();
+        try {
+            t.unit_specification = read_input(file, "a unit specification", largest_unit_specification_bytes);
+        } catch (const input_error& e) {
+            r.fail(r.node("unit_specification_file"), "unit_specification_file", e.what());
+        }
         t.unit_specification_line = 0;
         t.unit_specification_from = file.string();
         t.unit_specification_file = file;
@@ -615,7 +611,7 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
     if (start_time < 0.0 || start_time > 86400.0) r.fail(r.node("start_time_s"), "start_time_s", "must be from 0 to 86400 (a day)");
     s.start_time_ms = milliseconds(start_time);
     const double duration = r.required_real("duration_s");
-    if (duration <= 0.0 || duration > 86400.0) r.fail(r.node("duration_s"), "duration_s", "must be above 0 and at most a day");
+    if (duration <= 0.0 || duration > max_duration_s) r.fail(r.node("duration_s"), "duration_s", "must be above 0 and at most a day");
     s.duration_ms = milliseconds(duration);
     if (r.has("end_m")) s.end_m = r.real_in("end_m", 0.0, -max_location_m, max_location_m, "m");
 
@@ -675,14 +671,13 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
 }
 
 scenario load_scenario(const std::filesystem::path& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error))
-        throw scenario_error(file.string() + ": is a folder, not a scenario file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw scenario_error(file.string() + ": cannot open the scenario file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_scenario(text.str(), file.string(), file.parent_path());
+    std::string text;
+    try {
+        text = read_input(file, "a scenario file", largest_scenario_bytes);
+    } catch (const input_error& e) {
+        throw scenario_error(e.what());
+    }
+    return parse_scenario(text, file.string(), file.parent_path());
 }
 
 scenario default_scenario() { return parse_scenario(default_scenario_text, "default.toml (built in)", {}); }

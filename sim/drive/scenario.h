@@ -20,6 +20,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Far beyond any line and any train, yet small enough for every message and trace to print
+// the number plainly.
+constexpr double max_location_m = 1.0e7;
+// The host's signal aspects.
+constexpr std::int32_t max_aspect = 255;
+// The longest drive: a day.
+constexpr double max_duration_s = 86400.0;
+
 struct train_description {
     host_vehicle_spec vehicle{8, 5, 2, 0, 0};
     std::vector<double> acceleration_kmh_s;   // one per power notch

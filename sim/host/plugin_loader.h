@@ -23,22 +23,27 @@ public:
     // Throws std::runtime_error when the library cannot be loaded or lacks a function.
     explicit plugin_loader(const std::string& path);
 
-    void_fn Load;
-    void_fn Dispose;
-    version_fn GetPluginVersion;
-    spec_fn SetVehicleSpec;
-    int_fn Initialize;
-    elapse_fn Elapse;
-    int_fn SetPower;
-    int_fn SetBrake;
-    int_fn SetReverser;
-    int_fn KeyDown;
-    int_fn KeyUp;
-    int_fn HornBlow;
-    void_fn DoorOpen;
-    void_fn DoorClose;
-    int_fn SetSignal;
-    beacon_fn SetBeaconData;
+    void_fn Load = nullptr;
+    void_fn Dispose = nullptr;
+    version_fn GetPluginVersion = nullptr;
+    spec_fn SetVehicleSpec = nullptr;
+    int_fn Initialize = nullptr;
+    elapse_fn Elapse = nullptr;
+    int_fn SetPower = nullptr;
+    int_fn SetBrake = nullptr;
+    int_fn SetReverser = nullptr;
+    int_fn KeyDown = nullptr;
+    int_fn KeyUp = nullptr;
+    int_fn HornBlow = nullptr;
+    void_fn DoorOpen = nullptr;
+    void_fn DoorClose = nullptr;
+    int_fn SetSignal = nullptr;
+    beacon_fn SetBeaconData = nullptr;
+
+protected:
+    // For a plug-in linked into the program itself, whose functions the subclass fills in
+    // (the fuzzers drive scenarios in-process).
+    plugin_loader() = default;
 
 private:
     template <typename F>

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <iostream>
 #include <system_error>
 
 namespace korin::sim {
@@ -29,44 +30,126 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 }  // namespace
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where a link leads, link after link; the path itself when it is no link.
+fs::path through_links(fs::path path) {
+    std::error_code error;
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hop) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : folder_of(path) / target;
+    }
+    return path;
+}
+
+// Names that Windows gives to its devices in every folder, with any extension.
+bool is_windows_device_name(const fs::path& path) {
+#ifdef _WIN32
+    std::string stem = path.stem().string();
+    for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (stem == "CON" || stem == "NUL" || stem == "PRN" || stem == "AUX" || stem == "CONIN$" || stem == "CONOUT$")
+        return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' && stem[3] <= '9';
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+bool is_device(const fs::path& path) {
+    std::error_code error;
+    const fs::file_type type = fs::status(path, error).type();
+    return type == fs::file_type::character || type == fs::file_type::block || type == fs::file_type::fifo ||
+           type == fs::file_type::socket || is_windows_device_name(path);
+}
+
+}  // namespace
+
 output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
     const std::string name = path_.string();
     if (path_.empty()) throw output_error("an output file needs a name");
+    if (path_ == standard_output_name) {
+        kind_ = kind::standard_output;
+        stream_ = &std::cout;
+        return;
+    }
     std::error_code error;
-    const std::filesystem::path folder = folder_of(path_);
+    // The system follows the links of a device itself ("/dev/stdout" leads to a pipe no path names).
+    target_ = is_device(path_) ? path_ : through_links(path_);
+    if (is_device(target_)) {
+        kind_ = kind::direct;
+        errno = 0;
+        out_.open(target_, std::ios::binary | std::ios::out);
+        if (!out_) throw output_error("cannot write " + name + ": " + reason(errno != 0 ? errno : EACCES));
+        return;
+    }
+    const std::filesystem::path folder = folder_of(target_);
+    const std::string via = target_ == path_ ? "" : " (a link to " + target_.string() + ")";
     if (!std::filesystem::exists(folder, error))
-        throw output_error("cannot write " + name + ": the folder " + folder.string() + " does not exist");
+        throw output_error("cannot write " + name + via + ": the folder " + folder.string() + " does not exist");
     if (!std::filesystem::is_directory(folder, error))
-        throw output_error("cannot write " + name + ": " + folder.string() + " is not a folder");
-    if (std::filesystem::is_directory(path_, error)) throw output_error("cannot write " + name + ": it is a folder");
-    if (std::filesystem::exists(path_, error)) {
+        throw output_error("cannot write " + name + via + ": " + folder.string() + " is not a folder");
+    if (std::filesystem::is_directory(target_, error))
+        throw output_error("cannot write " + name + via + ": it is a folder");
+    if (std::filesystem::exists(target_, error)) {
+        constexpr auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        if ((fs::status(target_, error).permissions() & writable) == fs::perms::none)
+            throw output_error("cannot write " + name + via + ": it is read-only; make it writable or give another name");
         // Appending nothing tells whether the old file may be replaced, and leaves it as it is.
-        std::ofstream probe(path_, std::ios::binary | std::ios::app);
-        if (!probe) throw output_error("cannot write " + name + ": " + reason(errno));
+        std::ofstream probe(target_, std::ios::binary | std::ios::app);
+        if (!probe) throw output_error("cannot write " + name + via + ": " + reason(errno));
     }
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    temporary_ = folder / ("." + path_.filename().string() + "." + std::to_string(stamp) + ".korin-sim.tmp");
+    temporary_ = folder / ("." + target_.filename().string() + "." + std::to_string(stamp) + ".korin-sim.tmp");
     errno = 0;
     out_.open(temporary_, std::ios::binary | std::ios::trunc);
-    if (!out_) throw output_error("cannot write " + name + ": " + reason(errno != 0 ? errno : EACCES));
+    if (!out_) throw output_error("cannot write " + name + via + ": " + reason(errno != 0 ? errno : EACCES));
 }
 
 output_file::~output_file() { abandon(); }
 
+std::string output_file::failure() {
+    if (failure_.empty() && !*stream_) failure_ = reason(errno != 0 ? errno : EIO);
+    return failure_;
+}
+
 void output_file::abandon() {
     if (committed_) return;
+    committed_ = true;  // nothing left to remove
+    if (kind_ == kind::standard_output) return;
     out_.close();
+    if (kind_ == kind::direct) return;
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
-    committed_ = true;  // nothing left to remove
 }
 
 void output_file::commit() {
+    errno = 0;
+    if (kind_ == kind::standard_output) {
+        std::cout.flush();
+        if (!std::cout) throw output_error("cannot write the standard output: " + failure());
+        committed_ = true;
+        return;
+    }
     out_.close();
-    if (!out_) throw output_error("cannot write " + path_.string() + ": " + reason(errno != 0 ? errno : EIO));
+    if (!out_) {
+        const std::string why = failure();
+        abandon();
+        throw output_error("cannot write " + path_.string() + ": " + why);
+    }
+    if (kind_ == kind::direct) {
+        committed_ = true;
+        return;
+    }
     std::error_code error;
-    std::filesystem::rename(temporary_, path_, error);
-    if (error) throw output_error("cannot write " + path_.string() + ": " + error.message());
+    std::filesystem::rename(temporary_, target_, error);
+    if (error) {
+        abandon();
+        throw output_error("cannot write " + path_.string() + ": " + error.message());
+    }
     committed_ = true;
 }
 

@@ -2,9 +2,12 @@
 // and the closing line.
 #include "sim/tools/beacon_log.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <sstream>
 #include <type_traits>
 
 namespace korin::sim {
@@ -16,33 +19,78 @@ constexpr std::string_view header_mark = " version : ";
 constexpr std::string_view closing = "------------ module unloaded.";
 constexpr std::string_view block_start = "---- called : ats_p2::do_passed_beacon location : ";
 
+// The lines of a stream, read a buffer at a time: LF, CR LF and a lone CR all end a line.
 class log_lines {
 public:
-    log_lines(std::string_view text, const std::string& source) : text_(text), source_(source) {}
+    log_lines(std::istream& in, const std::string& source) : in_(in), source_(source) {}
 
-    // The next line without its line end; none at the end of the text.
-    std::optional<std::string_view> next() {
-        if (at_ >= text_.size()) return std::nullopt;
-        std::size_t end = text_.find('\n', at_);
-        if (end == std::string_view::npos) end = text_.size();
-        std::string_view line = text_.substr(at_, end - at_);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        at_ = end + 1;
+    // The next line without its line end; false at the end of the text.
+    bool next(std::string& line) {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (at_ == size_ && !fill()) {
+                if (!any) return false;
+                break;
+            }
+            const char c = buffer_[at_++];
+            if (after_cr_) {
+                after_cr_ = false;
+                if (c == '\n') continue;
+            }
+            any = true;
+            if (c == '\n') break;
+            if (c == '\r') {
+                after_cr_ = true;
+                break;
+            }
+            if (line.size() == beacon_log_longest_line)
+                fail(number_ + 1, "the line is longer than " + std::to_string(beacon_log_longest_line) +
+                                      " characters: not a line of a beacon log");
+            line += c;
+        }
         ++number_;
-        return line;
+        return true;
     }
-    int number() const { return number_; }
+    std::int64_t number() const { return number_; }
 
-    [[noreturn]] void fail(int line, const std::string& why) const {
+    [[noreturn]] void fail(std::int64_t line, const std::string& why) const {
         throw beacon_log_error(source_ + ":" + std::to_string(line) + ": " + why);
     }
 
 private:
-    std::string_view text_;
+    bool fill() {
+        if (!in_) return false;
+        in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        size_ = static_cast<std::size_t>(in_.gcount());
+        at_ = 0;
+        if (in_.bad()) fail(number_ + 1, "cannot be read further");
+        return size_ > 0;
+    }
+
+    std::istream& in_;
     const std::string& source_;
-    std::size_t at_ = 0;
-    int number_ = 0;
+    std::array<char, 65536> buffer_{};
+    std::size_t at_ = 0, size_ = 0;
+    bool after_cr_ = false;
+    std::int64_t number_ = 0;
 };
+
+// The line with each run of blanks and tabs made one blank and none at either end, so that
+// a log whose fields an editor re-spaced reads as the plug-in wrote it.
+void normalise(std::string_view line, std::string& out) {
+    out.clear();
+    bool blank = false;
+    for (char c : line) {
+        if (c == ' ' || c == '\t') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+}
 
 std::string shown(std::string_view line) {
     constexpr std::size_t longest = 60;
@@ -54,72 +102,120 @@ bool is_header(std::string_view line) {
 }
 
 template <typename Number>
-Number number_in(log_lines& lines, int line, const std::string& what, std::string_view text, const char* kind) {
+Number number_in(const log_lines& lines, std::int64_t line, const std::string& what, std::string_view text,
+                 const char* kind) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    bool read = !text.empty() && error == std::errc{} && end == text.data() + text.size();
-    if constexpr (std::is_floating_point_v<Number>) read = read && std::isfinite(value);
-    if (!read) lines.fail(line, what + " " + shown(text) + " is not " + kind);
+    const bool whole = !text.empty() && end == text.data() + text.size();
+    if constexpr (std::is_integral_v<Number>) {
+        if (whole && error == std::errc::result_out_of_range)
+            lines.fail(line, what + " " + shown(text) + " is beyond what the field holds (" +
+                                 std::to_string(std::numeric_limits<Number>::min()) + " to " +
+                                 std::to_string(std::numeric_limits<Number>::max()) + ")");
+    } else {
+        // The plug-in writes the host's single-precision field.
+        if (whole && (error == std::errc::result_out_of_range ||
+                      (error == std::errc{} && std::isfinite(value) &&
+                       std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))))
+            lines.fail(line, what + " " + shown(text) + " is beyond what the field holds");
+        if (error == std::errc{} && !std::isfinite(value)) lines.fail(line, what + " " + shown(text) + " is not " + kind);
+    }
+    if (!whole || error != std::errc{}) lines.fail(line, what + " " + shown(text) + " is not " + kind);
     return value;
 }
 
-// One of the four field lines of a block: a tab, the name, " : " and the value.
-template <typename Number>
-Number field(log_lines& lines, std::string_view name, const char* kind, int block_line) {
-    const auto line = lines.next();
-    const std::string expected = "\t" + std::string(name) + " : ";
-    if (!line || line->substr(0, expected.size()) != expected) {
-        const std::string found = line ? "found " + shown(*line) : "the file ends";
-        lines.fail(line ? lines.number() : lines.number() + 1,
-                   "the beacon block of line " + std::to_string(block_line) + " is cut short: expected its \"" +
-                       std::string(name) + " : \" line, " + found);
-    }
-    return number_in<Number>(lines, lines.number(), "the " + std::string(name), line->substr(expected.size()), kind);
-}
+class block_reader {
+public:
+    block_reader(log_lines& lines) : lines_(lines) {}
 
-logged_beacon read_block(log_lines& lines, std::string_view first) {
-    logged_beacon b;
-    b.line = lines.number();
-    b.location_m = number_in<std::int32_t>(lines, b.line, "the location", first.substr(block_start.size()),
-                                           "a whole number of metres");
-    b.beacon.type = field<std::int32_t>(lines, "type", "a whole number", b.line);
-    b.beacon.signal = field<std::int32_t>(lines, "signal", "a whole number", b.line);
-    b.beacon.distance_m = static_cast<float>(field<double>(lines, "distance", "a number", b.line));
-    b.beacon.optional = field<std::int32_t>(lines, "optional", "a whole number", b.line);
-    return b;
-}
+    logged_beacon read(std::string_view first) {
+        logged_beacon b;
+        b.line = lines_.number();
+        b.location_m = number_in<std::int32_t>(lines_, b.line, "the location", first.substr(block_start.size()),
+                                               "a whole number of metres");
+        b.beacon.type = field<std::int32_t>("type", "a whole number", b.line);
+        b.beacon.signal = field<std::int32_t>("signal", "a whole number", b.line);
+        b.beacon.distance_m = static_cast<float>(field<double>("distance", "a number", b.line));
+        b.beacon.optional = field<std::int32_t>("optional", "a whole number", b.line);
+        return b;
+    }
+
+private:
+    // One of the four field lines of a block: a tab, the name, " : " and the value.
+    template <typename Number>
+    Number field(std::string_view name, const char* kind, std::int64_t block_line) {
+        const bool there = lines_.next(raw_);
+        normalise(raw_, line_);
+        const std::string expected = std::string(name) + " : ";
+        if (!there || line_.substr(0, expected.size()) != expected) {
+            const std::string found = there ? "found " + shown(raw_) : "the file ends";
+            lines_.fail(there ? lines_.number() : lines_.number() + 1,
+                        "the beacon block of line " + std::to_string(block_line) + " is cut short: expected its \"" +
+                            std::string(name) + " : \" line, " + found);
+        }
+        return number_in<Number>(lines_, lines_.number(), "the " + std::string(name),
+                                 std::string_view(line_).substr(expected.size()), kind);
+    }
+
+    log_lines& lines_;
+    std::string raw_, line_;
+};
+
+// Keeps every run whole, for a log held in memory.
+class run_collector : public beacon_log_visitor {
+public:
+    void on_run(std::string_view header, std::int64_t line) override {
+        runs.push_back({std::string(header), line, {}, false});
+    }
+    void on_beacon(const logged_beacon& b) override { runs.back().beacons.push_back(b); }
+    void on_closing(std::int64_t) override { runs.back().closed = true; }
+    std::vector<logged_run> runs;
+};
 
 }  // namespace
 
-std::vector<logged_run> read_beacon_log(std::string_view text, const std::string& source) {
-    // A text editor may have put a byte order mark in front when the file was saved.
-    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-    if (text.substr(0, byte_order_mark.size()) == byte_order_mark) text.remove_prefix(byte_order_mark.size());
-    log_lines lines(text, source);
-    std::vector<logged_run> runs;
-    while (const auto line = lines.next()) {
-        if (line->empty()) continue;
-        if (is_header(*line)) {
-            runs.push_back({std::string(*line), lines.number(), {}, false});
+void read_beacon_log(std::istream& in, const std::string& source, beacon_log_visitor& visitor) {
+    log_lines lines(in, source);
+    block_reader blocks(lines);
+    std::string raw, line;
+    bool any_run = false, closed = false;
+    std::int64_t run_line = 0;
+    while (lines.next(raw)) {
+        // A text editor may have put a byte order mark in front when the file was saved.
+        constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+        if (lines.number() == 1 && raw.starts_with(byte_order_mark)) raw.erase(0, byte_order_mark.size());
+        normalise(raw, line);
+        if (line.empty()) continue;
+        if (is_header(line)) {
+            any_run = true;
+            closed = false;
+            run_line = lines.number();
+            visitor.on_run(raw, run_line);
             continue;
         }
-        if (runs.empty())
+        if (!any_run)
             lines.fail(lines.number(), "not a korin beacon log: it should begin with a header line such as "
-                                       "\"------------ korin.dll version : ...\", not " + shown(*line));
-        logged_run& run = runs.back();
-        if (run.closed)
-            lines.fail(lines.number(), "after the closing line of the run of line " + std::to_string(run.line) +
-                                           " a header line should follow, not " + shown(*line));
-        if (*line == closing) {
-            run.closed = true;
-        } else if (line->substr(0, block_start.size()) == block_start) {
-            run.beacons.push_back(read_block(lines, *line));
+                                       "\"------------ korin.dll version : ...\", not " + shown(raw));
+        if (closed)
+            lines.fail(lines.number(), "after the closing line of the run of line " + std::to_string(run_line) +
+                                           " a header line should follow, not " + shown(raw));
+        if (line == closing) {
+            closed = true;
+            visitor.on_closing(lines.number());
+        } else if (line.starts_with(block_start)) {
+            visitor.on_beacon(blocks.read(line));
         } else {
-            lines.fail(lines.number(), "not a line of a beacon log: " + shown(*line));
+            lines.fail(lines.number(), "not a line of a beacon log: " + shown(raw));
         }
     }
-    if (runs.empty()) throw beacon_log_error(source + ": not a korin beacon log: the file is empty");
-    return runs;
+    if (!any_run) throw beacon_log_error(source + ": not a korin beacon log: the file is empty");
+}
+
+std::vector<logged_run> read_beacon_log(std::string_view text, const std::string& source) {
+    std::istringstream in{std::string(text)};
+    run_collector collector;
+    read_beacon_log(in, source, collector);
+    return std::move(collector.runs);
 }
 
 }  // namespace korin::sim

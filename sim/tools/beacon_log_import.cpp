@@ -2,16 +2,15 @@
 // can change every value.
 #include "sim/tools/beacon_log_import.h"
 
-#include <initializer_list>
-#include <string_view>
-#include <utility>
-
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <unordered_map>
 
 #include "ats_p/ats_p2.h"
 #include "sim/text/beacon_text.h"
@@ -25,9 +24,47 @@ namespace {
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
+// The length of the UTF-8 sequence at the start of text, or 0 where it is none (TOML takes
+// nothing else, not even in a comment).
+std::size_t utf8_length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || length > text.size()) return 0;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    constexpr std::uint32_t shortest_of[]{0, 0, 0x80, 0x800, 0x10000};
+    if (code < shortest_of[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+// Text from the log or the command line as TOML may hold it: a byte that is no UTF-8, and a
+// control character, is written as \xNN.
+std::string shown_in_toml(std::string_view text) {
+    std::string s;
+    while (!text.empty()) {
+        const std::size_t length = utf8_length(text);
+        const auto c = static_cast<unsigned char>(text[0]);
+        if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F))) {
+            constexpr char hex[] = "0123456789ABCDEF";
+            s += "\\x";
+            s += hex[c >> 4];
+            s += hex[c & 15];
+            text.remove_prefix(1);
+            continue;
+        }
+        s.append(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return s;
+}
+
 std::string toml_string(std::string_view text) {
     std::string s = "\"";
-    for (char c : text) {
+    for (char c : shown_in_toml(text)) {
         if (c == '"' || c == '\\') s += '\\';
         s += c;
     }
@@ -46,97 +83,236 @@ bool names_a_signal(const host_beacon& b) { return (b.type == 0 || b.type == 3) 
 
 // The host hands a beacon over between frames, and the log takes the location of the frame
 // before, truncated: the beacon lies in the metre after the logged one, a frame's run on.
-std::int32_t beacon_at_m(const logged_beacon& b) { return b.location_m + 1; }
+double beacon_at_m(const logged_beacon& b) { return static_cast<double>(b.location_m) + 1.0; }
 
-bool same_fields(const host_beacon& a, const host_beacon& b) {
-    return a.type == b.type && a.signal == b.signal && a.distance_m == b.distance_m && a.optional == b.optional;
+// The train starts this far before the first beacon and the drive ends this far past the last.
+constexpr double run_up_m = 200.0;
+constexpr double run_out_m = 50.0;
+// The drive's time before the first metre: the ATS-P self-test and the departure.
+constexpr double departure_s = 60.0;
+// The longest route a day's drive covers.
+constexpr double longest_route_m = (max_duration_s - departure_s) * import_average_speed_m_s;
+constexpr std::size_t most_notes = 100;
+
+// A beacon as the scenario reader takes it, or why not.
+std::optional<std::string> outside_a_scenario(const logged_beacon& b) {
+    const double at = beacon_at_m(b);
+    const double distance = b.beacon.distance_m;
+    const std::string bound = fixed(max_location_m, 0) + " m";
+    if (std::abs(at) > max_location_m - run_up_m - run_out_m) return "its location is beyond " + bound;
+    if (b.beacon.type < 0) return "its type is negative";
+    if (b.beacon.signal < 0 || b.beacon.signal > max_aspect)
+        return "its signal is not one of the host's aspects, 0 to " + number(max_aspect);
+    if (!(distance >= 0.0 && distance <= max_location_m)) return "its distance is not from 0 to " + bound;
+    if (names_a_signal(b.beacon) && at + distance > max_location_m)
+        return "the signal it reaches is beyond " + bound;
+    return std::nullopt;
 }
 
-std::string location_range(const logged_run& run) {
-    const auto [low, high] = std::minmax_element(run.beacons.begin(), run.beacons.end(),
-                                                 [](const logged_beacon& a, const logged_beacon& b) {
-                                                     return a.location_m < b.location_m;
-                                                 });
-    return "from " + number(low->location_m) + " m to " + number(high->location_m) + " m";
-}
-
-// Each beacon once: the train that reverses over a beacon, or creeps to and fro on it,
-// passes it again within a metre of where it first did.
-// A note of the import: the user's language on the terminal, English in the scenario's
-// comments, like the rest of the file.
-struct import_notes {
-    std::vector<std::string> shown;
-    std::vector<std::string> written;
-    void add(message id, std::initializer_list<std::string_view> values) {
-        shown.push_back(say(id, values));
-        written.push_back(say_in(language::english, id, values));
+// A beacon's place and fields, to find it again within a metre in constant time.
+struct beacon_key {
+    std::int32_t location_m, type, signal, optional;
+    std::uint32_t distance_bits;
+    bool operator==(const beacon_key&) const = default;
+};
+struct beacon_key_hash {
+    std::size_t operator()(const beacon_key& k) const {
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint32_t part : {static_cast<std::uint32_t>(k.location_m), static_cast<std::uint32_t>(k.type),
+                                   static_cast<std::uint32_t>(k.signal), static_cast<std::uint32_t>(k.optional),
+                                   k.distance_bits})
+            h = (h ^ part) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
     }
 };
-
-std::vector<logged_beacon> beacons_once(const logged_run& run, import_notes& notes) {
-    std::vector<logged_beacon> kept;
-    for (const logged_beacon& b : run.beacons) {
-        const auto first = std::find_if(kept.begin(), kept.end(), [&](const logged_beacon& k) {
-            return std::abs(k.location_m - b.location_m) <= 1 && same_fields(k.beacon, b.beacon);
-        });
-        if (first == kept.end()) {
-            kept.push_back(b);
-            continue;
-        }
-        notes.add(message::beacon_again, {number(b.line), number(first->line), number(b.location_m)});
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const logged_beacon& a, const logged_beacon& b) { return a.location_m < b.location_m; });
-    return kept;
+beacon_key key_of(const logged_beacon& b, std::int32_t location_m) {
+    // +0 and -0 are the same distance.
+    const float distance = b.beacon.distance_m == 0.0f ? 0.0f : b.beacon.distance_m;
+    return {location_m, b.beacon.type, b.beacon.signal, b.beacon.optional, std::bit_cast<std::uint32_t>(distance)};
 }
 
-void write_train(std::string& out, double start_m) {
+// Keeps the chosen run while the log streams past: each beacon once, at most
+// import_most_beacons of them, and the first notes.
+class route_collector : public beacon_log_visitor {
+public:
+    explicit route_collector(std::optional<std::size_t> wanted) : wanted_(wanted) {}
+
+    void on_run(std::string_view header, std::int64_t line) override {
+        ++runs_;
+        taking_ = !wanted_ || *wanted_ == runs_;
+        if (!taking_) return;
+        // The vectors of a run passed over are kept for their room.
+        std::vector<logged_beacon> kept = std::move(route_.beacons);
+        kept.clear();
+        route_ = imported_route{};
+        route_.beacons = std::move(kept);
+        route_.header = header;
+        route_.line = line;
+        route_.run = runs_;
+        first_at_.clear();
+        beyond_bound_ = 0;
+        outside_ = 0;
+    }
+
+    void on_beacon(const logged_beacon& b) override {
+        if (!taking_) return;
+        route_.low_m = route_.logged == 0 ? b.location_m : std::min(route_.low_m, b.location_m);
+        route_.high_m = route_.logged == 0 ? b.location_m : std::max(route_.high_m, b.location_m);
+        ++route_.logged;
+        if (const auto why = outside_a_scenario(b)) {
+            note(message::beacon_left_out, {number(b.line), describe_beacon(b.beacon), number(b.location_m), *why});
+            ++outside_;
+            route_.whole = false;
+            return;
+        }
+        // Each beacon once: the train that reverses over a beacon, or creeps to and fro on
+        // it, passes it again within a metre of where it first did.
+        std::optional<std::size_t> first;
+        for (std::int64_t d = -1; d <= 1; ++d) {
+            const std::int64_t at = static_cast<std::int64_t>(b.location_m) + d;
+            if (at < INT32_MIN || at > INT32_MAX) continue;
+            const auto found = first_at_.find(key_of(b, static_cast<std::int32_t>(at)));
+            if (found != first_at_.end() && (!first || found->second < *first)) first = found->second;
+        }
+        if (first) {
+            note(message::beacon_again, {number(b.line), number(route_.beacons[*first].line), number(b.location_m)});
+            return;
+        }
+        if (route_.beacons.size() == import_most_beacons) {
+            if (beyond_bound_++ == 0) first_beyond_bound_ = b.line;
+            route_.whole = false;
+            return;
+        }
+        first_at_.try_emplace(key_of(b, b.location_m), route_.beacons.size());
+        route_.beacons.push_back(b);
+    }
+
+    void on_closing(std::int64_t) override {
+        if (taking_) route_.closed = true;
+    }
+
+    imported_route finish(const std::string& source) {
+        const std::size_t chosen = wanted_.value_or(runs_);
+        if (chosen < 1 || chosen > runs_)
+            throw beacon_log_error(say(runs_ == 1 ? message::no_such_run_one : message::no_such_run_many,
+                                       {source, number(static_cast<std::int64_t>(chosen)),
+                                        number(static_cast<std::int64_t>(runs_))}));
+        const std::string run_number = number(static_cast<std::int64_t>(chosen));
+        if (route_.logged == 0)
+            throw beacon_log_error(say(message::run_without_beacons, {source, number(route_.line), run_number}));
+        if (route_.beacons.empty())
+            throw beacon_log_error(say(message::run_nothing_held,
+                                       {source, number(route_.line), run_number,
+                                        route_.notes_shown.empty() ? std::string() : route_.notes_shown.front()}));
+        route_.runs_in_log = runs_;
+        if (outside_ > 0)
+            summary(message::beacons_left_out, {number(static_cast<std::int64_t>(outside_)), run_number});
+        if (!route_.closed) summary(message::run_not_closed, {number(route_.line), run_number});
+        if (beyond_bound_ > 0)
+            summary(message::run_beyond_bound,
+                    {number(first_beyond_bound_), run_number, number(static_cast<std::int64_t>(import_most_beacons)),
+                     number(static_cast<std::int64_t>(beyond_bound_))});
+
+        std::vector<logged_beacon>& beacons = route_.beacons;
+        std::stable_sort(beacons.begin(), beacons.end(),
+                         [](const logged_beacon& a, const logged_beacon& b) { return a.location_m < b.location_m; });
+        route_.start_m = std::floor(beacon_at_m(beacons.front())) - run_up_m;
+        // What a day's drive cannot reach is left out: the drive would end before it.
+        const auto reached = std::find_if(beacons.begin(), beacons.end(), [&](const logged_beacon& b) {
+            return beacon_at_m(b) + run_out_m - route_.start_m > longest_route_m;
+        });
+        if (reached != beacons.end()) {
+            summary(message::route_beyond_a_day,
+                    {shortest(beacon_at_m(beacons.front())), shortest(beacon_at_m(beacons.back())),
+                     shortest(max_duration_s), shortest(import_average_speed_m_s),
+                     number(static_cast<std::int64_t>(beacons.end() - reached)), shortest(beacon_at_m(*reached)),
+                     number(reached->line)});
+            beacons.erase(reached, beacons.end());
+            route_.whole = false;
+        }
+        route_.end_m = beacon_at_m(beacons.back()) + run_out_m;
+        find_signals();
+        // Time enough to creep through every stop at the driver's average.
+        route_.duration_s =
+            departure_s + std::ceil((route_.end_m - route_.start_m) / import_average_speed_m_s / 10.0) * 10.0;
+        return std::move(route_);
+    }
+
+private:
+    void find_signals() {
+        std::map<double, imported_signal> signals;
+        for (std::size_t i = 0; i < route_.beacons.size(); ++i) {
+            const logged_beacon& b = route_.beacons[i];
+            if (!names_a_signal(b.beacon)) continue;
+            const double at = std::round(beacon_at_m(b) + static_cast<double>(b.beacon.distance_m));
+            const auto [place, added] = signals.try_emplace(at, imported_signal{at, b.beacon.signal, i});
+            if (!added && place->second.aspect != b.beacon.signal)
+                note(message::signal_given_twice,
+                     {number(b.line), number(b.beacon.signal), shortest(at),
+                      number(route_.beacons[place->second.beacon].line), number(place->second.aspect)});
+        }
+        for (const auto& [at, signal] : signals) route_.signals.push_back(signal);
+    }
+
+    // What decides the whole import, always kept.
+    void summary(message id, std::initializer_list<std::string_view> values) {
+        route_.notes_shown.push_back(say(id, values));
+        route_.notes_written.push_back(say_in(language::english, id, values));
+    }
+    // One of many of a kind: the first are kept, the rest counted.
+    void note(message id, std::initializer_list<std::string_view> values) {
+        if (route_.notes_shown.size() < most_notes)
+            summary(id, values);
+        else
+            ++route_.notes_left_out;
+    }
+
+    std::optional<std::size_t> wanted_;
+    std::size_t runs_ = 0;
+    bool taking_ = false;
+    imported_route route_;
+    std::unordered_map<beacon_key, std::size_t, beacon_key_hash> first_at_;
+    std::size_t beyond_bound_ = 0;
+    std::size_t outside_ = 0;
+    std::int64_t first_beyond_bound_ = 0;
+};
+
+void write_train(std::ostream& out, double start_m) {
     // The train of the built-in drive: the log tells nothing of the train.
     const train_description t = default_scenario().train;
-    out += "\n# The train of korin-sim's built-in drive: the log does not tell the train; put yours here.\n";
-    out += "[train]\n";
-    out += "brake_notches = " + number(t.vehicle.brake_notches) + "\n";
-    out += "power_notches = " + number(t.vehicle.power_notches) + "\n";
-    out += "ats_notch = " + number(t.vehicle.ats_notch) + "\n";
-    out += "acceleration_kmh_s = " + list(t.acceleration_kmh_s) + "\n";
-    out += "deceleration_kmh_s = " + list(t.deceleration_kmh_s) + "\n";
-    out += "emergency_deceleration_kmh_s = " + shortest(t.emergency_deceleration_kmh_s) + "\n";
-    out += "start_m = " + shortest(start_m) + "\n";
-    out += "unit_specification = '''\n" + t.unit_specification + "'''\n";
+    out << "\n# The train of korin-sim's built-in drive: the log does not tell the train; put yours here.\n"
+           "# start_m is the import's: --update sets it anew for the route.\n";
+    out << "[train]\n";
+    out << "start_m = " << shortest(start_m) << "\n";
+    out << "brake_notches = " << number(t.vehicle.brake_notches) << "\n";
+    out << "power_notches = " << number(t.vehicle.power_notches) << "\n";
+    out << "ats_notch = " << number(t.vehicle.ats_notch) << "\n";
+    out << "acceleration_kmh_s = " << list(t.acceleration_kmh_s) << "\n";
+    out << "deceleration_kmh_s = " << list(t.deceleration_kmh_s) << "\n";
+    out << "emergency_deceleration_kmh_s = " << shortest(t.emergency_deceleration_kmh_s) << "\n";
+    out << "unit_specification = '''\n" << t.unit_specification << "'''\n";
 }
 
-void write_sections(std::string& out, const std::vector<logged_beacon>& beacons, import_notes& notes) {
-    struct signal_place {
-        std::int32_t aspect;
-        const logged_beacon* from;
-    };
-    std::map<double, signal_place> signals;
-    for (const logged_beacon& b : beacons) {
-        if (!names_a_signal(b.beacon)) continue;
-        const double at = std::round(beacon_at_m(b) + static_cast<double>(b.beacon.distance_m));
-        const auto [place, added] = signals.try_emplace(at, signal_place{b.beacon.signal, &b});
-        if (!added && place->second.aspect != b.beacon.signal)
-            notes.add(message::signal_given_twice, {number(b.line), number(b.beacon.signal), shortest(at),
-                                                    number(place->second.from->line), number(place->second.aspect)});
-    }
-    out += "\n# The signals, inferred from the beacons that reach them (ATS-S type 0 and ATS-P type 3\n"
+void write_sections(std::ostream& out, const imported_route& route) {
+    out << "\n# The signals, inferred from the beacons that reach them (ATS-S type 0 and ATS-P type 3\n"
            "# with their distance): from each signal on, the aspect its beacons give. The aspect only\n"
            "# shows in the trace: every beacon below carries its own signal field.\n";
-    if (signals.empty()) out += "# No beacon of this run reaches a signal.\n";
-    for (const auto& [at, place] : signals) {
-        out += "\n# " + describe_beacon(place.from->beacon) + ", at " + number(beacon_at_m(*place.from)) + " m\n";
-        out += "[[section]]\nfrom_m = " + shortest(at) + "\naspect = " + number(place.aspect) + "\n";
+    if (route.signals.empty()) out << "# No beacon of this run reaches a signal.\n";
+    for (const imported_signal& signal : route.signals) {
+        const logged_beacon& from = route.beacons[signal.beacon];
+        out << "\n# " << describe_beacon(from.beacon) << ", at " << shortest(beacon_at_m(from)) << " m\n";
+        out << "[[section]]\nfrom_m = " << shortest(signal.from_m) << "\naspect = " << number(signal.aspect) << "\n";
     }
 }
 
-void write_beacons(std::string& out, const std::vector<logged_beacon>& beacons) {
-    out += "\n# Every beacon, a metre past the logged location: the log keeps the train's place, in whole\n"
+void write_beacons(std::ostream& out, const imported_route& route) {
+    out << "\n# Every beacon, a metre past the logged location: the log keeps the train's place, in whole\n"
            "# metres, in the frame before it passed the beacon.\n";
-    for (const logged_beacon& b : beacons) {
-        out += "\n# " + describe_beacon(b.beacon) + " (log line " + number(b.line) + ")\n";
-        out += "[[beacon]]\nat_m = " + number(beacon_at_m(b)) + "\ntype = " + number(b.beacon.type) +
-               "\nsignal = " + number(b.beacon.signal) + "\ndistance_m = " + shortest(b.beacon.distance_m) +
-               "\noptional = " + number(b.beacon.optional) + "\n";
+    for (const logged_beacon& b : route.beacons) {
+        out << "\n# " << describe_beacon(b.beacon) << " (log line " << number(b.line) << ")\n";
+        out << "[[beacon]]\nat_m = " << shortest(beacon_at_m(b)) << "\ntype = " << number(b.beacon.type)
+            << "\nsignal = " << number(b.beacon.signal) << "\ndistance_m = " << shortest(b.beacon.distance_m)
+            << "\noptional = " << number(b.beacon.optional) << "\n";
     }
 }
 
@@ -146,7 +322,7 @@ struct reaction {
     std::string note;
 };
 
-void write_driver(std::string& out, const std::vector<logged_beacon>& beacons, double line_speed_kmh) {
+void write_driver(std::ostream& out, const imported_route& route, double line_speed_kmh) {
     const train_description t = default_scenario().train;
     const std::string power = "power = " + number(t.vehicle.power_notches) + "\n";
     const std::string service = number(t.vehicle.brake_notches);
@@ -156,23 +332,25 @@ void write_driver(std::string& out, const std::vector<logged_beacon>& beacons, d
     const std::string speed = shortest(line_speed_kmh);
     const std::string below = shortest(line_speed_kmh - 5.0);
 
-    out += "\n# A careful driver: departs, powers up to " + speed + " km/h and holds it, powers again at each\n"
+    out << "\n# A careful driver: departs, powers up to " << speed << " km/h and holds it, powers again at each\n"
            "# beacon and past each stop pattern; the actions with every = true are reactions to the cab,\n"
            "# done each time their trigger comes (after_s later, if given).\n";
-    out += "\n[[action]]\nat_s = 6\nreverser = 1\nbrake = 0\n" + power + "note = \"depart\"\n";
+    out << "\n[[action]]\nat_s = 6\nreverser = 1\nbrake = 0\n" << power << "note = \"depart\"\n";
     // At each beacon, in the frame that hands it over, so that a reaction to it comes after;
-    // and past the end of each stop pattern, which the driver creeps up to.
-    std::map<double, std::string> power_points;
-    for (const logged_beacon& b : beacons) {
-        power_points.try_emplace(beacon_at_m(b), "at the beacon");
+    // and past the end of each stop pattern, which the driver creeps up to: on the route only.
+    std::map<double, std::string_view> power_points;
+    const auto add = [&](double at, std::string_view why) {
+        at = std::round(at);
+        if (at > route.start_m && at < route.end_m) power_points.try_emplace(at, why);
+    };
+    for (const logged_beacon& b : route.beacons) {
+        add(beacon_at_m(b), "at the beacon");
         if (b.beacon.type == 3)
-            power_points.try_emplace(beacon_at_m(b) + b.beacon.distance_m - ats_p2::signal_stop_short_m + 1.0,
-                                     "past the stop pattern's end");
-        if (b.beacon.type == 12)
-            power_points.try_emplace(beacon_at_m(b) + b.beacon.optional + 1.0, "past the stop point");
+            add(beacon_at_m(b) + b.beacon.distance_m - ats_p2::signal_stop_short_m + 1.0, "past the stop pattern's end");
+        if (b.beacon.type == 12) add(beacon_at_m(b) + b.beacon.optional + 1.0, "past the stop point");
     }
     for (const auto& [at, why] : power_points)
-        out += "\n[[action]]\nat_m = " + shortest(std::round(at)) + "\n" + power + "note = " + toml_string(why) + "\n";
+        out << "\n[[action]]\nat_m = " << shortest(at) << "\n" << power << "note = " << toml_string(why) << "\n";
     const reaction reactions[] = {
         {"speed_at_least_kmh = " + speed + "\n", "power = 0\n", "line speed: coast"},
         {"speed_at_most_kmh = " + below + "\n", power, "below line speed: power"},
@@ -193,72 +371,108 @@ void write_driver(std::string& out, const std::vector<logged_beacon>& beacons, d
         {"on_event = \"alarm\"\nby = \"EB\"\n", "horn = true\n", "answer the EB alarm"},
     };
     for (const reaction& r : reactions)
-        out += "\n[[action]]\n" + r.trigger + "every = true\n" + r.does + "note = " + toml_string(r.note) + "\n";
+        out << "\n[[action]]\n" << r.trigger << "every = true\n" << r.does << "note = " << toml_string(r.note) << "\n";
 }
 
 }  // namespace
 
-imported_scenario import_beacon_log(const std::vector<logged_run>& runs, const std::string& source,
-                                    const import_options& options) {
-    const std::size_t chosen = options.run.value_or(runs.size());
-    if (chosen < 1 || chosen > runs.size())
-        throw beacon_log_error(say(runs.size() == 1 ? message::no_such_run_one : message::no_such_run_many,
-                                    {source, number(static_cast<std::int64_t>(chosen)),
-                                     number(static_cast<std::int64_t>(runs.size()))}));
-    if (!(options.line_speed_kmh >= 10.0 && options.line_speed_kmh <= 300.0))
+imported_route read_route(std::istream& log, const std::string& source, const import_options& options) {
+    if (!(options.line_speed_kmh >= import_lowest_speed_kmh && options.line_speed_kmh <= import_highest_speed_kmh))
         throw beacon_log_error(say(message::line_speed_range));
-    const logged_run& run = runs[chosen - 1];
-    const std::string run_name = "run " + number(static_cast<std::int64_t>(chosen));
-    if (run.beacons.empty())
-        throw beacon_log_error(say(message::run_without_beacons,
-                                    {source, number(run.line), number(static_cast<std::int64_t>(chosen))}));
-
-    imported_scenario result;
-    import_notes notes;
-    if (!run.closed) notes.add(message::run_not_closed, {number(run.line), number(static_cast<std::int64_t>(chosen))});
-    const std::vector<logged_beacon> beacons = beacons_once(run, notes);
-    const double first_m = beacon_at_m(beacons.front());
-    const double last_m = beacon_at_m(beacons.back());
-    const double start_m = std::floor(first_m) - 200.0;
-    const double end_m = last_m + 50.0;
-    // Time enough to creep through every stop at an average of 5 m/s.
-    const double duration_s = std::min(86400.0, 60.0 + std::ceil((end_m - start_m) / 5.0 / 10.0) * 10.0);
-
-    std::string& out = result.text;
-    out += "# Imported by korin-sim from " + source + ", " + run_name + " of " +
-           number(static_cast<std::int64_t>(runs.size())) + " (log line " + number(run.line) + "):\n#   " +
-           run.header + "\n";
-    out += "# Runs as written; add [[expect]] tables for what korin should do on this route.\n";
-    out += "name = " + toml_string(std::filesystem::path(source).filename().string() + ", " + run_name) + "\n";
-    out += "description = " + toml_string(number(static_cast<std::int64_t>(beacons.size())) + " beacons logged " +
-                                    location_range(run) + ", driven at " + shortest(options.line_speed_kmh) +
-                                    " km/h") + "\n";
-    out += "duration_s = " + shortest(duration_s) + "\n";
-    out += "end_m = " + shortest(end_m) + "\n";
-    write_train(out, start_m);
-    write_sections(out, beacons, notes);
-    write_beacons(out, beacons);
-    write_driver(out, beacons, options.line_speed_kmh);
-    if (!notes.written.empty()) {
-        out += "\n# Notes of the import:\n";
-        for (const std::string& n : notes.written) out += "#   " + n + "\n";
-    }
-    result.notes = std::move(notes.shown);
-    return result;
+    route_collector collector(options.run);
+    read_beacon_log(log, source, collector);
+    return collector.finish(source);
 }
 
-std::string list_runs(const std::vector<logged_run>& runs) {
-    std::string out;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const logged_run& run = runs[i];
-        out += "run " + number(static_cast<std::int64_t>(i + 1)) + " (line " + number(run.line) + "): " + run.header +
-               ": ";
-        const std::size_t n = run.beacons.size();
-        out += n == 0 ? "no beacons" : number(static_cast<std::int64_t>(n)) + (n == 1 ? " beacon " : " beacons ") +
-                                           location_range(run);
-        out += run.closed ? "\n" : " (no closing line)\n";
+void write_imported_part(const imported_route& route, const std::string& source, const import_options& options,
+                         std::ostream& out) {
+    const std::vector<std::string>& notes = route.notes_written;
+    const std::string run_name = "run " + number(static_cast<std::int64_t>(route.run));
+    out << imported_part_begins << "\n";
+    out << "# Imported by korin-sim from " << shown_in_toml(source) << ", " << run_name << " of "
+        << number(static_cast<std::int64_t>(route.runs_in_log)) << " (log line " << number(route.line) << "):\n#   "
+        << shown_in_toml(route.header) << "\n";
+    out << "name = " << toml_string(std::filesystem::path(source).filename().string() + ", " + run_name) << "\n";
+    out << "description = "
+        << toml_string(number(static_cast<std::int64_t>(route.logged)) + " beacons logged from " +
+                       number(route.low_m) + " m to " + number(route.high_m) + " m, driven at " +
+                       shortest(options.line_speed_kmh) + " km/h")
+        << "\n";
+    out << "duration_s = " << shortest(route.duration_s) << "\n";
+    out << "end_m = " << shortest(route.end_m) << "\n";
+    write_sections(out, route);
+    write_beacons(out, route);
+    write_driver(out, route, options.line_speed_kmh);
+    if (!notes.empty()) {
+        out << "\n# Notes of the import:\n";
+        for (const std::string& n : notes) out << "#   " << shown_in_toml(n) << "\n";
+        if (route.notes_left_out > 0)
+            out << "#   and " << route.notes_left_out << " more notes of the same kinds\n";
     }
-    return out;
+    out << imported_part_ends << "\n";
+}
+
+void write_scenario(const imported_route& route, const std::string& source, const import_options& options,
+                    std::ostream& out) {
+    write_imported_part(route, source, options, out);
+    write_train(out, route.start_m);
+    out << "\n# What korin should do on this route: add [[expect]] tables here (see korin-sim's manual).\n";
+}
+
+imported_scenario import_beacon_log(std::string_view log, const std::string& source, const import_options& options) {
+    std::istringstream in{std::string(log)};
+    const imported_route route = read_route(in, source, options);
+    std::ostringstream out;
+    write_scenario(route, source, options, out);
+    return {out.str(), route.notes_shown, route.whole};
+}
+
+namespace {
+
+// Prints each run as it ends, so that nothing of a long log is kept.
+class run_lister : public beacon_log_visitor {
+public:
+    explicit run_lister(std::ostream& out) : out_(out) {}
+    ~run_lister() override = default;
+    void on_run(std::string_view header, std::int64_t line) override {
+        end_run();
+        ++runs_;
+        header_ = header;
+        line_ = line;
+        beacons_ = 0;
+        closed_ = false;
+    }
+    void on_beacon(const logged_beacon& b) override {
+        low_ = beacons_ == 0 ? b.location_m : std::min(low_, b.location_m);
+        high_ = beacons_ == 0 ? b.location_m : std::max(high_, b.location_m);
+        ++beacons_;
+    }
+    void on_closing(std::int64_t) override { closed_ = true; }
+    void end_run() {
+        if (runs_ == 0) return;
+        out_ << "run " << runs_ << " (line " << line_ << "): " << header_ << ": ";
+        if (beacons_ == 0)
+            out_ << "no beacons";
+        else
+            out_ << beacons_ << (beacons_ == 1 ? " beacon" : " beacons") << " from " << low_ << " m to " << high_ << " m";
+        out_ << (closed_ ? "\n" : " (no closing line)\n");
+    }
+
+private:
+    std::ostream& out_;
+    std::size_t runs_ = 0, beacons_ = 0;
+    std::string header_;
+    std::int64_t line_ = 0;
+    std::int32_t low_ = 0, high_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace
+
+void list_runs(std::istream& log, const std::string& source, std::ostream& out) {
+    run_lister lister(out);
+    read_beacon_log(log, source, lister);
+    lister.end_run();
 }
 
 }  // namespace korin::sim

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "ats_p/ats_p_processor.h"
+#include "sim/host/input_file.h"
 #include "sim/text/number_text.h"
 #include "sim/text/messages.h"
 
@@ -112,15 +113,15 @@ bool is_timing_key(std::string_view line) {
 
 enum class conversion { real, single_precision_real, whole };
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Why a value line of key reads as 0 though its author wrote something else; nothing when
 // it reads as written. Mirrors the reader's conversions.
 std::optional<std::string> zero_reason(std::string_view value, std::string_view key, conversion how) {
     const bool real = how != conversion::whole;
     if (value.empty()) return say(message::value_empty, {key});
-    if (is_key(value)) return say(message::value_is_key, {key, quoted(value)});
-    if (!plain_number(value, real)) return say(real ? message::not_a_number : message::not_a_whole_number, {quoted(value)});
+    if (is_key(value)) return say(message::value_is_key, {key, in_quotes(value)});
+    if (!plain_number(value, real)) return say(real ? message::not_a_number : message::not_a_whole_number, {in_quotes(value)});
 
     std::string_view s = value;
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -128,18 +129,18 @@ std::optional<std::string> zero_reason(std::string_view value, std::string_view 
     if (!real) {
         std::int32_t whole = 0;
         if (std::from_chars(s.data(), s.data() + s.size(), whole).ec == std::errc::result_out_of_range)
-            return say(message::whole_out_of_range, {quoted(value)});
+            return say(message::whole_out_of_range, {in_quotes(value)});
         return std::nullopt;
     }
     double number = 0.0;
     if (std::from_chars(s.data(), s.data() + s.size(), number, std::chars_format::general).ec ==
         std::errc::result_out_of_range)
-        return say(message::number_out_of_range, {quoted(value)});
+        return say(message::number_out_of_range, {in_quotes(value)});
     if (how == conversion::single_precision_real) {
         if (number > std::numeric_limits<float>::max())
-            return say(message::too_large_single, {quoted(value)});
+            return say(message::too_large_single, {in_quotes(value)});
         if (number != 0.0 && static_cast<float>(number) == 0.0f)
-            return say(message::too_small_single, {quoted(value)});
+            return say(message::too_small_single, {in_quotes(value)});
     }
     return std::nullopt;
 }
@@ -151,8 +152,12 @@ std::string refusal_text(const unit_specification_result& reading, std::string_v
         case unit_refusal::cannot_open: return say(message::refused_cannot_open, {path});
         case unit_refusal::wrong_first_line: return say(message::refused_first_line);
         case unit_refusal::byte_order_mark: return say(message::refused_byte_order_mark);
+        case unit_refusal::empty_file: return say(message::refused_empty_file);
+        case unit_refusal::utf16: return say(message::refused_utf16);
+        case unit_refusal::carriage_returns_alone: return say(message::refused_carriage_returns_alone);
+        case unit_refusal::blanks_around_header: return say(message::refused_blanks_around_header);
         case unit_refusal::no_value_line:
-            return say(message::refused_no_value_line, {std::to_string(reading.line), quoted(reading.key)});
+            return say(message::refused_no_value_line, {std::to_string(reading.line), in_quotes(reading.key)});
         case unit_refusal::too_few_timings:
             return say(message::refused_too_few_timings, {std::to_string(reading.timings_found)});
         case unit_refusal::none: break;
@@ -282,11 +287,11 @@ unit_check_report check_unit_text(std::string_view text) {
             if (d < distance) distance = d, nearest = k;
         }
         if (distance == 0)
-            note(i + 1, say(message::not_the_key, {quoted(lines[i]), nearest}));
+            note(i + 1, say(message::not_the_key, {in_quotes(lines[i]), nearest}));
         else if (distance <= close_distance)
-            note(i + 1, say(message::not_a_key_near, {quoted(lines[i]), nearest}));
+            note(i + 1, say(message::not_a_key_near, {in_quotes(lines[i]), nearest}));
         else
-            note(i + 1, say(message::not_a_key, {quoted(lines[i])}));
+            note(i + 1, say(message::not_a_key, {in_quotes(lines[i])}));
     }
 
     std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
@@ -295,12 +300,15 @@ unit_check_report check_unit_text(std::string_view text) {
 }
 
 int check_unit_specification(const std::string& path, bool strict, std::ostream& out) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    // A file that cannot be opened is refused by the reader itself.
-    const unit_check_report report =
-        file ? check_unit_text(text.str()) : unit_check_report{read_unit_specification(path), {}, {}};
+    // A file that cannot be read is refused, as the plug-in refuses one it cannot open, with
+    // the cause.
+    unit_check_report report;
+    try {
+        report = check_unit_text(read_input(path, "a unit specification", largest_unit_specification_bytes));
+    } catch (const input_error& e) {
+        out << say(message::check_refused, {path}) << "\n  " << e.what() << '\n';
+        return 1;
+    }
 
     if (!report.reading.parsed) {
         out << say(message::check_refused, {path}) << "\n  " << refusal_text(report.reading, path) << '\n';

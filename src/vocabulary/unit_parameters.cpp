@@ -80,6 +80,24 @@ float to_float32(double value) {
     return static_cast<float>(value);
 }
 
+// Why line 1 is not the header, where the file shows it: the ways an editor saves the file
+// differently from what the plug-in reads.
+unit_refusal first_line_refusal(std::string_view text, std::string_view first) {
+    if (text.empty()) return unit_refusal::empty_file;
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+        (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')))
+        return unit_refusal::utf16;
+    if (first.starts_with("\xEF\xBB\xBF")) return unit_refusal::byte_order_mark;
+    const std::string_view header = unit_specification_header;
+    if (first.starts_with(header) && first.size() > header.size() && first[header.size()] == '\r')
+        return unit_refusal::carriage_returns_alone;
+    std::string_view trimmed = first;
+    while (!trimmed.empty() && is_blank(trimmed.front())) trimmed.remove_prefix(1);
+    while (!trimmed.empty() && is_blank(trimmed.back())) trimmed.remove_suffix(1);
+    if (trimmed == header) return unit_refusal::blanks_around_header;
+    return unit_refusal::wrong_first_line;
+}
+
 unit_specification_result refuse(unit_refusal why) {
     unit_specification_result result;
     result.refusal = why;
@@ -91,8 +109,7 @@ unit_specification_result refuse(unit_refusal why) {
 unit_specification_result parse_unit_specification(std::string_view text) {
     const std::vector<std::string_view> lines = split_lines(text);
     if (lines[0] != unit_specification_header) {
-        return refuse(lines[0].substr(0, 3) == "\xEF\xBB\xBF" ? unit_refusal::byte_order_mark
-                                                             : unit_refusal::wrong_first_line);
+        return refuse(first_line_refusal(text, lines[0]));
     }
 
     // The value line of the first line equal to key, or nothing when the key is absent.

@@ -54,6 +54,11 @@ enum class unit_refusal {
     cannot_open,
     wrong_first_line,
     byte_order_mark,  // line 1 starts with a UTF-8 byte-order mark
+    // Line 1 is not the header because of how the file was saved:
+    empty_file,
+    utf16,                   // two bytes a character, with or without a byte-order mark
+    carriage_returns_alone,  // lines end in CR only, so the whole file is line 1
+    blanks_around_header,    // blanks or tabs before or after "UNITSPEC1400"
     no_value_line,    // a key on the very last line
     too_few_timings,
 };

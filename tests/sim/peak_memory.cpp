@@ -1,7 +1,7 @@
 // Runs a command and reports its peak resident memory and its time; fails when the peak
 // exceeds the bound given. For the check that korin-sim's memory does not grow with the
 // drive, and for the memory benchmark. POSIX only.
-//   peak_memory MAX_MB COMMAND [ARGUMENTS...]
+//   peak_memory MAX_MB [--status N] COMMAND [ARGUMENTS...]   (N: the command's expected exit status, default 0)
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double max_mb = std::strtod(argv[1], nullptr);
+    int expected = 0;
+    if (argc > 4 && std::string(argv[2]) == "--status") {
+        expected = std::atoi(argv[3]);
+        argv += 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child < 0) {
@@ -38,8 +43,9 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
     std::printf("peak_memory: %.1f s, peak RSS %.1f MB (bound %.1f MB)\n", seconds, peak_mb, max_mb);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::printf("peak_memory: the command failed (status %d)\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) {
+        std::printf("peak_memory: the command ended with status %d, expected %d\n",
+                    WIFEXITED(status) ? WEXITSTATUS(status) : -1, expected);
         return 1;
     }
     return peak_mb <= max_mb ? 0 : 1;

@@ -45,6 +45,22 @@ std::string with_crlf(std::string_view text) {
     return out;
 }
 
+std::string with_line_ends(std::string_view text, std::string_view end) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string(end) : std::string(1, c);
+    return out;
+}
+
+// The text as a Windows editor saves "Unicode": two bytes a character, low byte first.
+std::string utf16le(std::string_view mark, std::string_view text) {
+    std::string out(mark);
+    for (char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
 // What the usual timings give with every other key absent.
 unit_specification timed(const std::function<void(unit_specification&)>& change = {}) {
     unit_specification unit;
@@ -135,14 +151,23 @@ std::vector<file_case> file_cases() {
          file(line(config::lb_off_basetime.key)),
          timed([](unit_specification& s) { s.lb_off_base_time_ms = 0; })},
 
-        {"empty file", "", std::nullopt, unit_refusal::wrong_first_line},
+        // Each way an editor saves the header wrong is told apart.
+        {"empty file", "", std::nullopt, unit_refusal::empty_file},
         {"missing header", timings(), std::nullopt, unit_refusal::wrong_first_line},
         {"header below a blank line", "\n" + file(), std::nullopt, unit_refusal::wrong_first_line},
         {"header with a trailing blank", "UNITSPEC1400 \n" + timings(), std::nullopt,
-         unit_refusal::wrong_first_line},
+         unit_refusal::blanks_around_header},
+        {"header with a trailing tab", "UNITSPEC1400\t\r\n" + timings(), std::nullopt,
+         unit_refusal::blanks_around_header},
         {"lower-case header", "unitspec1400\n" + timings(), std::nullopt, unit_refusal::wrong_first_line},
         {"byte-order mark before the header", "\xEF\xBB\xBF" + file(), std::nullopt,
          unit_refusal::byte_order_mark},
+        {"UTF-16 with a byte-order mark", utf16le("\xFF\xFE", file()), std::nullopt, unit_refusal::utf16},
+        {"UTF-16 without a byte-order mark", utf16le("", file()), std::nullopt, unit_refusal::utf16},
+        {"UTF-16 big-endian", "\xFE\xFF" + utf16le(std::string_view("\0", 1), file()).substr(0, 2 * file().size()),
+         std::nullopt, unit_refusal::utf16},
+        {"carriage returns alone end the lines", with_line_ends(file(), "\r"), std::nullopt,
+         unit_refusal::carriage_returns_alone},
         {"key on the last line without a final line feed",
          file(std::string(config::lb_on_basetime.key)), std::nullopt,
          unit_refusal::no_value_line, 16, "#LB_ON_BASETIME"},

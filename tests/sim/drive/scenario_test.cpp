@@ -87,7 +87,14 @@ TEST(scenario, names_file_line_and_key_of_each_mistake) {
          "drive.toml:5: key \"train.acceleration_kmh_s\": needs one value per power notch (2), has 1"},
         {"duration_s = 10\n[train]\n", "drive.toml:2: key \"train.unit_specification\": give the unit specification either"},
         {"duration_s = 10\n[train]\nunit_specification_file = \"no/such.cfg\"\n",
-         "drive.toml:3: key \"train.unit_specification_file\": cannot open"},
+         "drive.toml:3: key \"train.unit_specification_file\": no/such.cfg: there is no such file"},
+        {"duration_s = 10\n[train]\nunit_specification_file = \".\"\n",
+         "drive.toml:3: key \"train.unit_specification_file\": .: is a folder, not a unit specification"},
+#ifndef _WIN32
+        // Never read: a device would give bytes without end.
+        {"duration_s = 10\n[train]\nunit_specification_file = \"/dev/zero\"\n",
+         "/dev/zero: is not a regular file (a device, a FIFO or a socket)"},
+#endif
         {"duration_s = 10\n" + train + "[[beacon]]\nat_m = 5\n", "drive.toml:4: key \"beacon.type\": missing"},
         {"duration_s = 10\n" + train + "[[action]]\nat_s = 1\npress = \"X\"\n",
          "drive.toml:6: key \"action.press\": \"X\" is not a cab key"},

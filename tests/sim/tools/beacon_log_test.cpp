@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "sim/drive/scenario.h"
@@ -21,10 +22,21 @@ std::string block(const std::string& location, const std::string& type, const st
            "\n\tsignal : " + signal + "\n\tdistance : " + distance + "\n\toptional : " + optional + "\n\n";
 }
 
-std::string crlf(const std::string& text) {
+std::string with_line_ends(const std::string& text, const std::string& end) {
     std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : text) out += c == '\n' ? end : std::string(1, c);
     return out;
+}
+std::string crlf(const std::string& text) { return with_line_ends(text, "\r\n"); }
+
+// The fields re-spaced as an editor may leave them: tabs between, blanks after.
+std::string respaced(std::string text) {
+    for (const std::string from : {" : ", "\ttype"}) {
+        const std::string to = from == " : " ? "\t:\t" : "  type";
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
 }
 
 // Two runs: the first with a beacon passed again as the train reversed over it, the second
@@ -33,11 +45,15 @@ const std::string two_runs = header + block("120", "8", "4", "0", "300045") + bl
                              block("121", "8", "4", "0", "300045") + block("450", "3", "2", "600", "0") + closing +
                              header + block("-35", "12", "4", "12.25", "150");
 
-TEST(beacon_log, reads_runs_with_either_line_end_and_a_byte_order_mark) {
-    for (const std::string& text : {two_runs, crlf(two_runs), "\xEF\xBB\xBF" + crlf(two_runs)}) {
+TEST(beacon_log, reads_runs_with_any_line_end_spacing_and_a_byte_order_mark) {
+    for (const std::string& text : {two_runs, crlf(two_runs), with_line_ends(two_runs, "\r"),
+                                    "\xEF\xBB\xBF" + crlf(two_runs), respaced(two_runs)}) {
+        SCOPED_TRACE(text);
         const auto runs = read_beacon_log(text, "log.txt");
         ASSERT_EQ(runs.size(), 2u);
-        EXPECT_EQ(runs[0].header, header.substr(0, header.size() - 2));
+        // The header as written.
+        const std::size_t bom = text.starts_with("\xEF") ? 3 : 0;
+        EXPECT_EQ(runs[0].header, text.substr(bom, text.find_first_of("\r\n") - bom));
         EXPECT_EQ(runs[0].line, 1);
         EXPECT_TRUE(runs[0].closed);
         ASSERT_EQ(runs[0].beacons.size(), 4u);
@@ -69,6 +85,10 @@ TEST(beacon_log, names_the_line_of_each_damage) {
         {header + block("120", "8", "4", "12,5", "0"), "log.txt:6: the distance \"12,5\" is not a number"},
         {header + block("120", "8", "4", "0", "3e5"), "log.txt:7: the optional \"3e5\" is not a whole number"},
         {header + block("120.5", "8", "4", "0", "0"), "log.txt:3: the location \"120.5\" is not a whole number of metres"},
+        {header + block("120", "8", "4", "0", "99999999999999"),
+         "log.txt:7: the optional \"99999999999999\" is beyond what the field holds (-2147483648 to 2147483647)"},
+        {header + block("120", "8", "4", "1e39", "0"), "log.txt:6: the distance \"1e39\" is beyond what the field holds"},
+        {header + std::string(beacon_log_longest_line + 1, '-'), "log.txt:3: the line is longer than 4096 characters"},
         {header + good + "beacon at 200 m\n", "log.txt:9: not a line of a beacon log: \"beacon at 200 m\""},
         {header + good + closing + good, "log.txt:10: after the closing line of the run of line 1 a header line should"},
     };
@@ -86,7 +106,7 @@ TEST(beacon_log, names_the_line_of_each_damage) {
 
 std::string import_error(const std::string& text, import_options options) {
     try {
-        import_beacon_log(read_beacon_log(text, "log.txt"), "log.txt", options);
+        import_beacon_log(text, "log.txt", options);
     } catch (const beacon_log_error& e) {
         return e.what();
     }
@@ -104,8 +124,7 @@ TEST(beacon_log_import, refuses_a_run_it_cannot_drive) {
 }
 
 TEST(beacon_log_import, writes_each_beacon_once_with_its_fields_and_the_signals_they_imply) {
-    const auto runs = read_beacon_log(two_runs, "log.txt");
-    const imported_scenario imported = import_beacon_log(runs, "route/log.txt", {1, 60.0});
+    const imported_scenario imported = import_beacon_log(two_runs, "route/log.txt", {1, 60.0});
     const scenario s = parse_scenario(imported.text, "imported.toml", {});
 
     // The beacon passed again at 121 m is kept once; the two at 450 m differ, so both stay,
@@ -142,8 +161,48 @@ TEST(beacon_log_import, writes_each_beacon_once_with_its_fields_and_the_signals_
     EXPECT_TRUE(holds_line_speed);
 }
 
+// Whatever the log holds, the scenario reads back: what a scenario cannot hold is left out,
+// with a note and the import marked as not whole.
+TEST(beacon_log_import, writes_only_what_a_scenario_reads) {
+    const std::string good = block("120", "8", "4", "0", "300045");
+    struct log_case {
+        std::string name, log;
+        bool whole;
+        std::size_t beacons;
+        std::string note;
+    };
+    std::string day_and_more = header;
+    for (int at = 0; at <= 500000; at += 25000) day_and_more += block(std::to_string(at), "8", "4", "0", "300045");
+    const log_case cases[]{
+        {"a header that is no UTF-8, with a control character",
+         "------------ korin.dll version : \xFF\xFE\x01 today\n\n" + good, true, 1, ""},
+        {"a signal beyond the host's aspects", header + good + block("300", "8", "300", "0", "0"), false, 1,
+         "line 9: ATS-P speed pattern"},
+        {"a location beyond any line", header + good + block("2000000000", "8", "4", "0", "0"), false, 1,
+         "its location is beyond 10000000 m"},
+        {"a negative distance", header + good + block("300", "3", "0", "-5", "0"), false, 1, "its distance is not from 0"},
+        {"a route longer than a day's drive", day_and_more, false, 18,
+         "further than the longest drive (86400 s) reaches at the driver's 5 m/s: the 3 beacons from 450001 m on"},
+    };
+    for (const log_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const imported_scenario imported = import_beacon_log(c.log, "log\x01.txt", {});
+        EXPECT_EQ(imported.whole, c.whole);
+        const scenario s = parse_scenario(imported.text, "imported.toml", {});
+        EXPECT_EQ(s.beacons.size(), c.beacons);
+        ASSERT_TRUE(s.end_m.has_value());
+        EXPECT_LE(s.duration_ms, 86400000);
+        bool noted = c.note.empty();
+        for (const std::string& n : imported.notes) noted = noted || n.find(c.note) != std::string::npos;
+        EXPECT_TRUE(noted) << c.note;
+    }
+}
+
 TEST(beacon_log_import, lists_every_run) {
-    EXPECT_EQ(list_runs(read_beacon_log(two_runs, "log.txt")),
+    std::istringstream log(two_runs);
+    std::ostringstream listed;
+    list_runs(log, "log.txt", listed);
+    EXPECT_EQ(listed.str(),
               "run 1 (line 1): " + header.substr(0, header.size() - 2) + ": 4 beacons from 120 m to 450 m\n" +
                   "run 2 (line 28): " + header.substr(0, header.size() - 2) + ": 1 beacon from -35 m to -35 m (no closing line)\n");
 }

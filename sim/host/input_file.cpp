@@ -1,0 +1,60 @@
+// Inputs checked for their kind and size before they are read.
+#include "sim/host/input_file.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "sim/text/number_text.h"
+
+namespace korin::sim {
+
+namespace {
+
+std::string megabytes(std::uintmax_t bytes) {
+    if (bytes < (1u << 20)) return std::to_string(bytes) + " bytes";
+    return fixed(static_cast<double>(bytes) / (1u << 20), 1) + " MB";
+}
+
+}  // namespace
+
+std::ifstream open_input(const std::filesystem::path& path, std::string_view what) {
+    const std::string name = path.string();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw input_error(name + ": there is no such file (" + std::string(what) + ")");
+    if (status.type() == std::filesystem::file_type::directory)
+        throw input_error(name + ": is a folder, not " + std::string(what));
+    if (error) throw input_error(name + ": cannot be read: " + error.message());
+    if (status.type() != std::filesystem::file_type::regular)
+        throw input_error(name + ": is not a regular file (a device, a FIFO or a socket); korin-sim reads " +
+                          std::string(what) + " from a regular file only");
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw input_error(name + ": cannot be read: " +
+                          std::generic_category().message(errno != 0 ? errno : EACCES));
+    return in;
+}
+
+std::string read_input(const std::filesystem::path& path, std::string_view what, std::uintmax_t largest_bytes) {
+    std::ifstream in = open_input(path, what);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > largest_bytes)
+        throw input_error(path.string() + ": is " + megabytes(size) + "; korin-sim reads " + std::string(what) +
+                          " of at most " + megabytes(largest_bytes));
+    // Read no further than the bound, should the file grow meanwhile.
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > largest_bytes)
+            throw input_error(path.string() + ": is more than " + megabytes(largest_bytes) + "; korin-sim reads " +
+                              std::string(what) + " of at most that");
+    }
+    if (in.bad()) throw input_error(path.string() + ": cannot be read to its end");
+    return text;
+}
+
+}  // namespace korin::sim
