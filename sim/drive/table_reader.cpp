@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "sim/drive/scenario.h"
+#include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
 namespace korin::sim {
@@ -32,7 +33,7 @@ void table_reader::fail(const toml::node* node, std::string_view key, const std:
     const auto line = node != nullptr ? node->source().begin.line : table_.source().begin.line;
     std::string where = source_;
     if (line > 0) where += ":" + std::to_string(line);
-    throw scenario_error(where + ": key " + in_quotes(full(key)) + ": " + why);
+    throw scenario_error(say(message::scenario_key_error, {where, in_quotes(full(key)), why}));
 }
 
 std::string table_reader::full(std::string_view key) const {
@@ -55,29 +56,29 @@ const toml::node* table_reader::node(std::string_view key) {
 std::optional<double> table_reader::real(std::string_view key) {
     const toml::node* n = node(key);
     if (n == nullptr) return std::nullopt;
-    if (!n->is_number()) fail(n, key, "expected a number, found " + type_name(*n));
+    if (!n->is_number()) fail(n, key, say(message::toml_expected_number, {type_name(*n)}));
     const double v = n->value<double>().value_or(0.0);
-    if (!std::isfinite(v)) fail(n, key, "expected a finite number");
+    if (!std::isfinite(v)) fail(n, key, say(message::toml_expected_finite));
     return v;
 }
 double table_reader::real(std::string_view key, double fallback) { return real(key).value_or(fallback); }
 double table_reader::required_real(std::string_view key) {
     if (auto v = real(key)) return *v;
-    fail(nullptr, key, "missing (a number is required)");
+    fail(nullptr, key, say(message::toml_missing_number));
 }
 double table_reader::non_negative(std::string_view key, double fallback) {
     const double v = real(key, fallback);
-    if (v < 0.0) fail(table_.get(key), key, "must not be negative");
+    if (v < 0.0) fail(table_.get(key), key, say(message::toml_negative));
     return v;
 }
 
 std::optional<std::int32_t> table_reader::integer(std::string_view key) {
     const toml::node* n = node(key);
     if (n == nullptr) return std::nullopt;
-    if (!n->is_integer()) fail(n, key, "expected a whole number, found " + type_name(*n));
+    if (!n->is_integer()) fail(n, key, say(message::toml_expected_whole, {type_name(*n)}));
     const std::int64_t v = n->as_integer()->get();
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        fail(n, key, "out of the 32-bit range");
+        fail(n, key, say(message::toml_out_of_32_bits));
     return static_cast<std::int32_t>(v);
 }
 std::int32_t table_reader::integer(std::string_view key, std::int32_t fallback) { return integer(key).value_or(fallback); }
@@ -90,27 +91,28 @@ std::optional<std::int32_t> table_reader::optional_integer_in(std::string_view k
     const auto v = integer(key);
     if (v && (*v < low || *v > high))
         fail(table_.get(key), key,
-             std::to_string(*v) + " is out of range: must be from " + std::to_string(low) + " to " +
-                 std::to_string(high) + (what.empty() ? "" : " (" + what + ")"));
+             what.empty() ? say(message::toml_out_of_range, {std::to_string(*v), std::to_string(low), std::to_string(high)})
+                          : say(message::toml_out_of_range_because,
+                                {std::to_string(*v), std::to_string(low), std::to_string(high), what}));
     return v;
 }
 double table_reader::real_in(std::string_view key, double fallback, double low, double high, const std::string& unit) {
     const double v = real(key, fallback);
     if (v < low || v > high)
-        fail(table_.get(key), key, "must be from " + shortest(low) + " to " + shortest(high) + " " + unit);
+        fail(table_.get(key), key, say(message::toml_range, {shortest(low), shortest(high), unit}));
     return v;
 }
 
 std::optional<std::string> table_reader::text(std::string_view key) {
     const toml::node* n = node(key);
     if (n == nullptr) return std::nullopt;
-    if (!n->is_string()) fail(n, key, "expected a string, found " + type_name(*n));
+    if (!n->is_string()) fail(n, key, say(message::toml_expected_string, {type_name(*n)}));
     return n->as_string()->get();
 }
 std::optional<bool> table_reader::boolean(std::string_view key) {
     const toml::node* n = node(key);
     if (n == nullptr) return std::nullopt;
-    if (!n->is_boolean()) fail(n, key, "expected true or false, found " + type_name(*n));
+    if (!n->is_boolean()) fail(n, key, say(message::toml_expected_boolean, {type_name(*n)}));
     return n->as_boolean()->get();
 }
 
@@ -118,10 +120,10 @@ std::vector<std::string> table_reader::texts(std::string_view key) {
     const toml::node* n = node(key);
     if (n == nullptr) return {};
     const toml::array* a = n->as_array();
-    if (a == nullptr) fail(n, key, "expected an array of strings, found " + type_name(*n));
+    if (a == nullptr) fail(n, key, say(message::toml_expected_strings, {type_name(*n)}));
     std::vector<std::string> values;
     for (const toml::node& e : *a) {
-        if (!e.is_string()) fail(&e, key, "expected strings in the array, found " + type_name(e));
+        if (!e.is_string()) fail(&e, key, say(message::toml_expected_strings_in, {type_name(e)}));
         values.push_back(e.as_string()->get());
     }
     return values;
@@ -131,12 +133,12 @@ std::vector<double> table_reader::reals(std::string_view key) {
     const toml::node* n = node(key);
     if (n == nullptr) return {};
     const toml::array* a = n->as_array();
-    if (a == nullptr) fail(n, key, "expected an array of numbers, found " + type_name(*n));
+    if (a == nullptr) fail(n, key, say(message::toml_expected_numbers, {type_name(*n)}));
     std::vector<double> values;
     for (const toml::node& e : *a) {
-        if (!e.is_number()) fail(&e, key, "expected numbers in the array, found " + type_name(e));
+        if (!e.is_number()) fail(&e, key, say(message::toml_expected_numbers_in, {type_name(e)}));
         const double v = e.value<double>().value_or(0.0);
-        if (!std::isfinite(v) || v < 0.0) fail(&e, key, "expected finite numbers of at least 0");
+        if (!std::isfinite(v) || v < 0.0) fail(&e, key, say(message::toml_expected_non_negative));
         values.push_back(v);
     }
     return values;
@@ -151,9 +153,9 @@ std::vector<const toml::table*> table_reader::tables(std::string_view key) {
         return list;
     }
     const toml::array* a = n->as_array();
-    if (a == nullptr) fail(n, key, "expected [[" + full(key) + "]] tables");
+    if (a == nullptr) fail(n, key, say(message::toml_expected_tables, {full(key)}));
     for (const toml::node& e : *a) {
-        if (!e.is_table()) fail(&e, key, "expected [[" + full(key) + "]] tables, found " + type_name(e));
+        if (!e.is_table()) fail(&e, key, say(message::toml_expected_tables_found, {full(key), type_name(e)}));
         list.push_back(e.as_table());
     }
     return list;
@@ -161,7 +163,7 @@ std::vector<const toml::table*> table_reader::tables(std::string_view key) {
 const toml::table* table_reader::table(std::string_view key) {
     const toml::node* n = node(key);
     if (n == nullptr) return nullptr;
-    if (!n->is_table()) fail(n, key, "expected a [" + full(key) + "] table, found " + type_name(*n));
+    if (!n->is_table()) fail(n, key, say(message::toml_expected_table, {full(key), type_name(*n)}));
     return n->as_table();
 }
 
@@ -169,7 +171,7 @@ void table_reader::no_other_keys() const {
     for (auto&& [key, value] : table_) {
         if (known_.count(std::string(key.str())) != 0) continue;
         std::vector<std::string> names(known_.begin(), known_.end());
-        fail(&value, key.str(), "not a known key here; known keys: " + joined(names));
+        fail(&value, key.str(), say(message::toml_unknown_key, {joined(names)}));
     }
 }
 
