@@ -545,7 +545,7 @@ int replay(const replay_cli& options) {
             return status_error;
         }
         unit_text = *text;
-        notes.push_back("the unit specification is " + text_of(*options.unit_specification) + ", not the recorded one");
+        notes.push_back(say(message::replay_other_unit_specification, {text_of(*options.unit_specification)}));
     } else if (recording.vehicle_spec()->unit_file) {
         unit_text = *recording.vehicle_spec()->unit_file;
     } else {
@@ -605,10 +605,10 @@ int replay(const replay_cli& options) {
             if (korin::is_cooler_season(before.month, before.hour) == recorded_season &&
                 korin::is_cooler_season(after.month, after.hour) == recorded_season)
                 return false;
-            notes.push_back(std::string("the plug-in read ") + date_time(head.loaded_at) + " at load in the host (" +
-                            (recorded_season ? "the cooler season" : "out of the cooler season") +
-                            ") and today's date now: sound " + std::to_string(korin::sound_index(korin::sound::cooler_fan)) +
-                            " \"cooler_fan\" is left out of the comparison");
+            notes.push_back(say(message::replay_cooler_fan_left_out,
+                                {date_time(head.loaded_at),
+                                 say(recorded_season ? message::replay_cooler_season : message::replay_out_of_cooler_season),
+                                 std::to_string(korin::sound_index(korin::sound::cooler_fan))}));
             return true;
         };
         inside_plugin = true;
