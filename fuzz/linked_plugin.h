@@ -30,7 +30,7 @@ constexpr std::string_view unit_specification_text =
 // A missing or refused file would end the process at SetVehicleSpec. It is replaced only
 // when it differs, and then atomically by a rename. False when it cannot be written.
 inline bool place_unit_specification() {
-    const std::string path = platform::library_directory() + std::string(unit_specification_file_name);
+    const std::string path = (platform::library_folder() / unit_specification_file_name).string();
     std::ifstream existing(path, std::ios::binary);
     const std::string current((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
     if (current == unit_specification_text) return true;

@@ -27,6 +27,7 @@
 #include "vocabulary/unit_parameters.h"
 #include "sim/tools/beacon_log.h"
 #include "sim/tools/beacon_log_import.h"
+#include "sim/text/external_text.h"
 #include "sim/tools/indices.h"
 #include "sim/host/input_file.h"
 #include "sim/output/output_file.h"
@@ -39,6 +40,8 @@
 #include "platform/platform.h"
 #include "sim/drive/recording_reader.h"
 #include "sim/drive/replay.h"
+#include "platform/command_line.h"
+#include "platform/path_text.h"
 #include "platform/program_folder.h"
 #include "sim/drive/runner.h"
 #include "sim/drive/scenario.h"
@@ -138,9 +141,14 @@ std::string version_text() {
     return text.str();
 }
 
+// Every path korin-sim is given is kept as a path from the command line on: on Windows
+// its wide name, so that each file is opened by the name the user typed.
+using std::filesystem::path;
+std::string text_of(const path& p) { return korin::platform::path_text(p); }
+
 struct import_command_options {
-    std::string log;
-    std::string out;
+    path log;
+    path out;
     bool list = false;
     bool force = false;   // replace an existing --out
     bool update = false;  // renew the imported part of an existing --out
@@ -152,6 +160,9 @@ struct import_command_options {
 // written without beacons it cannot hold (the notes say which); 2 an option mistake or a
 // scenario that cannot be written, or would replace a file.
 int import_log(const import_command_options& options) {
+    // The names as the messages and the scenario show them; the files by their paths.
+    const std::string log_name = text_of(options.log);
+    const std::string out_name = text_of(options.out);
     using namespace korin::sim;
     if (!(options.speed_kmh >= import_lowest_speed_kmh && options.speed_kmh <= import_highest_speed_kmh)) {
         std::cerr << "korin-sim: " << say(message::speed_option_range, {shortest(options.speed_kmh)}) << '\n';
@@ -169,10 +180,10 @@ int import_log(const import_command_options& options) {
     std::optional<imported_route> route;
     try {
         if (options.list) {
-            list_runs(in, options.log, std::cout);
+            list_runs(in, log_name, std::cout);
             return 0;
         }
-        route = read_route(in, options.log, wanted);
+        route = read_route(in, log_name, wanted);
     } catch (const beacon_log_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_failed;
@@ -183,17 +194,17 @@ int import_log(const import_command_options& options) {
                   << '\n';
     const int written = route->whole ? 0 : status_failed;
     if (options.out.empty()) {
-        write_scenario(*route, options.log, wanted, std::cout);
+        write_scenario(*route, log_name, wanted, std::cout);
         return written;
     }
     if (std::filesystem::equivalent(options.out, options.log, error)) {
-        std::cerr << "korin-sim: " << say(message::out_is_log, {options.out}) << '\n';
+        std::cerr << "korin-sim: " << say(message::out_is_log, {out_name}) << '\n';
         return status_error;
     }
     const bool exists = std::filesystem::symlink_status(options.out, error).type() !=
                         std::filesystem::file_type::not_found;
     if (exists && !options.force && !options.update) {
-        std::cerr << "korin-sim: " << say(message::out_exists, {options.out}) << '\n';
+        std::cerr << "korin-sim: " << say(message::out_exists, {out_name}) << '\n';
         return status_error;
     }
     try {
@@ -201,30 +212,30 @@ int import_log(const import_command_options& options) {
         if (exists && options.update) {
             const std::string old_text = read_input(options.out, "a scenario file", largest_scenario_bytes);
             std::ostringstream part;
-            write_imported_part(*route, options.log, wanted, part);
-            const renewed_scenario r = renew_imported_part(old_text, part.str(), route->start_m, options.out);
+            write_imported_part(*route, log_name, wanted, part);
+            const renewed_scenario r = renew_imported_part(old_text, part.str(), route->start_m, out_name);
             if (!r.start_set)
                 std::cerr << say(message::import_note,
-                                 {say(message::no_start_in_train, {options.out, shortest(route->start_m + 200.0)})})
+                                 {say(message::no_start_in_train, {out_name, shortest(route->start_m + 200.0)})})
                           << '\n';
             // The author's tables and the new route must read together before the file is touched.
-            parse_scenario(r.text, options.out, std::filesystem::path(options.out).parent_path());
+            parse_scenario(r.text, out_name, options.out.parent_path());
             renewed = r.text;
         }
         output_file out(options.out);
         if (exists && options.update)
             out.stream() << renewed;
         else
-            write_scenario(*route, options.log, wanted, out.stream());
+            write_scenario(*route, log_name, wanted, out.stream());
         out.commit();
     } catch (const output_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_error;
     } catch (const std::runtime_error& e) {
-        std::cerr << "korin-sim: " << say(message::kept_as_it_was, {e.what(), options.out}) << '\n';
+        std::cerr << "korin-sim: " << say(message::kept_as_it_was, {e.what(), out_name}) << '\n';
         return status_error;
     }
-    std::cout << say(exists && options.update ? message::updated_scenario : message::wrote_scenario, {options.out})
+    std::cout << say(exists && options.update ? message::updated_scenario : message::wrote_scenario, {out_name})
               << '\n';
     return written;
 }
@@ -255,20 +266,20 @@ private:
 };
 
 struct run_options {
-    std::string scenario;
-    std::string plugin;
+    path scenario;
+    path plugin;
     bool plugin_given = false;
-    std::optional<std::string> trace;
-    std::optional<std::string> plot;
-    std::optional<std::string> report;
-    std::optional<std::string> log;  // keep the beacon log the plug-in wrote
-    std::optional<std::string> record;  // keep the recording the plug-in made
+    std::optional<path> trace;
+    std::optional<path> plot;
+    std::optional<path> report;
+    std::optional<path> log;  // keep the beacon log the plug-in wrote
+    std::optional<path> record;  // keep the recording the plug-in made
     bool quiet = false;
 };
 
 // The outputs that watch a drive, run or replayed: the trace, the plot and the report.
-std::vector<streamed_output> watching_outputs(const std::optional<std::string>& trace, const std::optional<std::string>& plot,
-                                              const std::optional<std::string>& report_file, report_output*& report) {
+std::vector<streamed_output> watching_outputs(const std::optional<path>& trace, const std::optional<path>& plot,
+                                              const std::optional<path>& report_file, report_output*& report) {
     using namespace korin::sim;
     std::vector<streamed_output> outputs;
     if (trace)
@@ -289,8 +300,8 @@ std::vector<streamed_output> watching_outputs(const std::optional<std::string>& 
 }
 
 // A file the plug-in wrote beside itself, kept as an output that watches nothing.
-streamed_output plugin_file_output(const std::string& role, const std::string& path) {
-    return {{role, path}, [](std::ostream&, const korin::sim::scenario&) {
+streamed_output plugin_file_output(const std::string& role, const path& file) {
+    return {{role, file}, [](std::ostream&, const korin::sim::scenario&) {
                 return std::make_unique<korin::sim::drive_observer>();
             }, nullptr, nullptr};
 }
@@ -328,14 +339,10 @@ bool open_outputs(const std::vector<korin::sim::named_file>& inputs, std::vector
 void load_copy(std::optional<korin::sim::plugin_loader>& loading, const korin::sim::plugin_folder& folder,
                const std::filesystem::path& plugin) {
     try {
-        loading.emplace(folder.library().string());
+        loading.emplace(folder.library());
     } catch (const std::runtime_error& e) {
-        std::string why = e.what();
-        const std::string copy = folder.library().string();
-        for (auto at = why.find(copy); at != std::string::npos; at = why.find(copy, at + 1))
-            why.replace(at, copy.size(), plugin.string());
-        if (why.find(plugin.string()) == std::string::npos) why = plugin.string() + ": " + why;
-        throw std::runtime_error(why);
+        // The file that failed is the private copy; say whose copy it is.
+        throw std::runtime_error(std::string(e.what()) + " (korin-sim's copy of " + text_of(plugin) + ")");
     }
 }
 
@@ -487,13 +494,13 @@ int run(const run_options& options) {
 }
 
 struct replay_cli {
-    std::string recording;
-    std::string plugin;
+    path recording;
+    path plugin;
     bool plugin_given = false;
-    std::optional<std::string> unit_specification;  // instead of the recorded file
-    std::optional<std::string> trace;
-    std::optional<std::string> plot;
-    std::optional<std::string> report;
+    std::optional<path> unit_specification;  // instead of the recorded file
+    std::optional<path> trace;
+    std::optional<path> plot;
+    std::optional<path> report;
     bool quiet = false;
 };
 
@@ -517,7 +524,7 @@ int replay(const replay_cli& options) {
     bytes << in.rdbuf();
     std::optional<recording_reader> reading;
     try {
-        reading.emplace(bytes.str(), options.recording);
+        reading.emplace(bytes.str(), text_of(options.recording));
     } catch (const recording_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_error;
@@ -525,7 +532,7 @@ int replay(const replay_cli& options) {
     recording_reader& recording = *reading;
     const recording_head& head = recording.head();
     if (!recording.vehicle_spec()) {
-        std::cerr << "korin-sim: " << options.recording << ": the recording ends before the host's SetVehicleSpec; nothing to replay\n";
+        std::cerr << "korin-sim: " << text_of(options.recording) << ": the recording ends before the host's SetVehicleSpec; nothing to replay\n";
         return status_error;
     }
 
@@ -534,15 +541,15 @@ int replay(const replay_cli& options) {
     if (options.unit_specification) {
         const auto text = korin::read_file_bytes(*options.unit_specification);
         if (!text) {
-            std::cerr << "korin-sim: " << *options.unit_specification << ": cannot open the unit specification\n";
+            std::cerr << "korin-sim: " << text_of(*options.unit_specification) << ": cannot open the unit specification\n";
             return status_error;
         }
         unit_text = *text;
-        notes.push_back("the unit specification is " + *options.unit_specification + ", not the recorded one");
+        notes.push_back("the unit specification is " + text_of(*options.unit_specification) + ", not the recorded one");
     } else if (recording.vehicle_spec()->unit_file) {
         unit_text = *recording.vehicle_spec()->unit_file;
     } else {
-        std::cerr << "korin-sim: " << options.recording << ": the plug-in could not read its unit_specification.cfg in the "
+        std::cerr << "korin-sim: " << text_of(options.recording) << ": the plug-in could not read its unit_specification.cfg in the "
                      "host, which then ended; give one with --unit-specification\n";
         return status_error;
     }
@@ -550,7 +557,7 @@ int replay(const replay_cli& options) {
     if (!unit.parsed) {
         std::cerr << "korin-sim: the unit specification would make the plug-in end the host process with "
                      "\"occured general error..\": "
-                  << korin::sim::refusal_text(unit, options.unit_specification ? *options.unit_specification
+                  << korin::sim::refusal_text(unit, options.unit_specification ? text_of(*options.unit_specification)
                                                                                : std::string("the recorded unit_specification.cfg"))
                   << '\n';
         return status_error;
@@ -565,10 +572,10 @@ int replay(const replay_cli& options) {
 
     // What the outputs take of a drive, from the recording.
     scenario drive;
-    drive.name = std::filesystem::path(options.recording).filename().string();
+    drive.name = text_of(options.recording.filename());
     drive.description = "recorded in the host by korin " + head.korin_version + " (" + std::to_string(head.library_bits) +
                         "-bit " + head.platform + "), loaded " + date_time(head.loaded_at);
-    drive.source = options.recording;
+    drive.source = text_of(options.recording);
     drive.train.vehicle = recording.vehicle_spec()->vehicle_spec;
     drive.start_time_ms = recording.first_frame_ms();
 
@@ -580,7 +587,7 @@ int replay(const replay_cli& options) {
     if (!open_outputs(inputs, outputs, drive, observers)) return status_error;
 
     if (!options.quiet)
-        std::cout << "recording: " << options.recording << " (format version " << head.format_version << "), "
+        std::cout << "recording: " << text_of(options.recording) << " (format version " << head.format_version << "), "
                   << drive.description << '\n';
 
     replay_outcome outcome;
@@ -630,6 +637,21 @@ int replay(const replay_cli& options) {
 int main(int argc, char** argv) {
     std::atexit(plugin_ended_process);
     korin::platform::show_utf8_on_console();
+    // Whatever a file or a name holds, the terminal gets UTF-8 with its control characters shown.
+    korin::sim::terminal_filter shown_out(std::cout);
+    korin::sim::terminal_filter shown_errors(std::cerr);
+    // UTF-8 from here on, on every platform.
+    std::vector<std::string> arguments = korin::platform::command_line_arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& a : arguments) utf8_argv.push_back(a.data());
+    argc = static_cast<int>(utf8_argv.size());
+    argv = utf8_argv.data();
+    const auto as_path = [](path& into) {
+        return [&into](const std::string& text) { into = korin::platform::path_from_text(text); };
+    };
+    const auto as_optional_path = [](std::optional<path>& into) {
+        return [&into](const std::string& text) { into = korin::platform::path_from_text(text); };
+    };
     // The user's language, unless --lang says otherwise (read before the parser, so that
     // its own mistakes are told in it too).
     korin::sim::choose_language(korin::sim::language_of_user(korin::platform::user_interface_language()));
@@ -649,49 +671,63 @@ int main(int argc, char** argv) {
     run_options options;
     CLI::App* run_command = app.add_subcommand(
         "run", "Drive a scenario through the plug-in and check its expectations (exit 1 when one fails)");
-    run_command->add_option("SCENARIO", options.scenario, "Scenario file (TOML); without it, the built-in drive");
-    CLI::Option* plugin_option = run_command->add_option(
-        "--plugin", options.plugin, "The plug-in to load (default: the korin library beside this program)");
-    run_command->add_option("--trace", options.trace, "Write every frame to this CSV file");
-    run_command->add_option("--plot", options.plot, "Draw the drive into this SVG file");
-    run_command->add_option("--report", options.report, "Write the drive as one HTML page to look at in a browser");
-    run_command->add_option("--log", options.log,
-                            "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
+    run_command->add_option_function<std::string>("SCENARIO", as_path(options.scenario),
+                                                  "Scenario file (TOML); without it, the built-in drive");
+    CLI::Option* plugin_option = run_command->add_option_function<std::string>(
+        "--plugin", as_path(options.plugin), "The plug-in to load (default: the korin library beside this program)");
+    run_command->add_option_function<std::string>("--trace", as_optional_path(options.trace),
+                                                  "Write every frame to this CSV file");
+    run_command->add_option_function<std::string>("--plot", as_optional_path(options.plot),
+                                                  "Draw the drive into this SVG file");
+    run_command->add_option_function<std::string>("--report", as_optional_path(options.report),
+                                                  "Write the drive as one HTML page to look at in a browser");
+    run_command->add_option_function<std::string>(
+        "--log", as_optional_path(options.log),
+        "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
     run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");
-    run_command->add_option("--record", options.record,
+    run_command->add_option_function<std::string>("--record", as_optional_path(options.record),
                             "Put a recordings folder beside the plug-in and keep the recording it makes in this file");
 
     replay_cli replaying;
     CLI::App* replay_command = app.add_subcommand(
         "replay", "Replay a recording (.krec) through the plug-in and compare every result (exit 1 if one differs)");
-    replay_command->add_option("RECORDING", replaying.recording, "The .krec file from the recordings folder")->required();
-    CLI::Option* replay_plugin_option = replay_command->add_option(
-        "--plugin", replaying.plugin, "The plug-in to load (default: the korin library beside this program)");
-    replay_command->add_option("--unit-specification", replaying.unit_specification,
-                               "Give the plug-in this unit_specification.cfg instead of the recorded one");
-    replay_command->add_option("--trace", replaying.trace, "Write every frame to this CSV file");
-    replay_command->add_option("--plot", replaying.plot, "Draw the drive into this SVG file");
-    replay_command->add_option("--report", replaying.report, "Write the drive as one HTML page to look at in a browser");
+    replay_command
+        ->add_option_function<std::string>("RECORDING", as_path(replaying.recording),
+                                           "The .krec file from the recordings folder")
+        ->required();
+    CLI::Option* replay_plugin_option = replay_command->add_option_function<std::string>(
+        "--plugin", as_path(replaying.plugin), "The plug-in to load (default: the korin library beside this program)");
+    replay_command->add_option_function<std::string>("--unit-specification", as_optional_path(replaying.unit_specification),
+                                                     "Give the plug-in this unit_specification.cfg instead of the recorded one");
+    replay_command->add_option_function<std::string>("--trace", as_optional_path(replaying.trace),
+                                                     "Write every frame to this CSV file");
+    replay_command->add_option_function<std::string>("--plot", as_optional_path(replaying.plot),
+                                                     "Draw the drive into this SVG file");
+    replay_command->add_option_function<std::string>("--report", as_optional_path(replaying.report),
+                                                     "Write the drive as one HTML page to look at in a browser");
     replay_command->add_flag("--quiet", replaying.quiet, "Print only the notes and the verdict");
 
     import_command_options import;
     CLI::App* import_command = app.add_subcommand(
         "import", "Write a scenario from a beacon log the plug-in wrote in the host (exit 1 if the log is refused or beacons are left out)");
-    import_command->add_option("LOG", import.log, "The log.txt from beside the plug-in")->required();
+    import_command->add_option_function<std::string>("LOG", as_path(import.log), "The log.txt from beside the plug-in")
+        ->required();
     import_command->add_option("--run", import.run, "Which run of the log, counted from 1 (default: the last)");
     import_command->add_flag("--list", import.list, "List the runs with their beacons instead");
     import_command->add_option("--speed", import.speed_kmh, "The driver's line speed, km/h (default 80)");
-    import_command->add_option("--out", import.out, "Write the scenario to this new file (default: print it)");
+    import_command->add_option_function<std::string>("--out", as_path(import.out),
+                                                     "Write the scenario to this new file (default: print it)");
     CLI::Option* force = import_command->add_flag("--force", import.force, "Replace the --out file if it exists");
     import_command->add_flag("--update", import.update,
                              "Renew the route in the --out file, keeping its [train], [[expect]] tables and own "
                              "reactions")
         ->excludes(force);
 
-    std::string check_file;
+    path check_file;
     CLI::App* check_command = app.add_subcommand(
         "check", "Read a unit specification file as the plug-in does and print what it takes (exit 1 if refused)");
-    check_command->add_option("FILE", check_file, "The unit_specification.cfg to read")->required();
+    check_command->add_option_function<std::string>("FILE", as_path(check_file), "The unit_specification.cfg to read")
+        ->required();
     bool strict = false;
     check_command->add_flag("--strict", strict, "Fail (exit 1) on warnings too");
 
@@ -721,7 +757,7 @@ int main(int argc, char** argv) {
         if (*check_command) {
             std::error_code error;
             if (std::filesystem::is_directory(check_file, error)) {
-                std::cerr << "korin-sim: " << korin::sim::say(korin::sim::message::check_folder, {check_file}) << '\n';
+                std::cerr << "korin-sim: " << korin::sim::say(korin::sim::message::check_folder, {text_of(check_file)}) << '\n';
                 return status_error;
             }
             return korin::sim::check_unit_specification(check_file, strict, std::cout);

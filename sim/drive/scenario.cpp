@@ -14,6 +14,7 @@
 #include "sim/host/input_file.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/protection_events.h"
+#include "platform/path_text.h"
 
 namespace korin::sim {
 
@@ -313,7 +314,7 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
         t.unit_specification_line = r.line_of("unit_specification");
         t.unit_specification_from = r.source() + ":" + std::to_string(t.unit_specification_line);
     } else {
-        const std::filesystem::path file = base_folder / *r.text("unit_specification_file");
+        const std::filesystem::path file = base_folder / platform::path_from_text(*r.text("unit_specification_file"));
         try {
             t.unit_specification = read_input(file, "a unit specification", largest_unit_specification_bytes);
         } catch (const input_error& e) {
@@ -604,7 +605,7 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
     scenario s;
     s.source = source;
     table_reader r(root, "", source);
-    s.name = r.text("name").value_or(std::filesystem::path(source).stem().string());
+    s.name = r.text("name").value_or(platform::path_text(platform::path_from_text(source).stem()));
     s.description = r.text("description").value_or("");
     s.frame_ms = r.integer_in("frame_ms", 16, 1, 1000);
     const double start_time = r.real("start_time_s", 0.0);

@@ -2,6 +2,7 @@
 #include "sim/host/plugin_loader.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace korin::sim {
 
@@ -12,7 +13,7 @@ F plugin_loader::resolve(const char* name) const {
     return reinterpret_cast<F>(address);
 }
 
-plugin_loader::plugin_loader(const std::string& path)
+plugin_loader::plugin_loader(const std::filesystem::path& path)
     : library_(std::make_unique<platform::dynamic_library>(path)) {
     Load = resolve<void_fn>("Load");
     Dispose = resolve<void_fn>("Dispose");

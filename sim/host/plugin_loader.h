@@ -2,6 +2,7 @@
 // as the host does.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,7 @@ public:
     using beacon_fn = void(KORIN_CALL*)(host_beacon);
 
     // Throws std::runtime_error when the library cannot be loaded or lacks a function.
-    explicit plugin_loader(const std::string& path);
+    explicit plugin_loader(const std::filesystem::path& path);
 
     void_fn Load = nullptr;
     void_fn Dispose = nullptr;

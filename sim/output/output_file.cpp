@@ -103,7 +103,9 @@ output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
         if (!probe) throw output_error("cannot write " + name + via + ": " + reason(errno));
     }
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    temporary_ = folder / ("." + target_.filename().string() + "." + std::to_string(stamp) + ".korin-sim.tmp");
+    // Built as a path, so that the output's own name reaches the system unchanged.
+    temporary_ = folder / (std::filesystem::path(".") += target_.filename()) +=
+                 "." + std::to_string(stamp) + ".korin-sim.tmp";
     errno = 0;
     out_.open(temporary_, std::ios::binary | std::ios::trunc);
     if (!out_) throw output_error("cannot write " + name + via + ": " + reason(errno != 0 ? errno : EACCES));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -14,9 +15,11 @@
 
 #include "ats_p/ats_p2.h"
 #include "sim/text/beacon_text.h"
+#include "sim/text/external_text.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/scenario.h"
 #include "sim/text/messages.h"
+#include "platform/path_text.h"
 
 namespace korin::sim {
 
@@ -41,9 +44,12 @@ std::size_t utf8_length(std::string_view text) {
     return length;
 }
 
-// Text from the log or the command line as TOML may hold it: a byte that is no UTF-8, and a
-// control character, is written as \xNN.
-std::string shown_in_toml(std::string_view text) {
+// Text from the log or the command line as TOML may hold it: Shift_JIS decoded, a byte that
+// is no UTF-8 nor Shift_JIS, and a control character, written as \xNN.
+std::string shown_in_toml(std::string_view given) {
+    // A Shift_JIS line (a route author's note, a file name) reads as the Japanese it is.
+    const std::string readable = readable_text(given);
+    std::string_view text = readable;
     std::string s;
     while (!text.empty()) {
         const std::size_t length = utf8_length(text);

@@ -16,6 +16,7 @@
 #include "sim/host/input_file.h"
 #include "sim/text/number_text.h"
 #include "sim/text/messages.h"
+#include "platform/path_text.h"
 
 namespace korin::sim {
 
@@ -113,6 +114,7 @@ bool is_timing_key(std::string_view line) {
 
 enum class conversion { real, single_precision_real, whole };
 
+// Not "quoted": std::quoted would be found for a std::string beside <filesystem>.
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Why a value line of key reads as 0 though its author wrote something else; nothing when
@@ -299,21 +301,21 @@ unit_check_report check_unit_text(std::string_view text) {
     return report;
 }
 
-int check_unit_specification(const std::string& path, bool strict, std::ostream& out) {
+int check_unit_specification(const std::filesystem::path& path, bool strict, std::ostream& out) {
+    const std::string name = platform::path_text(path);
     // A file that cannot be read is refused, as the plug-in refuses one it cannot open, with
     // the cause.
     unit_check_report report;
     try {
         report = check_unit_text(read_input(path, "a unit specification", largest_unit_specification_bytes));
     } catch (const input_error& e) {
-        out << say(message::check_refused, {path}) << "\n  " << e.what() << '\n';
+        out << say(message::check_refused, {name}) << "\n  " << e.what() << '\n';
         return 1;
     }
-
     if (!report.reading.parsed) {
-        out << say(message::check_refused, {path}) << "\n  " << refusal_text(report.reading, path) << '\n';
+        out << say(message::check_refused, {name}) << "\n  " << refusal_text(report.reading, name) << '\n';
     } else {
-        out << say(message::check_accepted, {path}) << '\n';
+        out << say(message::check_accepted, {name}) << '\n';
         // Columns by what the terminal shows, so that Japanese labels line up too.
         auto column = [](const std::string& cell, std::size_t width) {
             const std::size_t shown = display_width(cell);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -47,6 +48,6 @@ std::string diagnostic_text(const unit_diagnostic& diagnostic);
 // Prints what the plug-in takes from the file, or why it would end the host process, and
 // the notes and warnings; returns the exit status: 0 accepted, 1 refused, or accepted with
 // warnings when strict.
-int check_unit_specification(const std::string& path, bool strict, std::ostream& out);
+int check_unit_specification(const std::filesystem::path& path, bool strict, std::ostream& out);
 
 }  // namespace korin::sim

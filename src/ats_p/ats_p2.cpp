@@ -8,7 +8,7 @@
 namespace korin {
 
 ats_p2::ats_p2(std::shared_ptr<const vehicle_status> status, ats_p_latches& latches,
-               const std::string& log_directory, const platform::local_date_time& loaded_at)
+               const std::filesystem::path& log_directory, const platform::local_date_time& loaded_at)
     : status_(std::move(status)),
       latches_(latches),
       processor_(std::make_shared<ats_p_processor>(latches)),

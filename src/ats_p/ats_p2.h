@@ -37,7 +37,7 @@ public:
 
     // latches live as long as the library; log_directory is where "log.txt" may be.
     ats_p2(std::shared_ptr<const vehicle_status> status, ats_p_latches& latches,
-           const std::string& log_directory, const platform::local_date_time& loaded_at);
+           const std::filesystem::path& log_directory, const platform::local_date_time& loaded_at);
     virtual ~ats_p2();
 
     void initialize();

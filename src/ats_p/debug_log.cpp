@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "vocabulary/library_file.h"
 #include "vocabulary/signal_map.h"
 
 namespace korin {
@@ -62,9 +63,9 @@ std::string debug_log::header(const platform::local_date_time& loaded_at) {
     return text + date_time_text(loaded_at);
 }
 
-debug_log::debug_log(const std::string& directory, const platform::local_date_time& loaded_at) {
-    if (directory.empty()) return;
-    const std::string path = directory + std::string(file_name);
+debug_log::debug_log(const std::filesystem::path& directory, const platform::local_date_time& loaded_at) {
+    const std::filesystem::path path = library_file(directory, file_name);
+    if (path.empty()) return;
     {
         std::ifstream probe(path);
         if (!probe.is_open()) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -16,9 +17,10 @@ class debug_log {
 public:
     static constexpr std::string_view file_name = "log.txt";
 
-    // directory with its trailing separator; an empty one means the folder is unknown
-    // and nothing is logged. loaded_at is the local time written in the header.
-    debug_log(const std::string& directory, const platform::local_date_time& loaded_at);
+    // directory: the plug-in's folder; an empty one means the folder is unknown and nothing
+    // is logged, and so does one whose log file's name does not fit the host's path rule.
+    // loaded_at is the local time written in the header.
+    debug_log(const std::filesystem::path& directory, const platform::local_date_time& loaded_at);
     ~debug_log();
     debug_log(const debug_log&) = delete;
     debug_log& operator=(const debug_log&) = delete;

@@ -2,14 +2,15 @@
 // and the tests that drive the built plug-in.
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 namespace korin::platform {
 
 class dynamic_library {
 public:
-    // Throws std::runtime_error with the system's reason when the library cannot be loaded.
-    explicit dynamic_library(const std::string& path);
+    // Loads by the wide name on Windows. Throws std::runtime_error naming the file and
+    // giving the system's own reason (UTF-8) when the library cannot be loaded.
+    explicit dynamic_library(const std::filesystem::path& path);
     ~dynamic_library();
     dynamic_library(const dynamic_library&) = delete;
     dynamic_library& operator=(const dynamic_library&) = delete;

@@ -2,16 +2,17 @@
 #include <dlfcn.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/dynamic_library.h"
 
 namespace korin::platform {
 
-dynamic_library::dynamic_library(const std::string& path)
+dynamic_library::dynamic_library(const std::filesystem::path& path)
     : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
     if (handle_ == nullptr) {
         const char* why = dlerror();
-        throw std::runtime_error("cannot load " + path + ": " + (why ? why : "unknown reason"));
+        throw std::runtime_error("cannot load " + path.native() + ": " + (why ? why : "unknown reason"));
     }
 }
 

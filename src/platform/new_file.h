@@ -33,7 +33,4 @@ private:
     std::intptr_t handle_ = closed;
 };
 
-// The plug-in's own folder, by the system's own (on Windows wide) names; empty when unknown.
-std::filesystem::path library_folder();
-
 }  // namespace korin::platform

@@ -2,7 +2,7 @@
 // platform; the build picks it.
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 namespace korin::platform {
 
@@ -16,8 +16,10 @@ struct local_date_time {
     int weekday;  // 0 = Sunday
 };
 
-// Folder of the loaded plug-in, with its trailing separator; empty when unknown.
-std::string library_directory();
+// Folder of the loaded plug-in, by its wide (UTF-16) name on Windows, so that any folder
+// under any system code page is the plug-in's own; empty when unknown. The standard file
+// streams, given such a path, open the file by that same wide name.
+std::filesystem::path library_folder();
 
 local_date_time local_now();
 

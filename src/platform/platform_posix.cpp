@@ -16,9 +16,9 @@
 
 namespace korin::platform {
 
-std::string library_directory() {
+std::filesystem::path library_folder() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&library_directory), &info) == 0 || info.dli_fname == nullptr)
+    if (dladdr(reinterpret_cast<void*>(&library_folder), &info) == 0 || info.dli_fname == nullptr)
         return {};
     std::string path = info.dli_fname;
     const auto slash = path.find_last_of('/');
@@ -97,6 +97,5 @@ void new_file::close() {
     handle_ = closed;
 }
 
-std::filesystem::path library_folder() { return library_directory(); }
 
 }  // namespace korin::platform

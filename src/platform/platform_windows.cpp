@@ -11,17 +11,6 @@
 
 namespace korin::platform {
 
-std::string library_directory() {
-    char path[MAX_PATH] = {};
-    const DWORD length =
-        GetModuleFileNameA(static_cast<HMODULE>(module_handle()), path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    std::string full(path, length);
-    const auto separator = full.find_last_of("\\/");
-    if (separator == std::string::npos) return {};
-    return full.substr(0, separator + 1);
-}
-
 local_date_time local_now() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
@@ -94,6 +83,7 @@ void new_file::close() {
 }
 
 std::filesystem::path library_folder() {
+    // The longest name Windows gives; the rule on what fits the host's buffer is the caller's.
     std::vector<wchar_t> path(32768);
     const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(module_handle()), path.data(),
                                             static_cast<DWORD>(path.size()));

@@ -11,6 +11,7 @@
 
 #include "train/library_state.h"
 #include "train/train_system.h"
+#include "vocabulary/library_file.h"
 #include "vocabulary/unit_parameters.h"
 #include "platform/new_file.h"
 #include "platform/platform.h"
@@ -32,9 +33,9 @@ extern "C" {
 void KORIN_CALL Load() {
     try {
         korin::platform::use_japanese_locale();
-        korin::load_context context{korin::platform::local_now(), korin::platform::library_directory(), {}};
-        // Recording is switched on by the folder alone, as the log is by its file.
         const std::filesystem::path folder = korin::platform::library_folder();
+        korin::load_context context{korin::platform::local_now(), folder, {}};
+        // Recording is switched on by the folder alone, as the log is by its file.
         if (!folder.empty()) context.recordings_folder = folder / std::string(korin::recording::folder_name);
         korin::library_state::set_current_system(std::make_unique<train_system>(
             context, korin::library_state::ats_p_latches_of_library()));
@@ -52,12 +53,13 @@ std::int32_t KORIN_CALL GetPluginVersion() { return korin::plugin_version; }
 void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     if (train() == nullptr) return;
     try {
-        const std::string directory = korin::platform::library_directory();
-        if (directory.empty()) throw std::runtime_error("plug-in folder unknown");
-        const std::string path = directory + std::string(korin::unit_specification_file_name);
-        const std::optional<std::string> text = korin::read_file_bytes(path);
+        const std::filesystem::path file = korin::library_file(
+            korin::platform::library_folder(), korin::unit_specification_file_name);
+        // No file where the folder is unknown or the name too long for the host's buffer.
+        const std::optional<std::string> text =
+            file.empty() ? std::nullopt : korin::read_file_bytes(file);
         train()->record_vehicle_spec(vehicle_spec, text);
-        if (!text) throw std::runtime_error("cannot open " + path);
+        if (!text) throw std::runtime_error("cannot open the unit specification");
         const korin::unit_specification_result unit = korin::parse_unit_specification(*text);
         if (!unit.parsed) throw std::runtime_error("unit specification refused");
         train()->set_vehicle_spec(vehicle_spec, *unit.parsed);

@@ -31,7 +31,7 @@ namespace korin {
 // What the host process gives the train when Load builds it.
 struct load_context {
     platform::local_date_time local_time{};  // fixes the cooler season and the log header
-    std::string library_directory;            // where "log.txt" may be; empty: no log
+    std::filesystem::path library_directory;  // where "log.txt" may be; empty: no log
     // Where a recording of the drive goes, when that folder exists; empty: none.
     std::filesystem::path recordings_folder;
 };

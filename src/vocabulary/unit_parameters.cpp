@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+
 namespace korin {
 
 namespace {
@@ -165,7 +166,7 @@ unit_specification_result parse_unit_specification(std::string_view text) {
     return accepted;
 }
 
-std::optional<std::string> read_file_bytes(const std::string& path) {
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::ostringstream text;
@@ -173,7 +174,7 @@ std::optional<std::string> read_file_bytes(const std::string& path) {
     return text.str();
 }
 
-unit_specification_result read_unit_specification(const std::string& path) {
+unit_specification_result read_unit_specification(const std::filesystem::path& path) {
     const std::optional<std::string> text = read_file_bytes(path);
     if (!text) return refuse(unit_refusal::cannot_open);
     return parse_unit_specification(*text);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,10 +76,10 @@ struct unit_specification_result {
 // Pure: the file's text to its record.
 unit_specification_result parse_unit_specification(std::string_view text);
 
-// The whole file at path as bytes; none when it cannot be opened.
-std::optional<std::string> read_file_bytes(const std::string& path);
+// The whole file at path (by its wide name on Windows) as bytes; none when it cannot be opened.
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
 // Reads the file at path; a file that cannot be opened is refused.
-unit_specification_result read_unit_specification(const std::string& path);
+unit_specification_result read_unit_specification(const std::filesystem::path& path);
 
 }  // namespace korin

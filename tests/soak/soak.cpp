@@ -260,7 +260,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
 
     {
         auto start = std::chrono::steady_clock::now();
-        plugin_loader loaded(copy.string());
+        plugin_loader loaded(copy);
         host h{loaded};
         h.start();
         const schedule when(frames, 1000);
@@ -293,7 +293,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
 
     {
         auto start = std::chrono::steady_clock::now();
-        plugin_loader loaded(copy.string());
+        plugin_loader loaded(copy);
         host h{loaded};
         const schedule when(load_cycles, 10);
         readings<std::int64_t> pages{}, heap{};
@@ -323,7 +323,7 @@ int run(const fs::path& plugin, std::int64_t frames, int load_cycles, int librar
         readings<std::int64_t> heap{};
         for (int c = 0; c < library_cycles; ++c) {
             {
-                plugin_loader loaded(copy.string());
+                plugin_loader loaded(copy);
                 host h{loaded};
                 h.start();
                 for (int32_t f = 0; f < 20; ++f) h.frame(f * 50);

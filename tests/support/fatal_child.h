@@ -1,6 +1,7 @@
 // Runs a plug-in start in a child process, for the errors that end the host process.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace korin::testing {
@@ -13,15 +14,19 @@ struct fatal_outcome {
     std::string message;
 };
 
-// Starts this test program again as a host that loads library_path and calls Load and
-// SetVehicleSpec (see run_as_fatal_child).
-fatal_outcome run_fatal_child(const std::string& library_path);
+// Starts this test program again as a host that loads library_path where it lies (by its
+// wide name on Windows) and starts the train (see start_host_then_exit).
+fatal_outcome run_fatal_child(const std::filesystem::path& library_path);
 
 // The child's side: true when argv asks for it, and then it never returns normally.
 bool is_fatal_child(int argc, char** argv);
 [[noreturn]] void run_as_fatal_child(char** argv);
-// The host's start in the child: Load and SetVehicleSpec, then exit if the plug-in let it.
-[[noreturn]] void start_host_then_exit(const char* library_path);
+// The host's start in the child: Load and SetVehicleSpec; if the plug-in lets it go on,
+// one frame at speed, one ATS-P beacon (logged when "log.txt" is beside the plug-in) and
+// Dispose, then exit with child_went_on.
+[[noreturn]] void start_host_then_exit(const std::filesystem::path& library_path);
+// The library path the parent gave the child (the wide command line on Windows).
+std::filesystem::path child_library_argument(char** argv);
 
 // Exit code of a child whose plug-in did not end the process.
 constexpr int child_went_on = 3;

@@ -10,7 +10,9 @@
 
 namespace korin::testing {
 
-fatal_outcome run_fatal_child(const std::string& library_path) {
+std::filesystem::path child_library_argument(char** argv) { return argv[2]; }
+
+fatal_outcome run_fatal_child(const std::filesystem::path& library_path) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) return {};
     const pid_t child = fork();
@@ -19,7 +21,7 @@ fatal_outcome run_fatal_child(const std::string& library_path) {
         close(pipe_ends[0]);
         close(pipe_ends[1]);
         alarm(20);  // a child that hangs ends by the alarm, not by the plug-in
-        start_host_then_exit(library_path.c_str());
+        start_host_then_exit(library_path);
     }
     close(pipe_ends[1]);
     fatal_outcome outcome;

@@ -2,6 +2,8 @@
 // which this side reads and closes, as the user would.
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <string>
 
 #include "support/fatal_child.h"
@@ -33,14 +35,24 @@ constexpr int message_box_text_id = 0xFFFF;
 
 }  // namespace
 
-fatal_outcome run_fatal_child(const std::string& library_path) {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string command = std::string("\"") + self + "\" " + fatal_child_flag + " \"" + library_path + "\"";
-    STARTUPINFOA startup{};
+std::filesystem::path child_library_argument(char**) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::filesystem::path library = count >= 3 ? std::filesystem::path(arguments[2]) : std::filesystem::path();
+    LocalFree(arguments);
+    return library;
+}
+
+fatal_outcome run_fatal_child(const std::filesystem::path& library_path) {
+    std::wstring self(32768, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    std::wstring flag;
+    for (const char* c = fatal_child_flag; *c != '\0'; ++c) flag += static_cast<wchar_t>(*c);
+    std::wstring command = L"\"" + self + L"\" " + flag + L" \"" + library_path.native() + L"\"";
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &child))
         return {};
 

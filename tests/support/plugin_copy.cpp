@@ -53,7 +53,7 @@ plugin_copy::~plugin_copy() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string plugin_copy::library_path() const { return (folder_ / built_plugin().filename()).string(); }
+std::filesystem::path plugin_copy::library_path() const { return folder_ / built_plugin().filename(); }
 
 void plugin_copy::write_unit_specification(std::string_view text) const {
     std::ofstream file(folder_ / std::string(unit_specification_file_name), std::ios::binary);

@@ -26,7 +26,7 @@ public:
     plugin_copy& operator=(const plugin_copy&) = delete;
 
     const std::filesystem::path& folder() const { return folder_; }
-    std::string library_path() const;
+    std::filesystem::path library_path() const;
     void write_unit_specification(std::string_view text) const;
     void remove_unit_specification() const;
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "sim/text/external_text.h"
 #include "sim/drive/scenario.h"
 
 namespace korin::sim {
@@ -159,6 +160,21 @@ TEST(beacon_log_import, writes_each_beacon_once_with_its_fields_and_the_signals_
         holds_line_speed = holds_line_speed || (a.every && a.trigger == trigger_kind::speed_at_least &&
                                                 a.trigger_value == 60.0 && a.power == 0);
     EXPECT_TRUE(holds_line_speed);
+}
+
+// Whatever a log's header and its file name hold (a line break, quotes, control
+// characters, Shift_JIS), the imported scenario is one that run takes, and a route author's
+// Shift_JIS note reads as Japanese in it.
+TEST(beacon_log_import, writes_a_scenario_run_takes_whatever_the_log_and_its_name_hold) {
+    const std::string noted = "------------ korin.dll version : 1.10.07.0114.2353 today is Mon Mar 02 09:15:07 2026"
+                              " \x1B[1m \x93\x63\x92\x86\n\n" +
+                              block("120", "8", "4", "0", "300045") + closing;
+    for (const std::string name : {"route\nlog.txt", "a \"quoted\" name\t\x1B.txt", "\x98\x48\x90\xFC.txt"}) {
+        SCOPED_TRACE(name);
+        const imported_scenario imported = import_beacon_log(noted, name, {});
+        ASSERT_NO_THROW(parse_scenario(imported.text, "imported.toml", {}));
+        EXPECT_NE(imported.text.find("田中"), std::string::npos);
+    }
 }
 
 // Whatever the log holds, the scenario reads back: what a scenario cannot hold is left out,
