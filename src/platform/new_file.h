@@ -30,6 +30,10 @@ public:
 
 private:
     static constexpr std::intptr_t closed = -1;
+    enum class open_outcome { opened, taken, failed };
+    // Makes the file at path, which must not exist, into handle; the system's part.
+    static open_outcome open_new(const std::filesystem::path& path, std::intptr_t& handle);
+
     std::intptr_t handle_ = closed;
 };
 

@@ -50,32 +50,14 @@ void use_japanese_locale() {
 
 namespace korin::platform {
 
-new_file::~new_file() { close(); }
-new_file::new_file(new_file&& other) noexcept : handle_(other.handle_) { other.handle_ = closed; }
-new_file& new_file::operator=(new_file&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = closed;
-    }
-    return *this;
-}
 
-new_file new_file::create(const std::filesystem::path& folder, std::string_view stem, std::string_view suffix) {
-    new_file made;
-    if (folder.empty()) return made;
-    for (int n = 1; n <= 999; ++n) {
-        std::string name(stem);
-        if (n > 1) name += "-" + std::to_string(n);
-        name += suffix;
-        const int fd = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            made.handle_ = fd;
-            return made;
-        }
-        if (errno != EEXIST) return made;
+new_file::open_outcome new_file::open_new(const std::filesystem::path& path, std::intptr_t& handle) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        handle = fd;
+        return open_outcome::opened;
     }
-    return made;
+    return errno == EEXIST ? open_outcome::taken : open_outcome::failed;
 }
 
 bool new_file::write(const void* bytes, std::size_t count) {

@@ -32,35 +32,16 @@ namespace {
 HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 }  // namespace
 
-new_file::~new_file() { close(); }
-new_file::new_file(new_file&& other) noexcept : handle_(other.handle_) { other.handle_ = closed; }
-new_file& new_file::operator=(new_file&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = closed;
-    }
-    return *this;
-}
 
-new_file new_file::create(const std::filesystem::path& folder, std::string_view stem, std::string_view suffix) {
-    new_file made;
-    if (folder.empty()) return made;
-    for (int n = 1; n <= 999; ++n) {
-        std::string name(stem);
-        if (n > 1) name += "-" + std::to_string(n);
-        name += suffix;
-        // The stem and suffix are plain ASCII; the folder comes wide, as the system gave it.
-        const std::filesystem::path path = folder / std::wstring(name.begin(), name.end());
-        const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            made.handle_ = reinterpret_cast<std::intptr_t>(h);
-            return made;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return made;
+new_file::open_outcome new_file::open_new(const std::filesystem::path& path, std::intptr_t& handle) {
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        handle = reinterpret_cast<std::intptr_t>(h);
+        return open_outcome::opened;
     }
-    return made;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? open_outcome::taken : open_outcome::failed;
 }
 
 bool new_file::write(const void* bytes, std::size_t count) {

@@ -1,0 +1,114 @@
+// A drive recorded where the host really loads the plug-in: a "recordings" folder beside the
+// library, the library loaded in place through its exports, a busy drive, then Dispose. The
+// load writes one whole recording there. With KORIN_RECORDING_OUT naming a folder, the test
+// leaves the recording and the unit specification it read there, so that another library
+// (korin.so on Linux, scripts/compare-recordings) can replay what this one recorded.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "abi/host_fixture.h"
+#include "equipment/eb_device.h"
+#include "vocabulary/recording_format.h"
+#include "vocabulary/unit_parameters.h"
+
+namespace korin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class recording_in_place : public host_fixture {
+public:
+    fs::path recordings() const { return copy.folder() / std::string(recording::folder_name); }
+
+    // Moves the train for one frame at its speed.
+    void move() {
+        state.location_m += state.speed_kmh / 3.6 * frame_ms / 1000.0;
+        frame();
+    }
+
+    void press(const signal_def& k) {
+        plugin().KeyDown(key(k));
+        move();
+        plugin().KeyUp(key(k));
+    }
+
+    // Power up to speed_kmh, then run for duration_ms at it.
+    void drive_to(float speed_kmh, std::int32_t duration_ms) {
+        plugin().SetBrake(0);
+        plugin().SetPower(vehicle_spec.power_notches);
+        while (state.speed_kmh < speed_kmh) {
+            state.speed_kmh += 0.5f;
+            move();
+        }
+        plugin().SetPower(0);
+        for (const std::int32_t end = now_ms + duration_ms; now_ms < end;) move();
+    }
+
+    // A short drive that calls every export: a station start, ATS-S and ATS-P beacons, the
+    // ATS-P brake and its release, the vigilance device, horn and signal aspects.
+    void busy_drive() {
+        start();
+        plugin().DoorOpen();
+        run_for(1000);
+        plugin().DoorClose();
+        plugin().SetReverser(1);
+        pass_self_test();
+        press(key::a1);
+        plugin().SetSignal(4);
+        plugin().HornBlow(1);
+        drive_to(70.0f, 10000);
+        plugin().SetBeaconData(host_beacon{0, 0, 100.0f, 0});  // ATS-S long-range, at stop
+        move();
+        press(key::s);
+        plugin().SetBrake(vehicle_spec.brake_notches);
+        press(key::a1);
+        plugin().SetSignal(0);
+        plugin().SetBeaconData(host_beacon{3, 0, 600.0f, 0});  // ATS-P stop signal ahead
+        for (int i = 0; i < 1500 && panel_at(panel::ats_p_work_brake) == 0; ++i) move();
+        while (state.speed_kmh > 0.0f) {
+            state.speed_kmh = state.speed_kmh > 1.0f ? state.speed_kmh - 1.0f : 0.0f;
+            move();
+        }
+        plugin().SetSignal(2);
+        plugin().SetBeaconData(host_beacon{3, 2, 400.0f, 0});
+        press(key::b1);
+        plugin().HornBlow(2);
+        // No driver action for long enough that the vigilance device sounds, then its reset.
+        drive_to(50.0f, eb_device::watch_time_ms + eb_device::alarm_time_ms / 2);
+        press(key::b2);
+        plugin().SetBrake(vehicle_spec.brake_notches + 1);
+        state.speed_kmh = 0.0f;
+        run_for(2000);
+        plugin().Dispose();
+        copy.unload();
+    }
+};
+
+TEST_F(recording_in_place, a_busy_drive_leaves_one_whole_recording_beside_the_library) {
+    fs::create_directory(recordings());
+    busy_drive();
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(recordings())) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension().string(), recording::file_suffix);
+    std::ifstream in(files[0], std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), recording::file_head_bytes + recording::block_trailer_bytes);
+    EXPECT_EQ(bytes.substr(0, recording::magic.size()), std::string(recording::magic.begin(), recording::magic.end()));
+
+    if (const char* out = std::getenv("KORIN_RECORDING_OUT"); out != nullptr && *out != '\0') {
+        const fs::path folder = out;
+        fs::create_directories(folder);
+        fs::copy_file(files[0], folder / "in_place.krec", fs::copy_options::overwrite_existing);
+        const std::string cfg(unit_specification_file_name);
+        fs::copy_file(copy.folder() / cfg, folder / cfg, fs::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
+}  // namespace korin::testing
