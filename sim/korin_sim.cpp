@@ -171,7 +171,7 @@ int import_log(const import_command_options& options) {
     std::error_code error;
     std::ifstream in;
     try {
-        in = open_input(options.log, "a beacon log");
+        in = open_input(options.log, say(message::input_beacon_log));
     } catch (const input_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_failed;
@@ -210,7 +210,7 @@ int import_log(const import_command_options& options) {
     try {
         std::string renewed;
         if (exists && options.update) {
-            const std::string old_text = read_input(options.out, "a scenario file", largest_scenario_bytes);
+            const std::string old_text = read_input(options.out, say(message::input_scenario_file), largest_scenario_bytes);
             std::ostringstream part;
             write_imported_part(*route, log_name, wanted, part);
             const renewed_scenario r = renew_imported_part(old_text, part.str(), route->start_m, out_name);
@@ -283,15 +283,15 @@ std::vector<streamed_output> watching_outputs(const std::optional<path>& trace, 
     using namespace korin::sim;
     std::vector<streamed_output> outputs;
     if (trace)
-        outputs.push_back({{"the trace", *trace}, [](std::ostream& out, const scenario&) {
+        outputs.push_back({{say(message::role_trace), *trace}, [](std::ostream& out, const scenario&) {
                                return std::make_unique<trace_csv_writer>(out);
                            }, nullptr, nullptr});
     if (plot)
-        outputs.push_back({{"the plot", *plot}, [](std::ostream& out, const scenario& d) {
+        outputs.push_back({{say(message::role_plot), *plot}, [](std::ostream& out, const scenario& d) {
                                return std::make_unique<plot_output>(out, d);
                            }, nullptr, nullptr});
     if (report_file)
-        outputs.push_back({{"the report", *report_file}, [&report](std::ostream& out, const scenario& d) {
+        outputs.push_back({{say(message::role_report), *report_file}, [&report](std::ostream& out, const scenario& d) {
                                auto made = std::make_unique<report_output>(out, d);
                                report = made.get();
                                return made;
@@ -391,10 +391,10 @@ int run(const run_options& options) {
 
     // Every output is checked and opened before the drive, so that a mistake costs no drive
     // and never costs the user a file.
-    std::vector<named_file> inputs{{"the plug-in", plugin}};
-    if (!options.scenario.empty()) inputs.push_back({"the scenario", options.scenario});
+    std::vector<named_file> inputs{{say(message::role_plugin), plugin}};
+    if (!options.scenario.empty()) inputs.push_back({say(message::role_scenario), options.scenario});
     if (!drive.train.unit_specification_file.empty())
-        inputs.push_back({"the unit specification file", drive.train.unit_specification_file});
+        inputs.push_back({say(message::role_unit_specification), drive.train.unit_specification_file});
     report_output* report = nullptr;
     std::vector<streamed_output> outputs = watching_outputs(options.trace, options.plot, options.report, report);
     // The beacon log and the recording are the plug-in's own files, copied in once the
@@ -402,12 +402,12 @@ int run(const run_options& options) {
     std::optional<std::size_t> log_output;
     if (options.log) {
         log_output = outputs.size();
-        outputs.push_back(plugin_file_output("the beacon log", *options.log));
+        outputs.push_back(plugin_file_output(say(message::role_beacon_log), *options.log));
     }
     std::optional<std::size_t> record_output;
     if (options.record) {
         record_output = outputs.size();
-        outputs.push_back(plugin_file_output("the recording", *options.record));
+        outputs.push_back(plugin_file_output(say(message::role_recording), *options.record));
     }
     std::vector<drive_observer*> observers;
     if (!open_outputs(inputs, outputs, drive, observers)) return status_error;
@@ -460,11 +460,11 @@ int run(const run_options& options) {
     std::vector<std::string> written, not_written;
     for (streamed_output& o : outputs) {
         const std::string name =
-            o.file->is_standard_output() ? std::string("the standard output") : o.target.path.string();
+            o.file->is_standard_output() ? say(message::output_standard_output) : o.target.path.string();
         const std::string what = o.target.role + " (" + name + ")";
         const std::string failed = o.file->failure();
         try {
-            if (!failed.empty()) throw output_error("cannot write " + name + ": " + failed);
+            if (!failed.empty()) throw output_error(say(message::cannot_write_because, {name, failed}));
             o.file->commit();
             written.push_back(what);
         } catch (const output_error& e) {
@@ -515,7 +515,7 @@ int replay(const replay_cli& options) {
     using namespace korin::sim;
     std::ifstream in;
     try {
-        in = open_input(options.recording, "a recording");
+        in = open_input(options.recording, say(message::input_recording));
     } catch (const input_error& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
         return status_error;
@@ -545,7 +545,7 @@ int replay(const replay_cli& options) {
             return status_error;
         }
         unit_text = *text;
-        notes.push_back("the unit specification is " + text_of(*options.unit_specification) + ", not the recorded one");
+        notes.push_back(say(message::replay_other_unit_specification, {text_of(*options.unit_specification)}));
     } else if (recording.vehicle_spec()->unit_file) {
         unit_text = *recording.vehicle_spec()->unit_file;
     } else {
@@ -581,8 +581,8 @@ int replay(const replay_cli& options) {
 
     report_output* report = nullptr;
     std::vector<streamed_output> outputs = watching_outputs(options.trace, options.plot, options.report, report);
-    std::vector<named_file> inputs{{"the plug-in", plugin}, {"the recording", options.recording}};
-    if (options.unit_specification) inputs.push_back({"the unit specification file", *options.unit_specification});
+    std::vector<named_file> inputs{{say(message::role_plugin), plugin}, {say(message::role_recording), options.recording}};
+    if (options.unit_specification) inputs.push_back({say(message::role_unit_specification), *options.unit_specification});
     std::vector<drive_observer*> observers;
     if (!open_outputs(inputs, outputs, drive, observers)) return status_error;
 
@@ -605,10 +605,10 @@ int replay(const replay_cli& options) {
             if (korin::is_cooler_season(before.month, before.hour) == recorded_season &&
                 korin::is_cooler_season(after.month, after.hour) == recorded_season)
                 return false;
-            notes.push_back(std::string("the plug-in read ") + date_time(head.loaded_at) + " at load in the host (" +
-                            (recorded_season ? "the cooler season" : "out of the cooler season") +
-                            ") and today's date now: sound " + std::to_string(korin::sound_index(korin::sound::cooler_fan)) +
-                            " \"cooler_fan\" is left out of the comparison");
+            notes.push_back(say(message::replay_cooler_fan_left_out,
+                                {date_time(head.loaded_at),
+                                 say(recorded_season ? message::replay_cooler_season : message::replay_out_of_cooler_season),
+                                 std::to_string(korin::sound_index(korin::sound::cooler_fan))}));
             return true;
         };
         inside_plugin = true;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "sim/text/messages.h"
+
 namespace korin::sim {
 
 namespace {
@@ -48,9 +50,8 @@ recording_reader::recording_reader(std::string bytes, const std::string& source)
                            (p += length, take(bytes, p, again)) && take(bytes, p, crc) && again == length &&
                            recording::crc32(reinterpret_cast<const unsigned char*>(bytes.data() + at + 4), length) == crc;
         if (!whole) {
-            cut_ = "the recording is cut short: block " + std::to_string(blocks + 1) + " (byte " +
-                   std::to_string(at) + " of " + std::to_string(bytes.size()) +
-                   ") is not whole; replayed up to the last whole block";
+            cut_ = say(message::recording_cut_block,
+                       {std::to_string(blocks + 1), std::to_string(at), std::to_string(bytes.size())});
             break;
         }
         stream_.append(bytes, at + 4, length);
@@ -97,9 +98,9 @@ bool recording_reader::next(recorded_call& call) {
         return true;
     }
     if (cursor_.at < stream_.size() && cut_.empty())
-        cut_ = "the recording holds an unknown or broken record at byte " + std::to_string(before) + " of its calls";
+        cut_ = say(message::recording_broken_record, {std::to_string(before)});
     else if (cut_.empty() && !ended_)
-        cut_ = "the recording ends without the host's Dispose (the host may have ended first)";
+        cut_ = say(message::recording_no_dispose);
     ended_ = true;
     return false;
 }

@@ -7,6 +7,7 @@
 
 #include "vocabulary/signals.h"
 #include "sim/text/beacon_text.h"
+#include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
 namespace korin::sim {
@@ -16,8 +17,8 @@ namespace {
 std::string entry_name(std::size_t e) {
     const bool sound = recording::entry_is_sound(e);
     const signal_def& s = sound ? sound::rows[e - panel::rows.size()].signal : panel::rows[e].signal;
-    return std::string(sound ? "sound " : "panel ") + std::to_string(recording::entry_index(e)) + " \"" +
-           std::string(s.name.text()) + "\"";
+    return say(sound ? message::entry_sound : message::entry_panel) + " " + std::to_string(recording::entry_index(e)) +
+           " \"" + std::string(s.name.text()) + "\"";
 }
 
 constexpr std::size_t cooler_fan_entry = [] {
@@ -48,7 +49,18 @@ public:
     }
 
 private:
-    void note(std::string text) { outcome_.drive.notes.push_back({time_ms_, location_m_, std::move(text), speed_kmh_}); }
+    // A note in both languages, made by the same words in each.
+    template <typename words>
+    void note(const words& in_words) {
+        outcome_.drive.notes.push_back(
+            {time_ms_, location_m_, in_words(language::english), speed_kmh_, in_words(language::japanese)});
+    }
+    void note(message id, std::initializer_list<std::string_view> values = {}) {
+        note([&](language in) { return say_in(in, id, values); });
+    }
+    void driver_note(message id, std::initializer_list<std::string_view> values = {}) {
+        note([&](language in) { return say_in(in, message::note_driver, {say_in(in, id, values)}); });
+    }
 
     // One call; true at Dispose.
     bool play(const recorded_call& c) {
@@ -57,19 +69,19 @@ private:
             case tag::vehicle_spec: plugin_.SetVehicleSpec(c.vehicle_spec); break;
             case tag::initialize:
                 plugin_.Initialize(c.argument);
-                note("the host initialises the train");
+                note(message::replay_initialises);
                 break;
             case tag::set_power:
                 plugin_.SetPower(driver_.power = c.argument);
-                note("driver: power " + std::to_string(c.argument));
+                driver_note(message::action_power, {std::to_string(c.argument)});
                 break;
             case tag::set_brake:
                 plugin_.SetBrake(driver_.brake = c.argument);
-                note("driver: brake " + std::to_string(c.argument));
+                driver_note(message::action_brake, {std::to_string(c.argument)});
                 break;
             case tag::set_reverser:
                 plugin_.SetReverser(driver_.reverser = c.argument);
-                note("driver: reverser " + std::to_string(c.argument));
+                driver_note(message::action_reverser, {std::to_string(c.argument)});
                 break;
             case tag::key_down:
             case tag::key_up: {
@@ -77,38 +89,40 @@ private:
                 down ? plugin_.KeyDown(c.argument) : plugin_.KeyUp(c.argument);
                 const bool known = c.argument >= 0 && c.argument < static_cast<std::int32_t>(key::table.size());
                 if (known) keys_[static_cast<std::size_t>(c.argument)] = down;
-                note("driver: key " +
-                     (known ? std::string(key::table[static_cast<std::size_t>(c.argument)].name.text())
-                            : std::to_string(c.argument)) +
-                     (down ? " down" : " up"));
+                driver_note(down ? message::action_key_down : message::action_key_up,
+                            {known ? std::string(key::table[static_cast<std::size_t>(c.argument)].name.text())
+                                   : std::to_string(c.argument)});
                 break;
             }
             case tag::horn_blow:
                 plugin_.HornBlow(c.argument);
-                note("driver: horn");
+                driver_note(message::action_horn);
                 break;
             case tag::door_open:
                 plugin_.DoorOpen();
-                note("doors open");
+                note(message::action_doors_open);
                 break;
             case tag::door_close:
                 plugin_.DoorClose();
-                note("doors closed");
+                note(message::action_doors_closed);
                 break;
             case tag::set_signal: {
                 plugin_.SetSignal(c.argument);
                 const signal_event changed{time_ms_, location_m_, c.argument};
                 for (drive_observer* o : observers_) o->on_signal(changed);
-                note("signal aspect " + std::to_string(c.argument));
+                note(message::note_aspect, {std::to_string(c.argument)});
                 break;
             }
             case tag::beacon: {
                 plugin_.SetBeaconData(c.beacon);
                 const beacon_event passed{time_ms_, location_m_, c.beacon};
                 for (drive_observer* o : observers_) o->on_beacon(passed);
-                note("beacon: " + describe_beacon(c.beacon) + " [type " + std::to_string(c.beacon.type) + ", signal " +
-                     std::to_string(c.beacon.signal) + ", distance " + shortest(c.beacon.distance_m) + " m, optional " +
-                     std::to_string(c.beacon.optional) + "]");
+                note([&](language in) {
+                    return say_in(in, message::replay_beacon,
+                                  {describe_beacon(c.beacon, in), std::to_string(c.beacon.type),
+                                   std::to_string(c.beacon.signal), shortest(c.beacon.distance_m),
+                                   std::to_string(c.beacon.optional)});
+                });
                 break;
             }
             case tag::elapse: frame(c); break;
@@ -130,15 +144,15 @@ private:
         for (std::size_t e = 0; e < recording::array_entries; ++e) array_of(e)[index_of(e)] = c.entries_in[e];
         const host_handles replayed = plugin_.Elapse(c.state, panel_.data(), sound_.data());
 
-        const std::array<std::pair<const char*, std::pair<std::int32_t, std::int32_t>>, 4> commands{{
-            {"brake command", {c.handles.brake, replayed.brake}},
-            {"power command", {c.handles.power, replayed.power}},
-            {"reverser command", {c.handles.reverser, replayed.reverser}},
-            {"constant speed", {c.handles.constant_speed, replayed.constant_speed}},
+        const std::array<std::pair<message, std::pair<std::int32_t, std::int32_t>>, 4> commands{{
+            {message::replay_brake_command, {c.handles.brake, replayed.brake}},
+            {message::replay_power_command, {c.handles.power, replayed.power}},
+            {message::replay_reverser_command, {c.handles.reverser, replayed.reverser}},
+            {message::replay_constant_speed, {c.handles.constant_speed, replayed.constant_speed}},
         }};
         for (std::size_t h = 0; h < commands.size(); ++h)
             if (commands[h].second.first != commands[h].second.second)
-                diverged(h, commands[h].first, commands[h].second.first, commands[h].second.second);
+                diverged(h, say(commands[h].first), commands[h].second.first, commands[h].second.second);
         for (std::size_t e = 0; e < recording::array_entries; ++e) {
             if (e == cooler_fan_entry && cooler_fan_left_out_) continue;
             const std::int32_t now = array_of(e)[index_of(e)];
@@ -207,8 +221,8 @@ private:
 };
 
 std::string where(const divergence& d, std::int32_t first_ms) {
-    return "frame " + std::to_string(d.frame) + ", " + seconds(d.time_ms - first_ms) + " s into the drive (host clock " +
-           std::to_string(d.time_ms) + " ms), " + fixed(d.location_m, 1) + " m";
+    return say(message::replay_where,
+               {std::to_string(d.frame), seconds(d.time_ms - first_ms), std::to_string(d.time_ms), fixed(d.location_m, 1)});
 }
 
 }  // namespace
@@ -219,23 +233,28 @@ replay_outcome replay_recording(recording_reader& recording, plugin_loader& plug
 }
 
 void write_replay_summary(const replay_outcome& o, std::ostream& out) {
-    for (const std::string& n : o.notes) out << "note: " << n << '\n';
-    const std::string span = std::to_string(o.frames) + " frames, " + fixed((o.last_ms - o.first_ms) / 60000.0, 1) +
-                             " minutes of the drive";
+    for (const std::string& n : o.notes) out << say(message::note_prefix) << n << '\n';
+    const std::string span =
+        say(message::replay_span, {std::to_string(o.frames), fixed((o.last_ms - o.first_ms) / 60000.0, 1)});
     if (o.diverged == 0) {
-        out << "identical over " << span << '\n';
+        out << say(message::replay_identical, {span}) << '\n';
         return;
     }
     const divergence& first = o.divergences.front();
-    out << "first divergence at " << where(first, o.first_ms) << ": " << first.output << " recorded " << first.recorded
-        << ", replayed " << first.replayed << '\n';
-    out << "outputs that differ, each from where it first did:\n";
+    out << say(message::replay_first_divergence, {where(first, o.first_ms), first.output, std::to_string(first.recorded),
+                                                  std::to_string(first.replayed)})
+        << '\n';
+    out << say(message::replay_differing) << '\n';
     for (const divergence& d : o.divergences)
-        out << "  " << d.output << ": from " << where(d, o.first_ms) << " (recorded " << d.recorded << ", replayed "
-            << d.replayed << "), in " << d.frames << (d.frames == 1 ? " frame" : " frames") << '\n';
+        out << say(d.frames == 1 ? message::replay_differs_in_frame : message::replay_differs_in_frames,
+                   {d.output, where(d, o.first_ms), std::to_string(d.recorded), std::to_string(d.replayed),
+                    std::to_string(d.frames)})
+            << '\n';
     const std::int64_t unlisted = o.outputs_diverged - static_cast<std::int64_t>(o.divergences.size());
-    if (unlisted > 0) out << "  and " << unlisted << " more outputs\n";
-    out << o.diverged << (o.diverged == 1 ? " result differs" : " results differ") << " over " << span << '\n';
+    if (unlisted > 0) out << say(message::replay_more_outputs, {std::to_string(unlisted)}) << '\n';
+    out << say(o.diverged == 1 ? message::replay_result_differs : message::replay_results_differ,
+               {std::to_string(o.diverged), span})
+        << '\n';
 }
 
 }  // namespace korin::sim

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
 namespace korin::sim {
@@ -11,7 +12,7 @@ namespace korin::sim {
 namespace {
 
 std::string megabytes(std::uintmax_t bytes) {
-    if (bytes < (1u << 20)) return std::to_string(bytes) + " bytes";
+    if (bytes < (1u << 20)) return say(message::input_bytes, {std::to_string(bytes)});
     return fixed(static_cast<double>(bytes) / (1u << 20), 1) + " MB";
 }
 
@@ -22,18 +23,17 @@ std::ifstream open_input(const std::filesystem::path& path, std::string_view wha
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found)
-        throw input_error(name + ": there is no such file (" + std::string(what) + ")");
+        throw input_error(say(message::input_no_such_file, {name, what}));
     if (status.type() == std::filesystem::file_type::directory)
-        throw input_error(name + ": is a folder, not " + std::string(what));
-    if (error) throw input_error(name + ": cannot be read: " + error.message());
+        throw input_error(say(message::input_is_folder, {name, what}));
+    if (error) throw input_error(say(message::input_cannot_be_read, {name, error.message()}));
     if (status.type() != std::filesystem::file_type::regular)
-        throw input_error(name + ": is not a regular file (a device, a FIFO or a socket); korin-sim reads " +
-                          std::string(what) + " from a regular file only");
+        throw input_error(say(message::input_not_regular, {name, what}));
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw input_error(name + ": cannot be read: " +
-                          std::generic_category().message(errno != 0 ? errno : EACCES));
+        throw input_error(
+            say(message::input_cannot_be_read, {name, std::generic_category().message(errno != 0 ? errno : EACCES)}));
     return in;
 }
 
@@ -42,18 +42,16 @@ std::string read_input(const std::filesystem::path& path, std::string_view what,
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > largest_bytes)
-        throw input_error(path.string() + ": is " + megabytes(size) + "; korin-sim reads " + std::string(what) +
-                          " of at most " + megabytes(largest_bytes));
+        throw input_error(say(message::input_too_large, {path.string(), megabytes(size), what, megabytes(largest_bytes)}));
     // Read no further than the bound, should the file grow meanwhile.
     std::string text;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > largest_bytes)
-            throw input_error(path.string() + ": is more than " + megabytes(largest_bytes) + "; korin-sim reads " +
-                              std::string(what) + " of at most that");
+            throw input_error(say(message::input_more_than, {path.string(), megabytes(largest_bytes), what}));
     }
-    if (in.bad()) throw input_error(path.string() + ": cannot be read to its end");
+    if (in.bad()) throw input_error(say(message::input_cut_short, {path.string()}));
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "sim/text/messages.h"
 #include "vocabulary/recording_format.h"
 #include "vocabulary/unit_parameters.h"
 
@@ -18,19 +19,19 @@ namespace {
 std::filesystem::path new_folder() {
     std::error_code error;
     const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error) throw std::runtime_error("no temporary folder: " + error.message());
+    if (error) throw std::runtime_error(say(message::plugin_no_temporary_folder, {error.message()}));
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto folder = base / ("korin-sim-" + std::to_string(stamp) + "-" + std::to_string(attempt));
         if (std::filesystem::create_directory(folder, error)) return folder;
     }
-    throw std::runtime_error("cannot make a temporary folder in " + base.string());
+    throw std::runtime_error(say(message::plugin_cannot_make_folder, {base.string()}));
 }
 
 void write_file(const std::filesystem::path& path, std::string_view text) {
     std::ofstream file(path, std::ios::binary);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    if (!file) throw std::runtime_error(say(message::cannot_write, {path.string()}));
 }
 
 }  // namespace
@@ -39,13 +40,12 @@ plugin_folder::plugin_folder(const std::filesystem::path& plugin, std::string_vi
                              bool log_present, bool recordings_present) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(plugin, error))
-        throw std::runtime_error("no plug-in at " + plugin.string() +
-                                 " (give the built korin library with --plugin PATH)");
+        throw std::runtime_error(say(message::plugin_not_found, {plugin.string()}));
     folder_ = new_folder();
     try {
         library_ = folder_ / plugin.filename();
         std::filesystem::copy_file(plugin, library_, error);
-        if (error) throw std::runtime_error("cannot copy the plug-in " + plugin.string() + ": " + error.message());
+        if (error) throw std::runtime_error(say(message::plugin_cannot_copy, {plugin.string(), error.message()}));
         write_file(folder_ / std::string(unit_specification_file_name), unit_specification);
         if (log_present) write_file(log_file(), "");
         if (recordings_present) std::filesystem::create_directory(recordings());
@@ -70,8 +70,9 @@ std::filesystem::path plugin_folder::recording_file() const {
     for (const auto& entry : std::filesystem::directory_iterator(recordings(), error))
         if (entry.path().extension() == std::string(recording::file_suffix)) made.push_back(entry.path());
     if (made.size() != 1)
-        throw std::runtime_error("the plug-in made " + std::to_string(made.size()) +
-                                 " recordings of the drive, not one: " + (error ? error.message() : "was it built with the recorder?"));
+        throw std::runtime_error(say(message::plugin_recordings_not_one,
+                                     {std::to_string(made.size()),
+                                      error ? error.message() : say(message::plugin_built_with_recorder)}));
     return made.front();
 }
 

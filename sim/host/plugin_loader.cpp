@@ -4,12 +4,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim/text/messages.h"
+
 namespace korin::sim {
 
 template <typename F>
 F plugin_loader::resolve(const char* name) const {
     void* address = library_->symbol(name);
-    if (address == nullptr) throw std::runtime_error(std::string("plug-in lacks ") + name);
+    if (address == nullptr) throw std::runtime_error(say(message::plugin_lacks, {name}));
     return reinterpret_cast<F>(address);
 }
 

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "sim/text/messages.h"
+
 namespace korin::sim {
 
 namespace {
@@ -70,7 +72,7 @@ bool is_device(const fs::path& path) {
 
 output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
     const std::string name = path_.string();
-    if (path_.empty()) throw output_error("an output file needs a name");
+    if (path_.empty()) throw output_error(say(message::output_needs_name));
     if (path_ == standard_output_name) {
         kind_ = kind::standard_output;
         stream_ = &std::cout;
@@ -83,24 +85,25 @@ output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
         kind_ = kind::direct;
         errno = 0;
         out_.open(target_, std::ios::binary | std::ios::out);
-        if (!out_) throw output_error("cannot write " + name + ": " + reason(errno != 0 ? errno : EACCES));
+        if (!out_) throw output_error(say(message::cannot_write_because, {name, reason(errno != 0 ? errno : EACCES)}));
         return;
     }
     const std::filesystem::path folder = folder_of(target_);
-    const std::string via = target_ == path_ ? "" : " (a link to " + target_.string() + ")";
+    // The name as given, and where a link leads.
+    const std::string named = target_ == path_ ? name : say(message::output_via_link, {name, target_.string()});
     if (!std::filesystem::exists(folder, error))
-        throw output_error("cannot write " + name + via + ": the folder " + folder.string() + " does not exist");
+        throw output_error(say(message::output_no_folder, {named, folder.string()}));
     if (!std::filesystem::is_directory(folder, error))
-        throw output_error("cannot write " + name + via + ": " + folder.string() + " is not a folder");
+        throw output_error(say(message::output_not_a_folder, {named, folder.string()}));
     if (std::filesystem::is_directory(target_, error))
-        throw output_error("cannot write " + name + via + ": it is a folder");
+        throw output_error(say(message::output_is_folder, {named}));
     if (std::filesystem::exists(target_, error)) {
         constexpr auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
         if ((fs::status(target_, error).permissions() & writable) == fs::perms::none)
-            throw output_error("cannot write " + name + via + ": it is read-only; make it writable or give another name");
+            throw output_error(say(message::output_read_only, {named}));
         // Appending nothing tells whether the old file may be replaced, and leaves it as it is.
         std::ofstream probe(target_, std::ios::binary | std::ios::app);
-        if (!probe) throw output_error("cannot write " + name + via + ": " + reason(errno));
+        if (!probe) throw output_error(say(message::cannot_write_because, {named, reason(errno)}));
     }
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     // Built as a path, so that the output's own name reaches the system unchanged.
@@ -108,7 +111,7 @@ output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
                  "." + std::to_string(stamp) + ".korin-sim.tmp";
     errno = 0;
     out_.open(temporary_, std::ios::binary | std::ios::trunc);
-    if (!out_) throw output_error("cannot write " + name + via + ": " + reason(errno != 0 ? errno : EACCES));
+    if (!out_) throw output_error(say(message::cannot_write_because, {named, reason(errno != 0 ? errno : EACCES)}));
 }
 
 output_file::~output_file() { abandon(); }
@@ -132,7 +135,7 @@ void output_file::commit() {
     errno = 0;
     if (kind_ == kind::standard_output) {
         std::cout.flush();
-        if (!std::cout) throw output_error("cannot write the standard output: " + failure());
+        if (!std::cout) throw output_error(say(message::cannot_write_because, {say(message::output_standard_output), failure()}));
         committed_ = true;
         return;
     }
@@ -140,7 +143,7 @@ void output_file::commit() {
     if (!out_) {
         const std::string why = failure();
         abandon();
-        throw output_error("cannot write " + path_.string() + ": " + why);
+        throw output_error(say(message::cannot_write_because, {path_.string(), why}));
     }
     if (kind_ == kind::direct) {
         committed_ = true;
@@ -150,7 +153,7 @@ void output_file::commit() {
     std::filesystem::rename(temporary_, target_, error);
     if (error) {
         abandon();
-        throw output_error("cannot write " + path_.string() + ": " + error.message());
+        throw output_error(say(message::cannot_write_because, {path_.string(), error.message()}));
     }
     committed_ = true;
 }
@@ -160,12 +163,11 @@ void refuse_overwriting(const std::vector<named_file>& inputs, const std::vector
         const named_file& out = outputs[i];
         for (const named_file& in : inputs)
             if (!in.path.empty() && same_file(out.path, in.path))
-                throw output_error("refusing to write " + out.role + " " + out.path.string() + ": it is " + in.role +
-                                   " (" + in.path.string() + ")");
+                throw output_error(say(message::output_is_input, {out.role, out.path.string(), in.role, in.path.string()}));
         for (std::size_t j = 0; j < i; ++j)
             if (same_file(out.path, outputs[j].path))
-                throw output_error("refusing to write " + out.role + " " + out.path.string() + ": it is also " +
-                                   outputs[j].role + " (" + outputs[j].path.string() + ")");
+                throw output_error(
+                    say(message::output_is_also, {out.role, out.path.string(), outputs[j].role, outputs[j].path.string()}));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include "sim/text/messages.h"
+
 namespace korin::sim {
 
 namespace {
@@ -45,8 +47,7 @@ public:
                 break;
             }
             if (line.size() == beacon_log_longest_line)
-                fail(number_ + 1, "the line is longer than " + std::to_string(beacon_log_longest_line) +
-                                      " characters: not a line of a beacon log");
+                fail(number_ + 1, say(message::log_line_too_long, {std::to_string(beacon_log_longest_line)}));
             line += c;
         }
         ++number_;
@@ -64,7 +65,7 @@ private:
         in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         size_ = static_cast<std::size_t>(in_.gcount());
         at_ = 0;
-        if (in_.bad()) fail(number_ + 1, "cannot be read further");
+        if (in_.bad()) fail(number_ + 1, say(message::log_cannot_read_further));
         return size_ > 0;
     }
 
@@ -103,24 +104,24 @@ bool is_header(std::string_view line) {
 
 template <typename Number>
 Number number_in(const log_lines& lines, std::int64_t line, const std::string& what, std::string_view text,
-                 const char* kind) {
+                 message kind) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     const bool whole = !text.empty() && end == text.data() + text.size();
     if constexpr (std::is_integral_v<Number>) {
         if (whole && error == std::errc::result_out_of_range)
-            lines.fail(line, what + " " + shown(text) + " is beyond what the field holds (" +
-                                 std::to_string(std::numeric_limits<Number>::min()) + " to " +
-                                 std::to_string(std::numeric_limits<Number>::max()) + ")");
+            lines.fail(line, say(message::log_beyond_field_range,
+                                 {what, shown(text), std::to_string(std::numeric_limits<Number>::min()),
+                                  std::to_string(std::numeric_limits<Number>::max())}));
     } else {
         // The plug-in writes the host's single-precision field.
         if (whole && (error == std::errc::result_out_of_range ||
                       (error == std::errc{} && std::isfinite(value) &&
                        std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))))
-            lines.fail(line, what + " " + shown(text) + " is beyond what the field holds");
-        if (error == std::errc{} && !std::isfinite(value)) lines.fail(line, what + " " + shown(text) + " is not " + kind);
+            lines.fail(line, say(message::log_beyond_field, {what, shown(text)}));
+        if (error == std::errc{} && !std::isfinite(value)) lines.fail(line, say(message::log_not_a, {what, shown(text), say(kind)}));
     }
-    if (!whole || error != std::errc{}) lines.fail(line, what + " " + shown(text) + " is not " + kind);
+    if (!whole || error != std::errc{}) lines.fail(line, say(message::log_not_a, {what, shown(text), say(kind)}));
     return value;
 }
 
@@ -131,29 +132,28 @@ public:
     logged_beacon read(std::string_view first) {
         logged_beacon b;
         b.line = lines_.number();
-        b.location_m = number_in<std::int32_t>(lines_, b.line, "the location", first.substr(block_start.size()),
-                                               "a whole number of metres");
-        b.beacon.type = field<std::int32_t>("type", "a whole number", b.line);
-        b.beacon.signal = field<std::int32_t>("signal", "a whole number", b.line);
-        b.beacon.distance_m = static_cast<float>(field<double>("distance", "a number", b.line));
-        b.beacon.optional = field<std::int32_t>("optional", "a whole number", b.line);
+        b.location_m = number_in<std::int32_t>(lines_, b.line, say(message::log_field_location),
+                                               first.substr(block_start.size()), message::log_kind_metres);
+        b.beacon.type = field<std::int32_t>("type", message::log_kind_whole, b.line);
+        b.beacon.signal = field<std::int32_t>("signal", message::log_kind_whole, b.line);
+        b.beacon.distance_m = static_cast<float>(field<double>("distance", message::log_kind_number, b.line));
+        b.beacon.optional = field<std::int32_t>("optional", message::log_kind_whole, b.line);
         return b;
     }
 
 private:
     // One of the four field lines of a block: a tab, the name, " : " and the value.
     template <typename Number>
-    Number field(std::string_view name, const char* kind, std::int64_t block_line) {
+    Number field(std::string_view name, message kind, std::int64_t block_line) {
         const bool there = lines_.next(raw_);
         normalise(raw_, line_);
         const std::string expected = std::string(name) + " : ";
         if (!there || line_.substr(0, expected.size()) != expected) {
-            const std::string found = there ? "found " + shown(raw_) : "the file ends";
+            const std::string found = there ? say(message::log_found, {shown(raw_)}) : say(message::log_file_ends);
             lines_.fail(there ? lines_.number() : lines_.number() + 1,
-                        "the beacon block of line " + std::to_string(block_line) + " is cut short: expected its \"" +
-                            std::string(name) + " : \" line, " + found);
+                        say(message::log_block_cut_short, {std::to_string(block_line), name, found}));
         }
-        return number_in<Number>(lines_, lines_.number(), "the " + std::string(name),
+        return number_in<Number>(lines_, lines_.number(), say(message::log_field, {name}),
                                  std::string_view(line_).substr(expected.size()), kind);
     }
 
@@ -194,21 +194,19 @@ void read_beacon_log(std::istream& in, const std::string& source, beacon_log_vis
             continue;
         }
         if (!any_run)
-            lines.fail(lines.number(), "not a korin beacon log: it should begin with a header line such as "
-                                       "\"------------ korin.dll version : ...\", not " + shown(raw));
+            lines.fail(lines.number(), say(message::log_no_header, {shown(raw)}));
         if (closed)
-            lines.fail(lines.number(), "after the closing line of the run of line " + std::to_string(run_line) +
-                                           " a header line should follow, not " + shown(raw));
+            lines.fail(lines.number(), say(message::log_after_closing, {std::to_string(run_line), shown(raw)}));
         if (line == closing) {
             closed = true;
             visitor.on_closing(lines.number());
         } else if (line.starts_with(block_start)) {
             visitor.on_beacon(blocks.read(line));
         } else {
-            lines.fail(lines.number(), "not a line of a beacon log: " + shown(raw));
+            lines.fail(lines.number(), say(message::log_not_a_line, {shown(raw)}));
         }
     }
-    if (!any_run) throw beacon_log_error(source + ": not a korin beacon log: the file is empty");
+    if (!any_run) throw beacon_log_error(say(message::log_empty, {source}));
 }
 
 std::vector<logged_run> read_beacon_log(std::string_view text, const std::string& source) {

@@ -307,7 +307,7 @@ int check_unit_specification(const std::filesystem::path& path, bool strict, std
     // the cause.
     unit_check_report report;
     try {
-        report = check_unit_text(read_input(path, "a unit specification", largest_unit_specification_bytes));
+        report = check_unit_text(read_input(path, say(message::input_unit_specification), largest_unit_specification_bytes));
     } catch (const input_error& e) {
         out << say(message::check_refused, {name}) << "\n  " << e.what() << '\n';
         return 1;

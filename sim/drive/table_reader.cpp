@@ -1,0 +1,178 @@
+// The scenario's TOML tables, read key by key through toml++.
+#include "sim/drive/table_reader.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "sim/drive/scenario.h"
+#include "sim/text/messages.h"
+#include "sim/text/number_text.h"
+
+namespace korin::sim {
+
+namespace {
+
+std::string type_name(const toml::node& n) {
+    std::ostringstream s;
+    s << n.type();
+    return s.str();
+}
+
+}  // namespace
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
+
+void table_reader::fail(const toml::node* node, std::string_view key, const std::string& why) const {
+    const auto line = node != nullptr ? node->source().begin.line : table_.source().begin.line;
+    std::string where = source_;
+    if (line > 0) where += ":" + std::to_string(line);
+    throw scenario_error(say(message::scenario_key_error, {where, in_quotes(full(key)), why}));
+}
+
+std::string table_reader::full(std::string_view key) const {
+    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+}
+int table_reader::line() const { return static_cast<int>(table_.source().begin.line); }
+int table_reader::line_of(std::string_view key) const {
+    const toml::node* n = table_.get(key);
+    return n != nullptr ? static_cast<int>(n->source().begin.line) : line();
+}
+bool table_reader::has(std::string_view key) {
+    known_.insert(std::string(key));
+    return table_.contains(key);
+}
+const toml::node* table_reader::node(std::string_view key) {
+    known_.insert(std::string(key));
+    return table_.get(key);
+}
+
+std::optional<double> table_reader::real(std::string_view key) {
+    const toml::node* n = node(key);
+    if (n == nullptr) return std::nullopt;
+    if (!n->is_number()) fail(n, key, say(message::toml_expected_number, {type_name(*n)}));
+    const double v = n->value<double>().value_or(0.0);
+    if (!std::isfinite(v)) fail(n, key, say(message::toml_expected_finite));
+    return v;
+}
+double table_reader::real(std::string_view key, double fallback) { return real(key).value_or(fallback); }
+double table_reader::required_real(std::string_view key) {
+    if (auto v = real(key)) return *v;
+    fail(nullptr, key, say(message::toml_missing_number));
+}
+double table_reader::non_negative(std::string_view key, double fallback) {
+    const double v = real(key, fallback);
+    if (v < 0.0) fail(table_.get(key), key, say(message::toml_negative));
+    return v;
+}
+
+std::optional<std::int32_t> table_reader::integer(std::string_view key) {
+    const toml::node* n = node(key);
+    if (n == nullptr) return std::nullopt;
+    if (!n->is_integer()) fail(n, key, say(message::toml_expected_whole, {type_name(*n)}));
+    const std::int64_t v = n->as_integer()->get();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        fail(n, key, say(message::toml_out_of_32_bits));
+    return static_cast<std::int32_t>(v);
+}
+std::int32_t table_reader::integer(std::string_view key, std::int32_t fallback) { return integer(key).value_or(fallback); }
+std::int32_t table_reader::integer_in(std::string_view key, std::int32_t fallback, std::int32_t low, std::int32_t high,
+                                      const std::string& what) {
+    return optional_integer_in(key, low, high, what).value_or(fallback);
+}
+std::optional<std::int32_t> table_reader::optional_integer_in(std::string_view key, std::int32_t low, std::int32_t high,
+                                                              const std::string& what) {
+    const auto v = integer(key);
+    if (v && (*v < low || *v > high))
+        fail(table_.get(key), key,
+             what.empty() ? say(message::toml_out_of_range, {std::to_string(*v), std::to_string(low), std::to_string(high)})
+                          : say(message::toml_out_of_range_because,
+                                {std::to_string(*v), std::to_string(low), std::to_string(high), what}));
+    return v;
+}
+double table_reader::real_in(std::string_view key, double fallback, double low, double high, const std::string& unit) {
+    const double v = real(key, fallback);
+    if (v < low || v > high)
+        fail(table_.get(key), key, say(message::toml_range, {shortest(low), shortest(high), unit}));
+    return v;
+}
+
+std::optional<std::string> table_reader::text(std::string_view key) {
+    const toml::node* n = node(key);
+    if (n == nullptr) return std::nullopt;
+    if (!n->is_string()) fail(n, key, say(message::toml_expected_string, {type_name(*n)}));
+    return n->as_string()->get();
+}
+std::optional<bool> table_reader::boolean(std::string_view key) {
+    const toml::node* n = node(key);
+    if (n == nullptr) return std::nullopt;
+    if (!n->is_boolean()) fail(n, key, say(message::toml_expected_boolean, {type_name(*n)}));
+    return n->as_boolean()->get();
+}
+
+std::vector<std::string> table_reader::texts(std::string_view key) {
+    const toml::node* n = node(key);
+    if (n == nullptr) return {};
+    const toml::array* a = n->as_array();
+    if (a == nullptr) fail(n, key, say(message::toml_expected_strings, {type_name(*n)}));
+    std::vector<std::string> values;
+    for (const toml::node& e : *a) {
+        if (!e.is_string()) fail(&e, key, say(message::toml_expected_strings_in, {type_name(e)}));
+        values.push_back(e.as_string()->get());
+    }
+    return values;
+}
+
+std::vector<double> table_reader::reals(std::string_view key) {
+    const toml::node* n = node(key);
+    if (n == nullptr) return {};
+    const toml::array* a = n->as_array();
+    if (a == nullptr) fail(n, key, say(message::toml_expected_numbers, {type_name(*n)}));
+    std::vector<double> values;
+    for (const toml::node& e : *a) {
+        if (!e.is_number()) fail(&e, key, say(message::toml_expected_numbers_in, {type_name(e)}));
+        const double v = e.value<double>().value_or(0.0);
+        if (!std::isfinite(v) || v < 0.0) fail(&e, key, say(message::toml_expected_non_negative));
+        values.push_back(v);
+    }
+    return values;
+}
+
+std::vector<const toml::table*> table_reader::tables(std::string_view key) {
+    const toml::node* n = node(key);
+    if (n == nullptr) return {};
+    std::vector<const toml::table*> list;
+    if (const toml::table* t = n->as_table()) {
+        list.push_back(t);
+        return list;
+    }
+    const toml::array* a = n->as_array();
+    if (a == nullptr) fail(n, key, say(message::toml_expected_tables, {full(key)}));
+    for (const toml::node& e : *a) {
+        if (!e.is_table()) fail(&e, key, say(message::toml_expected_tables_found, {full(key), type_name(e)}));
+        list.push_back(e.as_table());
+    }
+    return list;
+}
+const toml::table* table_reader::table(std::string_view key) {
+    const toml::node* n = node(key);
+    if (n == nullptr) return nullptr;
+    if (!n->is_table()) fail(n, key, say(message::toml_expected_table, {full(key), type_name(*n)}));
+    return n->as_table();
+}
+
+void table_reader::no_other_keys() const {
+    for (auto&& [key, value] : table_) {
+        if (known_.count(std::string(key.str())) != 0) continue;
+        std::vector<std::string> names(known_.begin(), known_.end());
+        fail(&value, key.str(), say(message::toml_unknown_key, {joined(names)}));
+    }
+}
+
+}  // namespace korin::sim
