@@ -101,7 +101,7 @@ constexpr signal_def unit4{"unit4"_signal, 0.0, "traction unit 4 state", "制御
 constexpr signal_def unit5{"unit5"_signal, 0.0, "traction unit 5 state", "制御ユニット5の状態"};
 constexpr signal_def unit6{"unit6"_signal, 0.0, "traction unit 6 state", "制御ユニット6の状態"};
 constexpr signal_def bc_pressure_321{"321_bc_pressure"_signal, 0.0, "brake-cylinder gauge step", "ブレーキシリンダ圧力計の段階"};
-constexpr signal_def ats_warning{"ats_warning"_signal, 0.0, "ATS-S released while moving lamp", "ATS-S走行中開放灯"};
+constexpr signal_def ats_warning{"ats_warning"_signal, 0.0, "ATS-S released while moving lamp", "ATS-S走行中復帰灯"};
 constexpr signal_def eb_working{"eb_working"_signal, 0.0, "always 0", "常に0"};
 constexpr signal_def electric_brake{"electric_brake"_signal, 0.0, "electric brake lamp", "電制灯"};
 
