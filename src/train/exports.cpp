@@ -13,7 +13,6 @@
 #include "train/train_system.h"
 #include "vocabulary/library_file.h"
 #include "vocabulary/unit_parameters.h"
-#include "platform/new_file.h"
 #include "platform/platform.h"
 #include "vocabulary/recording_format.h"
 

@@ -94,11 +94,11 @@ void recorder::write_block() {
     length_ = length_bytes;
 }
 
-void recorder::vehicle_spec(const host_vehicle_spec& spec, const std::optional<std::string>& unit_file) {
+void recorder::vehicle_spec(const host_vehicle_spec& vehicle, const std::optional<std::string>& unit_file) {
     if (!recording()) return;
-    room_for(1 + sizeof spec + 4);
+    room_for(1 + sizeof vehicle + 4);
     put_u8(static_cast<std::uint8_t>(recording::tag::vehicle_spec));
-    put(&spec, sizeof spec);
+    put(&vehicle, sizeof vehicle);
     const std::uint32_t size = unit_file ? static_cast<std::uint32_t>(unit_file->size()) : recording::no_unit_file;
     put(&size, sizeof size);
     // A file larger than a block runs on into the next ones.

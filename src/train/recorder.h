@@ -40,7 +40,7 @@ public:
     static std::string file_stem(const platform::local_date_time& loaded_at);
 
     // unit_file: the bytes of the unit specification as read; none when it could not be.
-    void vehicle_spec(const host_vehicle_spec& spec, const std::optional<std::string>& unit_file);
+    void vehicle_spec(const host_vehicle_spec& vehicle, const std::optional<std::string>& unit_file);
     void call(recording::tag tag, std::int32_t argument);
     void call(recording::tag tag);
     void beacon(const host_beacon& beacon);
