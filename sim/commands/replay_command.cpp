@@ -17,7 +17,7 @@
 #include "sim/host/input_file.h"
 #include "sim/text/messages.h"
 #include "sim/tools/unit_check.h"
-#include "train/cooler_season.h"
+#include "vocabulary/cooler_season.h"
 #include "vocabulary/signals.h"
 #include "vocabulary/unit_parameters.h"
 

@@ -4,7 +4,7 @@
 #include "ats_s/ats_mode_selection.h"
 #include "equipment/brake_cylinder_gauge.h"
 #include "equipment/cooler_fan.h"
-#include "train/cooler_season.h"
+#include "vocabulary/cooler_season.h"
 #include "vocabulary/signals.h"
 
 namespace korin {

@@ -1,5 +1,5 @@
 // The cooler season by month and hour of the local time at load.
-#include "train/cooler_season.h"
+#include "vocabulary/cooler_season.h"
 
 #include <gtest/gtest.h>
 
