@@ -9,7 +9,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/new_file.h"
 #include "platform/platform.h"
@@ -24,14 +23,6 @@ std::filesystem::path library_folder() {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return "./";
     return path.substr(0, slash + 1);
-}
-
-local_date_time local_now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
-            parts.tm_sec, parts.tm_wday};
 }
 
 void fatal_error(const char* text) {

@@ -11,12 +11,6 @@
 
 namespace korin::platform {
 
-local_date_time local_now() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wDayOfWeek};
-}
-
 void fatal_error(const char* text) {
     MessageBoxA(nullptr, text, "error!!", MB_OK);
     ExitProcess(0);
