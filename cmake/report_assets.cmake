@@ -1,12 +1,8 @@
 # The drive report's page pieces, embedded into korin-sim: its own template, script and
 # style from sim/output/report/, and the chart library with its licence from node_modules (put
-# there by scripts/install-dependencies from package-lock.json). Each becomes a raw string
-# literal in generated/report_assets.inc.
-set(KORIN_REPORT_CHART ${CMAKE_SOURCE_DIR}/node_modules/uplot)
-if(NOT EXISTS ${KORIN_REPORT_CHART}/dist/uPlot.iife.min.js)
-  message(FATAL_ERROR "the drive report embeds the uPlot chart library, and ${KORIN_REPORT_CHART} "
-                      "has no dist/uPlot.iife.min.js: run scripts/install-dependencies (npm ci)")
-endif()
+# there by scripts/install-dependencies from package-lock.json; the top CMakeLists.txt leaves
+# korin-sim out where it is not). Each becomes a raw string literal in generated/report_assets.inc.
+set(KORIN_REPORT_CHART ${KORIN_NODE_MODULES}/uplot)
 include(${CMAKE_CURRENT_LIST_DIR}/embed_text.cmake)
 korin_embed_text(${CMAKE_BINARY_DIR}/generated/report_assets.inc
     page_template ${CMAKE_SOURCE_DIR}/sim/output/report/page.html

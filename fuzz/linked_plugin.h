@@ -44,22 +44,9 @@ public:
     linked_plugin() {
         // Each drive starts as a freshly loaded library would.
         library_state::set_current_system(nullptr);
-        Load = &::Load;
-        Dispose = &::Dispose;
-        GetPluginVersion = &::GetPluginVersion;
-        SetVehicleSpec = &::SetVehicleSpec;
-        Initialize = &::Initialize;
-        Elapse = &::Elapse;
-        SetPower = &::SetPower;
-        SetBrake = &::SetBrake;
-        SetReverser = &::SetReverser;
-        KeyDown = &::KeyDown;
-        KeyUp = &::KeyUp;
-        HornBlow = &::HornBlow;
-        DoorOpen = &::DoorOpen;
-        DoorClose = &::DoorClose;
-        SetSignal = &::SetSignal;
-        SetBeaconData = &::SetBeaconData;
+#define KORIN_LINK(name, result, parameters) name = &::name;
+        KORIN_HOST_FUNCTIONS(KORIN_LINK)
+#undef KORIN_LINK
     }
 };
 

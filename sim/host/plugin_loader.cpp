@@ -17,22 +17,9 @@ F plugin_loader::resolve(const char* name) const {
 
 plugin_loader::plugin_loader(const std::filesystem::path& path)
     : library_(std::make_unique<platform::dynamic_library>(path)) {
-    Load = resolve<void_fn>("Load");
-    Dispose = resolve<void_fn>("Dispose");
-    GetPluginVersion = resolve<version_fn>("GetPluginVersion");
-    SetVehicleSpec = resolve<spec_fn>("SetVehicleSpec");
-    Initialize = resolve<int_fn>("Initialize");
-    Elapse = resolve<elapse_fn>("Elapse");
-    SetPower = resolve<int_fn>("SetPower");
-    SetBrake = resolve<int_fn>("SetBrake");
-    SetReverser = resolve<int_fn>("SetReverser");
-    KeyDown = resolve<int_fn>("KeyDown");
-    KeyUp = resolve<int_fn>("KeyUp");
-    HornBlow = resolve<int_fn>("HornBlow");
-    DoorOpen = resolve<void_fn>("DoorOpen");
-    DoorClose = resolve<void_fn>("DoorClose");
-    SetSignal = resolve<int_fn>("SetSignal");
-    SetBeaconData = resolve<beacon_fn>("SetBeaconData");
+#define KORIN_RESOLVE(name, result, parameters) name = resolve<decltype(name)>(#name);
+    KORIN_HOST_FUNCTIONS(KORIN_RESOLVE)
+#undef KORIN_RESOLVE
 }
 
 }  // namespace korin::sim

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "vocabulary/host_functions.h"
 #include "vocabulary/host_records.h"
 #include "platform/calling_convention.h"
 #include "platform/dynamic_library.h"
@@ -14,32 +15,13 @@ namespace korin::sim {
 
 class plugin_loader {
 public:
-    using void_fn = void(KORIN_CALL*)();
-    using int_fn = void(KORIN_CALL*)(std::int32_t);
-    using version_fn = std::int32_t(KORIN_CALL*)();
-    using spec_fn = void(KORIN_CALL*)(host_vehicle_spec);
-    using elapse_fn = host_handles(KORIN_CALL*)(host_vehicle_state, std::int32_t*, std::int32_t*);
-    using beacon_fn = void(KORIN_CALL*)(host_beacon);
-
     // Throws std::runtime_error when the library cannot be loaded or lacks a function.
     explicit plugin_loader(const std::filesystem::path& path);
 
-    void_fn Load = nullptr;
-    void_fn Dispose = nullptr;
-    version_fn GetPluginVersion = nullptr;
-    spec_fn SetVehicleSpec = nullptr;
-    int_fn Initialize = nullptr;
-    elapse_fn Elapse = nullptr;
-    int_fn SetPower = nullptr;
-    int_fn SetBrake = nullptr;
-    int_fn SetReverser = nullptr;
-    int_fn KeyDown = nullptr;
-    int_fn KeyUp = nullptr;
-    int_fn HornBlow = nullptr;
-    void_fn DoorOpen = nullptr;
-    void_fn DoorClose = nullptr;
-    int_fn SetSignal = nullptr;
-    beacon_fn SetBeaconData = nullptr;
+    // Each of the sixteen, with its exact type.
+#define KORIN_LOADED_FUNCTION(name, result, parameters) result(KORIN_CALL* name) parameters = nullptr;
+    KORIN_HOST_FUNCTIONS(KORIN_LOADED_FUNCTION)
+#undef KORIN_LOADED_FUNCTION
 
 protected:
     // For a plug-in linked into the program itself, whose functions the subclass fills in
