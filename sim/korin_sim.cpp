@@ -144,7 +144,7 @@ std::string version_text() {
 // Every path korin-sim is given is kept as a path from the command line on: on Windows
 // its wide name, so that each file is opened by the name the user typed.
 using std::filesystem::path;
-std::string text_of(const path& p) { return korin::platform::path_text(p); }
+std::string text_of(const path& p) { return korin::sim::quoted_text(korin::platform::path_text(p)); }
 
 struct import_command_options {
     path log;

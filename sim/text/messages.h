@@ -68,6 +68,11 @@ enum class message : std::size_t {
     not_the_key,
     not_a_key_near,
     not_a_key,
+    full_width_number,
+    blank_after_number,
+    key_full_width,
+    key_full_width_space,
+    key_with_value,
     check_folder,
     // run
     unit_heading,

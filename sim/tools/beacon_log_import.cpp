@@ -456,7 +456,7 @@ public:
     void on_closing(std::int64_t) override { closed_ = true; }
     void end_run() {
         if (runs_ == 0) return;
-        out_ << "run " << runs_ << " (line " << line_ << "): " << header_ << ": ";
+        out_ << "run " << runs_ << " (line " << line_ << "): " << quoted_text(header_) << ": ";
         if (beacons_ == 0)
             out_ << "no beacons";
         else
