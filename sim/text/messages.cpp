@@ -106,9 +106,20 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "{1} はキー {2} と値が同じ行にあります。{3} は次の行に単独で書いてください。無視されます"},
     {m::check_folder, "{1} is a folder; give the unit specification file in it",
      "{1} はフォルダです。中のユニット仕様ファイルを指定してください"},
+    {m::folder_path_too_long,
+     "the folder's path with {1} is {2} characters, more than the {3} the plug-in can open (the host's path "
+     "buffer); move the train's folder to a shorter path",
+     "フォルダのパスに {1} を加えると {2} 文字になり、プラグインが開ける {3} 文字(ホストのパスの長さの上限)を超えます。"
+     "車両のフォルダをもっと短いパスに移してください"},
+    {m::check_not_read, "{1}: not checked: {2} (a limit of korin-sim's own; the plug-in reads a file of any size)",
+     "{1}: 確認していません: {2}(korin-sim 自身の上限です。プラグインはどの大きさのファイルも読みます)"},
     // run
     {m::unit_heading, "unit specification, {1}:", "ユニット仕様 {1}:"},
     {m::inline_lines, " (lines counted from the start of the inline text)", "(行番号はインラインテキストの先頭から数えます)"},
+    {m::run_folder_path_too_long,
+     "warning: in the host, from this folder, the plug-in would end the host process with \"occured general "
+     "error..\": {1}",
+     "警告: ホストでこのフォルダから読み込むと、プラグインは \"occured general error..\" を出してホストを終了させます: {1}"},
     {m::run_refused_unit,
      "{1}: the unit specification would make the plug-in end the host process with \"occured general error..\": {2}",
      "{1}: このユニット仕様ではプラグインが \"occured general error..\" を出してホストを終了させます: {2}"},

@@ -74,9 +74,12 @@ enum class message : std::size_t {
     key_full_width_space,
     key_with_value,
     check_folder,
+    folder_path_too_long,
+    check_not_read,
     // run
     unit_heading,
     inline_lines,
+    run_folder_path_too_long,
     run_refused_unit,
     plugin_needs_path,
     plugin_loaded,

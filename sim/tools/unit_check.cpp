@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "ats_p/ats_p_processor.h"
+#include "vocabulary/library_file.h"
 #include "sim/host/input_file.h"
 #include "sim/text/external_text.h"
 #include "sim/text/number_text.h"
@@ -358,18 +359,39 @@ unit_check_report check_unit_text(std::string_view text) {
     return report;
 }
 
+std::optional<std::string> folder_path_problem(const std::filesystem::path& file) {
+    std::string own = platform::path_text(file.filename());
+    for (char& c : own)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (own != unit_specification_file_name) return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    if (error || !library_file(folder, unit_specification_file_name).empty()) return std::nullopt;
+    const std::string name =
+        std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) + std::string(unit_specification_file_name);
+    return say(message::folder_path_too_long, {name, std::to_string(utf16_units(folder / unit_specification_file_name)),
+                                                std::to_string(library_path_limit - 1)});
+}
+
 int check_unit_specification(const std::filesystem::path& path, bool strict, std::ostream& out) {
     const std::string name = quoted_text(platform::path_text(path));
     // A file that cannot be read is refused, as the plug-in refuses one it cannot open, with
-    // the cause.
+    // the cause; one beyond korin-sim's own bound is not judged at all.
     unit_check_report report;
     try {
         report = check_unit_text(read_input(path, say(message::input_unit_specification), largest_unit_specification_bytes));
+    } catch (const input_too_large& e) {
+        out << say(message::check_not_read, {name, e.what()}) << '\n';
+        return 2;
     } catch (const input_error& e) {
         out << say(message::check_refused, {name}) << "\n  " << e.what() << '\n';
         return 1;
     }
-    if (!report.reading.parsed) {
+    // In its train's folder the plug-in finds the file only within the host's path buffer.
+    const std::optional<std::string> unreachable = folder_path_problem(path);
+    if (unreachable) {
+        out << say(message::check_refused, {name}) << "\n  " << *unreachable << '\n';
+    } else if (!report.reading.parsed) {
         out << say(message::check_refused, {name}) << "\n  " << refusal_text(report.reading, name) << '\n';
     } else {
         out << say(message::check_accepted, {name}) << '\n';
@@ -383,7 +405,7 @@ int check_unit_specification(const std::filesystem::path& path, bool strict, std
     }
     for (const unit_diagnostic& d : report.diagnostics) out << diagnostic_text(d) << '\n';
 
-    if (!report.reading.parsed) return 1;
+    if (unreachable || !report.reading.parsed) return 1;
     const std::size_t warnings = report.warnings();
     if (strict && warnings > 0) {
         out << (warnings == 1 ? say(message::strict_fails_one)
