@@ -259,6 +259,7 @@ public:
     report_output(std::ostream& out, const korin::sim::scenario& drive)
         : report_(out, drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {
         for (const korin::sim::placed_beacon& b : drive.beacons) report_.add_route_beacon(b);
+        for (const korin::sim::signal_section& s : drive.sections) report_.add_route_signal({s.from_m, s.aspect});
     }
     void on_beacon(const korin::sim::beacon_event& b) override { report_.add_beacon(b); }
     void on_signal(const korin::sim::signal_event& s) override { report_.add_signal(s); }
