@@ -114,6 +114,8 @@ std::string quoted_text(std::string_view piece) {
     return out;
 }
 
+std::string quoted_path(const std::filesystem::path& path) { return quoted_text(platform::path_text(path)); }
+
 std::string terminal_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());

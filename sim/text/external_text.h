@@ -2,6 +2,7 @@
 // fit for what korin-sim writes: UTF-8 throughout, nothing that moves a terminal about.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -22,6 +23,10 @@ std::string single_line_text(std::string_view text);
 // nothing as \xNN), every control character shown, the tab as \t, so that nothing in the
 // quote is invisible. Decoded here, before it meets the message's own words.
 std::string quoted_text(std::string_view piece);
+
+// A file's name as a message quotes it: its UTF-8 (on Windows from its UTF-16 name) as
+// quoted_text shows it.
+std::string quoted_path(const std::filesystem::path& path);
 
 // What korin-sim writes, made safe for the terminal: UTF-8 kept as it is (the message's own
 // words are never decoded again), a byte that is no UTF-8 shown as \xNN, every control

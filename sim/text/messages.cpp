@@ -105,12 +105,12 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     {m::key_with_value, "{1} is the key {2} with its value on the same line; write {3} alone on the next line; ignored",
      "{1} はキー {2} と値が同じ行にあります。{3} は次の行に単独で書いてください。無視されます"},
     {m::check_folder, "{1} is a folder; give the unit specification file in it",
-     "{1} はフォルダです。中のユニット仕様ファイルを指定してください"},
+     "{1} はフォルダーです。中のユニット仕様ファイルを指定してください"},
     {m::folder_path_too_long,
      "the folder's path with {1} is {2} characters, more than the {3} the plug-in can open (the host's path "
      "buffer); move the train's folder to a shorter path",
-     "フォルダのパスに {1} を加えると {2} 文字になり、プラグインが開ける {3} 文字（ホストのパスの長さの上限）を超えます。"
-     "車両のフォルダをもっと短いパスに移してください"},
+     "フォルダーのパスに {1} を加えると {2} 文字になり、プラグインが開ける {3} 文字（ホストのパスの長さの上限）を超えます。"
+     "車両のフォルダーをもっと短いパスに移してください"},
     {m::check_not_read, "{1}: not checked: {2} (a limit of korin-sim's own; the plug-in reads a file of any size)",
      "{1}: 確認していません: {2}（korin-sim 自身の上限です。プラグインはどの大きさのファイルも読みます）"},
     // run
@@ -119,7 +119,7 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     {m::run_folder_path_too_long,
      "warning: in the host, from this folder, the plug-in would end the host process with \"occured general "
      "error..\": {1}",
-     "警告: ホストでこのフォルダから読み込むと、プラグインは \"occured general error..\" を出してホストを終了させます: {1}"},
+     "警告: ホストでこのフォルダーから読み込むと、プラグインは \"occured general error..\" を出してホストを終了させます: {1}"},
     {m::run_refused_unit,
      "{1}: the unit specification would make the plug-in end the host process with \"occured general error..\": {2}",
      "{1}: このユニット仕様ではプラグインが \"occured general error..\" を出してホストを終了させます: {2}"},
@@ -462,7 +462,7 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     {m::input_recording, "a recording", "記録"},
     {m::input_bytes, "{1} bytes", "{1} バイト"},
     {m::input_no_such_file, "{1}: there is no such file ({2})", "{1}: そのファイルはありません（{2}）"},
-    {m::input_is_folder, "{1}: is a folder, not {2}", "{1}: フォルダです。{2}ではありません"},
+    {m::input_is_folder, "{1}: is a folder, not {2}", "{1}: フォルダーです。{2}ではありません"},
     {m::input_cannot_be_read, "{1}: cannot be read: {2}", "{1}: 読み込めません: {2}"},
     {m::input_not_regular,
      "{1}: is not a regular file (a device, a FIFO or a socket); korin-sim reads {2} from a regular file only",
@@ -475,9 +475,9 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     {m::output_needs_name, "an output file needs a name", "出力ファイルには名前が必要です"},
     {m::cannot_write_because, "cannot write {1}: {2}", "{1} に書き込めません: {2}"},
     {m::output_via_link, "{1} (a link to {2})", "{1}（{2} へのリンク）"},
-    {m::output_no_folder, "cannot write {1}: the folder {2} does not exist", "{1} に書き込めません: フォルダ {2} がありません"},
-    {m::output_not_a_folder, "cannot write {1}: {2} is not a folder", "{1} に書き込めません: {2} はフォルダではありません"},
-    {m::output_is_folder, "cannot write {1}: it is a folder", "{1} に書き込めません: フォルダです"},
+    {m::output_no_folder, "cannot write {1}: the folder {2} does not exist", "{1} に書き込めません: フォルダー {2} がありません"},
+    {m::output_not_a_folder, "cannot write {1}: {2} is not a folder", "{1} に書き込めません: {2} はフォルダーではありません"},
+    {m::output_is_folder, "cannot write {1}: it is a folder", "{1} に書き込めません: フォルダーです"},
     {m::output_read_only, "cannot write {1}: it is read-only; make it writable or give another name",
      "{1} に書き込めません: 読み取り専用です。書き込めるようにするか、別の名前にしてください"},
     {m::output_standard_output, "the standard output", "標準出力"},
@@ -493,8 +493,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     {m::role_beacon_log, "the beacon log", "地上子ログ"},
     {m::role_recording, "the recording", "記録"},
     // the plug-in's folder and its loading
-    {m::plugin_no_temporary_folder, "no temporary folder: {1}", "一時フォルダがありません: {1}"},
-    {m::plugin_cannot_make_folder, "cannot make a temporary folder in {1}", "{1} に一時フォルダを作れません"},
+    {m::plugin_no_temporary_folder, "no temporary folder: {1}", "一時フォルダーがありません: {1}"},
+    {m::plugin_cannot_make_folder, "cannot make a temporary folder in {1}", "{1} に一時フォルダーを作れません"},
     {m::plugin_not_found, "no plug-in at {1} (give the built korin library with --plugin PATH)",
      "{1} にプラグインがありません（ビルドした korin のライブラリを --plugin PATH で指定してください）"},
     {m::plugin_cannot_copy, "cannot copy the plug-in {1}: {2}", "プラグイン {1} をコピーできません: {2}"},

@@ -34,7 +34,7 @@ train_folder(260 over)
 train_folder(259 within)
 korin_sim(1 "unit_specification.cfg: the plug-in would end the host process with \"occured general error..\":[\r\n]+  the folder's path with .unit_specification.cfg is 260 characters, more than the 259 the plug-in can open"
           check --lang en "${PREFIX}${over}/unit_specification.cfg")
-korin_sim(1 "フォルダのパスに .unit_specification.cfg を加えると 260 文字になり、プラグインが開ける 259 文字"
+korin_sim(1 "フォルダーのパスに .unit_specification.cfg を加えると 260 文字になり、プラグインが開ける 259 文字"
           check --lang ja "${PREFIX}${over}/unit_specification.cfg")
 korin_sim(0 "unit_specification.cfg: the plug-in accepts this file"
           check --lang en "${PREFIX}${within}/unit_specification.cfg")
