@@ -324,12 +324,12 @@ constexpr std::string_view document_head_ja =
 
 cab_entry_note panel_note(std::string_view name) {
     const cab_note* note = find_note(panel_notes, name);
-    return note != nullptr ? cab_entry_note{note->values, note->written_by} : cab_entry_note{};
+    return note != nullptr ? cab_entry_note{note->values, note->written_by, note->values_ja, note->written_by_ja} : cab_entry_note{};
 }
 
 cab_entry_note sound_note(std::string_view name) {
     const cab_note* note = find_note(sound_notes, name);
-    return note != nullptr ? cab_entry_note{note->values, note->written_by} : cab_entry_note{};
+    return note != nullptr ? cab_entry_note{note->values, note->written_by, note->values_ja, note->written_by_ja} : cab_entry_note{};
 }
 
 void write_indices(std::ostream& out, bool markdown) {
