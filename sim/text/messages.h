@@ -435,6 +435,18 @@ enum class message : std::size_t {
     report_failed,
     report_on_line,
     report_verdict,
+    // the scenario reader: TOML's kinds of value, the built-in drive
+    toml_type_table,
+    toml_type_array,
+    toml_type_string,
+    toml_type_integer,
+    toml_type_floating_point,
+    toml_type_boolean,
+    toml_type_date,
+    toml_type_time,
+    toml_type_date_time,
+    toml_type_none,
+    scenario_built_in,
     // every command
     not_a_command,
     error_prefix,
