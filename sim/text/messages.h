@@ -447,6 +447,18 @@ enum class message : std::size_t {
     toml_type_date_time,
     toml_type_none,
     scenario_built_in,
+    // import --list: the runs of a log
+    import_list_run,
+    import_list_no_beacons,
+    import_list_one_beacon,
+    import_list_beacons,
+    import_list_not_closed,
+    // import: why a beacon is left out
+    left_out_location,
+    left_out_type,
+    left_out_signal,
+    left_out_distance,
+    left_out_signal_beyond,
     // every command
     not_a_command,
     error_prefix,
