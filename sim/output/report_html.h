@@ -36,6 +36,8 @@ public:
     drive_report(const drive_report&) = delete;
     drive_report& operator=(const drive_report&) = delete;
 
+    // The drive's name and description in Japanese, when its author gave them; before finish.
+    void name_in_japanese(std::string name, std::string description);
     // A beacon of the route, passed or not, before the drive.
     void add_route_beacon(const placed_beacon& beacon);
     // A signal of the route, in location order, before the drive.
@@ -70,6 +72,7 @@ private:
     std::string_view template_rest_;
     std::string name_;
     std::string description_;
+    std::string name_ja_, description_ja_;
     host_vehicle_spec vehicle_;
     std::int32_t start_time_ms_;
 
