@@ -139,13 +139,15 @@ EMSCRIPTEN_KEEPALIVE const char* cab_open(const char* path) {
     return answer.c_str();
 }
 
-// korin-sim check of a unit specification's bytes, in the chosen language: accepted or the
-// cause of the refusal, then the notes and warnings by line.
-EMSCRIPTEN_KEEPALIVE const char* cab_check_unit(const char* bytes, int size) {
+// korin-sim check of a unit specification's bytes, in the chosen language, as `check` says
+// it of the file called name: accepted or the cause of the refusal, then the notes and
+// warnings by line.
+EMSCRIPTEN_KEEPALIVE const char* cab_check_unit(const char* bytes, int size, const char* name) {
     const unit_check_report report = check_unit_text(std::string_view(bytes, static_cast<std::size_t>(size)));
     answer = "{";
     field(answer, "accepted", report.reading.parsed ? 1.0 : 0.0);
-    if (!report.reading.parsed) field(answer, "refusal", refusal_text(report.reading, unit_specification_file_name));
+    field(answer, "heading", say(report.reading.parsed ? message::check_accepted : message::check_refused, {name}));
+    if (!report.reading.parsed) field(answer, "refusal", refusal_text(report.reading, name));
     answer += ",\"diagnostics\":[";
     for (const unit_diagnostic& d : report.diagnostics) {
         if (answer.back() != '[') answer += ',';
