@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "sim/cab/live_drive.h"
+#include "sim/host/linked_exports.h"
 #include "sim/text/beacon_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 #include "sim/tools/indices.h"
 #include "sim/tools/unit_check.h"
-#include "train/exports.h"
 #include "vocabulary/signals.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/library_hooks.h"
-#include "train/exports.h"
+#include "sim/host/linked_exports.h"
 #include "vocabulary/recording_format.h"
 #include "vocabulary/signals.h"
 #include "vocabulary/unit_parameters.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/library_hooks.h"
+#include "sim/host/linked_exports.h"
 #include "sim/host/plugin_loader.h"
-#include "train/exports.h"
 
 namespace korin::sim {
 
@@ -17,22 +17,9 @@ plugin_loader::plugin_loader(const std::filesystem::path& path) {
                                  KORIN_LINKED_PLUGIN_FILE_NAME + ") loads here");
     const std::string folder = path.parent_path().string();
     platform::record_library_folder((folder.empty() ? "." : folder) + "/");
-    Load = &::Load;
-    Dispose = &::Dispose;
-    GetPluginVersion = &::GetPluginVersion;
-    SetVehicleSpec = &::SetVehicleSpec;
-    Initialize = &::Initialize;
-    Elapse = &::Elapse;
-    SetPower = &::SetPower;
-    SetBrake = &::SetBrake;
-    SetReverser = &::SetReverser;
-    KeyDown = &::KeyDown;
-    KeyUp = &::KeyUp;
-    HornBlow = &::HornBlow;
-    DoorOpen = &::DoorOpen;
-    DoorClose = &::DoorClose;
-    SetSignal = &::SetSignal;
-    SetBeaconData = &::SetBeaconData;
+#define KORIN_LINK(name, result, parameters) name = &::name;
+    KORIN_HOST_FUNCTIONS(KORIN_LINK)
+#undef KORIN_LINK
 }
 
 }  // namespace korin::sim
