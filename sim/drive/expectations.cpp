@@ -17,12 +17,6 @@ namespace korin::sim {
 
 namespace {
 
-std::int32_t to_ms(double s) {
-    return static_cast<std::int32_t>(std::llround(std::clamp(s, -2.0e6, 2.0e6) * 1000.0));
-}
-
-std::string metres(double m) { return fixed(m, 1) + " m"; }
-
 template <std::size_t n>
 std::size_t row_position(const std::array<host_array_row, n>& rows, const expectation& e) {
     for (std::size_t i = 0; i < rows.size(); ++i)

@@ -1,7 +1,9 @@
 // Numbers as text, the same on every platform and in every locale: to_chars only.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +39,15 @@ inline void append_int(std::string& text, std::int64_t value) {
 }
 
 inline std::string seconds(std::int64_t time_ms) { return fixed(static_cast<double>(time_ms) / 1000.0, 3); }
+
+// A location or a distance: "1078.0 m".
+inline std::string metres(double m) { return fixed(m, 1) + " m"; }
+
+// Seconds as a scenario writes them, in the host's whole milliseconds; clamped to some 23
+// days either way, so that no time overflows.
+inline std::int32_t to_ms(double s) {
+    return static_cast<std::int32_t>(std::llround(std::clamp(s, -2.0e6, 2.0e6) * 1000.0));
+}
 
 // Right-aligned in a field of width characters.
 inline std::string padded(std::string s, std::size_t width) {
