@@ -196,6 +196,7 @@ std::optional<int> host_session::interrupted(std::int32_t driven_ms) {
 }
 
 void host_session::finish_outputs(const finished_drive& finished) {
+    for (const std::unique_ptr<drive_output>& s : summaries_) s->finish(finished);
     for (output& o : outputs_) o.writer->finish(finished);
 }
 

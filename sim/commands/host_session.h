@@ -47,6 +47,9 @@ public:
     void add_watching_outputs(const std::optional<std::filesystem::path>& trace,
                               const std::optional<std::filesystem::path>& plot,
                               const std::optional<std::filesystem::path>& report);
+    // What korin-sim says of the drive once it is over (the run's summary, the replay's
+    // verdict), on talk(); finished before the outputs, it watches nothing.
+    void add_summary(std::unique_ptr<drive_output> summary) { summaries_.push_back(std::move(summary)); }
     // The plug-in's own files, written beside the copy (an empty log.txt, a recordings
     // folder put there for it) and copied into the output once the plug-in has closed them.
     void keep_beacon_log(std::filesystem::path file);
@@ -90,7 +93,8 @@ public:
     // exit status. Nothing when the drive was not interrupted. driven_ms: how far it came.
     std::optional<int> interrupted(std::int32_t driven_ms);
 
-    // Every output given the drive's end to write the rest of itself, in the order added.
+    // The summaries, then every output, given the drive's end to write the rest of itself,
+    // each in the order added.
     void finish_outputs(const finished_drive& finished);
 
     // Every output put in place on its own: one that cannot be written costs no other.
@@ -111,6 +115,7 @@ private:
     void leave_plugin();
 
     std::filesystem::path plugin_;
+    std::vector<std::unique_ptr<drive_output>> summaries_;
     std::vector<output> outputs_;
     std::optional<std::size_t> beacon_log_, recording_;  // among the outputs
     std::vector<drive_observer*> observers_;

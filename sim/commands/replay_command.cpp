@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "sim/drive/recording_reader.h"
 #include "sim/drive/replay.h"
 #include "sim/host/input_file.h"
+#include "sim/output/replay_summary.h"
 #include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "sim/tools/unit_check.h"
@@ -103,6 +105,7 @@ int replay_command(const replay_command_options& options) {
     if (options.unit_specification) inputs.push_back({say(message::role_unit_specification), *options.unit_specification});
     if (!session.open_outputs(inputs, drive)) return status_error;
     std::ostream& talk = session.talk();
+    session.add_summary(std::make_unique<replay_summary_writer>(talk));
 
     if (!options.quiet)
         talk << "recording: " << text_of(options.recording) << " (format version " << head.format_version << "), "
@@ -142,7 +145,6 @@ int replay_command(const replay_command_options& options) {
     if (const auto status = session.interrupted(driven_ms)) return *status;
 
     outcome.notes.insert(outcome.notes.begin(), notes.begin(), notes.end());
-    write_replay_summary(outcome, talk);
     session.finish_outputs({drive, outcome.drive, {}, &outcome});
     if (!session.put_outputs_in_place(outcome.drive.stopped, driven_ms)) return status_error;
     return outcome.diverged == 0 ? 0 : status_failed;

@@ -2,6 +2,7 @@
 #include "sim/commands/run_command.h"
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "sim/drive/expectations.h"
 #include "sim/drive/runner.h"
 #include "sim/drive/scenario.h"
+#include "sim/output/drive_summary.h"
 #include "sim/text/messages.h"
 #include "sim/tools/unit_check.h"
 #include "vocabulary/unit_parameters.h"
@@ -80,6 +82,7 @@ int run_command(const run_command_options& options) {
     if (options.log) session.keep_beacon_log(*options.log);
     if (options.record) session.keep_recording(*options.record);
     std::ostream& talk = session.talk();
+    session.add_summary(std::make_unique<drive_summary_writer>(talk, options.quiet));
     print_unit_diagnostics(drive, options.quiet, talk);
     if (!session.choose_plugin(options.plugin, options.plugin_given)) return status_error;
 
@@ -117,7 +120,6 @@ int run_command(const run_command_options& options) {
     if (const auto status = session.interrupted(driven_ms)) return *status;
 
     const auto results = expectations.results();
-    write_summary(drive, outcome, results, options.quiet, talk);
     session.finish_outputs({drive, outcome, results});
     if (!session.put_outputs_in_place(outcome.stopped, driven_ms)) return status_error;
     for (const auto& r : results)

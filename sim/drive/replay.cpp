@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "vocabulary/signals.h"
+#include "sim/drive/drive_teller.h"
 #include "sim/text/beacon_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
@@ -33,7 +34,8 @@ public:
     replay_loop(recording_reader& recording, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
                 const replay_options& options)
         : recording_(recording), plugin_(plugin), observers_(observers), options_(options),
-          detector_(recording.vehicle_spec() ? recording.vehicle_spec()->vehicle_spec : host_vehicle_spec{}) {}
+          teller_(observers, recording.vehicle_spec() ? recording.vehicle_spec()->vehicle_spec : host_vehicle_spec{},
+                  outcome_.drive) {}
 
     replay_outcome run() {
         plugin_.Load();
@@ -50,7 +52,7 @@ public:
         if (!disposed) plugin_.Dispose();
         for (drive_observer* o : observers_) o->on_end();
         if (!outcome_.drive.stopped && !recording_.whole()) outcome_.notes.push_back(recording_.cut_short());
-        outcome_.drive.events = detector_.events();
+        outcome_.drive.events = teller_.events();
         return std::move(outcome_);
     }
 
@@ -121,14 +123,14 @@ private:
             case tag::set_signal: {
                 plugin_.SetSignal(c.argument);
                 const signal_event changed{time_ms_, location_m_, c.argument};
-                for (drive_observer* o : observers_) o->on_signal(changed);
+                teller_.signal(changed);
                 note(message::note_aspect, {std::to_string(c.argument)});
                 break;
             }
             case tag::beacon: {
                 plugin_.SetBeaconData(c.beacon);
                 const beacon_event passed{time_ms_, location_m_, c.beacon};
-                for (drive_observer* o : observers_) o->on_beacon(passed);
+                teller_.beacon(passed);
                 note([&](language in) {
                     return say_in(in, message::replay_beacon,
                                   {describe_beacon(c.beacon, in), std::to_string(c.beacon.type),
@@ -172,25 +174,10 @@ private:
         }
 
         // The cab as the real drive showed it.
-        frame_sample s;
-        s.time_ms = time_ms_;
-        s.location_m = location_m_;
-        s.speed_kmh = speed_kmh_;
-        s.commands = c.handles;
-        s.driver_brake = driver_.brake;
-        s.driver_power = driver_.power;
-        s.driver_reverser = driver_.reverser;
-        for (std::size_t i = 0; i < panel::rows.size(); ++i) s.panel[i] = c.entries_out[i];
-        for (std::size_t i = 0; i < sound::rows.size(); ++i) s.sound[i] = c.entries_out[panel::rows.size() + i];
-        detector_.observe(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
-        for (; notes_timed_ < outcome_.drive.notes.size(); ++notes_timed_)
-            outcome_.drive.notes[notes_timed_].speed_kmh = s.speed_kmh;
-        if (!outcome_.drive.first_frame) outcome_.drive.first_frame = s;
-        outcome_.drive.last_frame = s;
-        for (drive_observer* o : observers_) o->on_frame(s);
-        const std::vector<protection_event>& events = detector_.events();
-        for (; events_told_ < events.size(); ++events_told_)
-            for (drive_observer* o : observers_) o->on_event(events[events_told_]);
+        const frame_sample s = drive_teller::sample(c.state, c.handles, driver_, [&](bool sound, std::size_t row) {
+            return c.entries_out[sound ? panel::rows.size() + row : row];
+        });
+        teller_.frame(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
     }
 
     // output: the four commands, then the entries.
@@ -217,8 +204,8 @@ private:
     const std::vector<drive_observer*>& observers_;
     replay_options options_;
     bool cooler_fan_left_out_ = false;
-    event_detector detector_;
     replay_outcome outcome_;
+    drive_teller teller_;
     std::int32_t time_ms_ = 0;
     double location_m_ = 0.0;
     float speed_kmh_ = 0.0f;
@@ -226,47 +213,16 @@ private:
     std::array<bool, 16> keys_{};
     std::array<std::optional<std::size_t>, 4 + recording::array_entries> listed_{};
     std::array<bool, 4 + recording::array_entries> seen_{};
-    std::size_t notes_timed_ = 0;
-    std::size_t events_told_ = 0;
     std::array<std::int32_t, host_array_min_entries> panel_{};
     std::array<std::int32_t, host_array_min_entries> sound_{};
 };
 
-std::string where(const divergence& d, std::int32_t first_ms) {
-    return say(message::replay_where,
-               {std::to_string(d.frame), seconds(d.time_ms - first_ms), std::to_string(d.time_ms), fixed(d.location_m, 1)});
-}
 
 }  // namespace
 
 replay_outcome replay_recording(recording_reader& recording, plugin_loader& plugin,
                                 const std::vector<drive_observer*>& observers, const replay_options& options) {
     return replay_loop(recording, plugin, observers, options).run();
-}
-
-void write_replay_summary(const replay_outcome& o, std::ostream& out) {
-    for (const std::string& n : o.notes) out << say(message::note_prefix) << n << '\n';
-    const std::string span =
-        say(message::replay_span, {std::to_string(o.frames), fixed((o.last_ms - o.first_ms) / 60000.0, 1)});
-    if (o.diverged == 0) {
-        out << say(message::replay_identical, {span}) << '\n';
-        return;
-    }
-    const divergence& first = o.divergences.front();
-    out << say(message::replay_first_divergence, {where(first, o.first_ms), first.output, std::to_string(first.recorded),
-                                                  std::to_string(first.replayed)})
-        << '\n';
-    out << say(message::replay_differing) << '\n';
-    for (const divergence& d : o.divergences)
-        out << say(d.frames == 1 ? message::replay_differs_in_frame : message::replay_differs_in_frames,
-                   {d.output, where(d, o.first_ms), std::to_string(d.recorded), std::to_string(d.replayed),
-                    std::to_string(d.frames)})
-            << '\n';
-    const std::int64_t unlisted = o.outputs_diverged - static_cast<std::int64_t>(o.divergences.size());
-    if (unlisted > 0) out << say(message::replay_more_outputs, {std::to_string(unlisted)}) << '\n';
-    out << say(o.diverged == 1 ? message::replay_result_differs : message::replay_results_differ,
-               {std::to_string(o.diverged), span})
-        << '\n';
 }
 
 }  // namespace korin::sim

@@ -50,7 +50,4 @@ struct replay_options {
 replay_outcome replay_recording(recording_reader& recording, plugin_loader& plugin,
                                 const std::vector<drive_observer*>& observers, const replay_options& options);
 
-// The verdict in words: the notes, the first divergence in full, the later ones listed.
-void write_replay_summary(const replay_outcome& outcome, std::ostream& out);
-
 }  // namespace korin::sim

@@ -9,6 +9,7 @@
 #include "vocabulary/signals.h"
 #include "sim/text/beacon_text.h"
 #include "sim/text/number_text.h"
+#include "sim/drive/drive_teller.h"
 #include "sim/drive/train_model.h"
 #include "sim/text/messages.h"
 
@@ -16,17 +17,7 @@ namespace korin::sim {
 
 namespace {
 
-std::int32_t to_ms(double s) {
-    return static_cast<std::int32_t>(std::llround(std::clamp(s, -2.0e6, 2.0e6) * 1000.0));
-}
-
 std::string key_name(std::int32_t key) { return std::string(key::table[static_cast<std::size_t>(key)].name.text()); }
-
-std::string metres(double m) { return fixed(m, 1) + " m"; }
-
-std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms) {
-    return say(message::at_place, {seconds(time_ms - start_ms), metres(location_m)});
-}
 
 // What the driver's action does, in words, for the timeline.
 std::string action_text(language in, const driver_action& a) {
@@ -48,17 +39,12 @@ std::string action_text(language in, const driver_action& a) {
     return say_in(in, message::note_driver, {text});
 }
 
-// The handle's name in the user's language.
-std::string handle_text(const std::string& handle) {
-    return say(handle == "brake" ? message::handle_brake
-               : handle == "power" ? message::handle_power
-                                   : message::handle_reverser);
-}
 
 class drive_loop {
 public:
     drive_loop(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers)
-        : drive_(drive), plugin_(plugin), observers_(observers), model_(drive.train), detector_(drive.train.vehicle) {
+        : drive_(drive), plugin_(plugin), observers_(observers), model_(drive.train),
+          teller_(observers, drive.train.vehicle, outcome_) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
         // A speed reaction waits for the speed to come into its range, not for the start.
@@ -110,7 +96,7 @@ public:
         // The first action that never came holds back all after it.
         while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
         if (next_action_ < drive_.actions.size()) outcome_.actions_not_done.push_back(drive_.actions[next_action_].line);
-        outcome_.events = detector_.events();
+        outcome_.events = teller_.events();
         return std::move(outcome_);
     }
 
@@ -120,7 +106,6 @@ private:
     void note(const words& in_words) {
         outcome_.notes.push_back(
             {time_ms_, model_.location_m(), in_words(language::english), 0.0f, in_words(language::japanese)});
-        ++notes_waiting_for_speed_;
     }
 
     void pass_beacons(double from_m, double to_m) {
@@ -128,8 +113,7 @@ private:
         auto hand_over = [&](const placed_beacon& b) {
             plugin_.SetBeaconData(b.beacon);
             const beacon_event passed{time_ms_, model_.location_m(), b.beacon};
-            outcome_.record.beacons.push_back(passed);
-            for (drive_observer* o : observers_) o->on_beacon(passed);
+            teller_.beacon(passed);
             note([&](language in) {
                 return say_in(in, message::note_beacon,
                               {metres(b.at_m), describe_beacon(b.beacon, in), std::to_string(b.beacon.type),
@@ -154,15 +138,14 @@ private:
         // Running forwards into a section whose signal shows stop passes that signal.
         const signal_section& entered = drive_.sections[*section];
         if (section_ && *section > *section_ && entered.aspect == 0)
-            detector_.passed_at_stop(time_ms_, model_.location_m(), static_cast<float>(model_.speed_kmh()), entered.from_m);
+            teller_.detector().passed_at_stop(time_ms_, model_.location_m(), static_cast<float>(model_.speed_kmh()), entered.from_m);
         section_ = section;
         const std::optional<std::int32_t> aspect = entered.aspect;
         if (aspect == aspect_) return;
         aspect_ = aspect;
         plugin_.SetSignal(*aspect);
         const signal_event changed{time_ms_, model_.location_m(), *aspect};
-        outcome_.record.signals.push_back(changed);
-        for (drive_observer* o : observers_) o->on_signal(changed);
+        teller_.signal(changed);
         note([&](language in) { return say_in(in, message::note_aspect, {std::to_string(*aspect)}); });
     }
 
@@ -183,7 +166,7 @@ private:
 
     // Whether an event that the action waits for came after the first `from` events.
     bool event_since(const driver_action& a, std::size_t from) const {
-        const auto& events = detector_.events();
+        const auto& events = teller_.events();
         for (std::size_t i = from; i < events.size(); ++i)
             if (events[i].kind == a.event && (a.event_by.empty() || events[i].by == a.event_by)) return true;
         return false;
@@ -196,7 +179,7 @@ private:
             bool due = false;
             if (r.action->trigger == trigger_kind::on_event) {
                 due = event_since(*r.action, r.events_seen);
-                r.events_seen = detector_.events().size();
+                r.events_seen = teller_.events().size();
             } else {
                 const bool inside = triggered(*r.action);
                 due = inside && !r.inside;
@@ -229,7 +212,7 @@ private:
             while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
             if (next_action_ == drive_.actions.size() || !triggered(drive_.actions[next_action_])) break;
             last_action_ms_ = time_ms_;
-            events_at_last_action_ = detector_.events().size();
+            events_at_last_action_ = teller_.events().size();
             perform(drive_.actions[next_action_++]);
         }
         // After the sequence, so that a reaction has the last word in its frame.
@@ -288,27 +271,11 @@ private:
     }
 
     void record(const host_vehicle_state& state, const host_handles& commands) {
-        frame_sample s;
-        s.time_ms = state.time_ms;
-        s.location_m = state.location_m;
-        s.speed_kmh = state.speed_kmh;
-        s.commands = commands;
-        s.driver_brake = driver_.brake;
-        s.driver_power = driver_.power;
-        s.driver_reverser = driver_.reverser;
-        for (std::size_t i = 0; i < panel::rows.size(); ++i)
-            s.panel[i] = panel_[static_cast<std::size_t>(panel::rows[i].index)];
-        for (std::size_t i = 0; i < sound::rows.size(); ++i)
-            s.sound[i] = sound_[static_cast<std::size_t>(sound::rows[i].index)];
-        detector_.observe(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
-        if (!outcome_.first_frame) outcome_.first_frame = s;
-        outcome_.last_frame = s;
-        for (; notes_waiting_for_speed_ > 0; --notes_waiting_for_speed_)
-            outcome_.notes[outcome_.notes.size() - notes_waiting_for_speed_].speed_kmh = s.speed_kmh;
-        for (drive_observer* o : observers_) o->on_frame(s);
-        const std::vector<protection_event>& events = detector_.events();
-        for (; events_told_ < events.size(); ++events_told_)
-            for (drive_observer* o : observers_) o->on_event(events[events_told_]);
+        const frame_sample s = drive_teller::sample(state, commands, driver_, [&](bool sound, std::size_t row) {
+            return sound ? sound_[static_cast<std::size_t>(sound::rows[row].index)]
+                         : panel_[static_cast<std::size_t>(panel::rows[row].index)];
+        });
+        teller_.frame(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
     }
 
     const scenario& drive_;
@@ -320,11 +287,9 @@ private:
     }
 
     const std::vector<drive_observer*>& observers_;
-    std::size_t notes_waiting_for_speed_ = 0;
-    std::size_t events_told_ = 0;
     train_model model_;
-    event_detector detector_;
     drive_outcome outcome_;
+    drive_teller teller_;
     std::int32_t time_ms_ = 0;
     host_handles driver_{};
     std::optional<std::int32_t> aspect_;
@@ -357,83 +322,6 @@ std::vector<expectation_result> evaluate(const scenario& drive, const drive_outc
     for (const frame_sample& f : outcome.record.frames) checker.on_frame(f);
     for (const protection_event& e : outcome.events) checker.on_event(e);
     return checker.results();
-}
-
-void write_summary(const scenario& drive, const drive_outcome& outcome,
-                   const std::vector<expectation_result>& results, bool quiet, std::ostream& out) {
-    const std::int32_t start = drive.start_time_ms;
-    if (!quiet) {
-        out << say(message::drive_heading, {drive.name, drive.source}) << '\n';
-        if (!drive.description.empty()) out << "  " << drive.description << '\n';
-        // Driver, track and protection in the order they happened; at one time the host's
-        // calls come before the frame that shows their effect.
-        struct line {
-            std::int32_t time_ms;
-            int order;
-            double location_m;
-            float speed_kmh;
-            std::string text;
-        };
-        std::vector<line> lines;
-        const language in = current_language();
-        for (const drive_note& n : outcome.notes)
-            lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, in_language(in, n.text, n.text_ja)});
-        for (const protection_event& e : outcome.events)
-            lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, in_language(in, e.text, e.text_ja)});
-        std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
-            return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
-        });
-        out << '\n' << say(message::timeline_heading) << '\n';
-        for (const line& l : lines)
-            out << padded(seconds(l.time_ms - start), 10) << padded(fixed(l.location_m, 1), 12)
-                << padded(fixed(l.speed_kmh, 1), 12) << "  " << l.text << '\n';
-        out << '\n';
-    }
-
-    for (const strict_host_warning& w : outcome.warnings) {
-        const host_vehicle_spec& v = drive.train.vehicle;
-        const std::string range =
-            say(message::value_range, {w.handle == "reverser" ? "-1" : "0",
-                                        w.handle == "brake"   ? std::to_string(v.brake_notches + 1)
-                                        : w.handle == "power" ? std::to_string(v.power_notches)
-                                                              : "1"});
-        out << say(message::warning_prefix)
-            << say(w.frames == 1 ? message::host_warning : message::host_warning_frames,
-                    {where(w.time_ms, w.location_m, start), handle_text(w.handle), std::to_string(w.commanded), range,
-                     std::to_string(w.frames), std::to_string(w.driver), std::to_string(w.applied)})
-            << '\n';
-    }
-    for (int line : outcome.actions_not_done)
-        out << say(message::warning_prefix) << say(message::action_not_done, {drive.source, std::to_string(line)})
-            << '\n';
-
-    if (!quiet && outcome.first_frame && outcome.last_frame) {
-        const frame_sample& first = *outcome.first_frame;
-        const frame_sample& last = *outcome.last_frame;
-        out << say(message::drive_end,
-                    {metres(last.location_m - first.location_m), seconds(last.time_ms - first.time_ms),
-                     fixed(last.speed_kmh, 1), metres(last.location_m), std::to_string(last.commands.brake),
-                     std::to_string(last.driver_brake), std::to_string(last.commands.power),
-                     std::to_string(last.driver_power), std::to_string(last.commands.reverser)})
-            << '\n';
-    }
-
-    // Both verdicts take the width of the wider on a terminal, so that the lines align.
-    const std::string ok = say(message::expectation_ok), failed = say(message::expectation_failed);
-    const std::size_t verdict_width = std::max(display_width(ok), display_width(failed));
-    const auto verdict = [&](bool met) {
-        const std::string& v = met ? ok : failed;
-        return v + std::string(verdict_width - display_width(v), ' ');
-    };
-    std::size_t met = 0;
-    for (const expectation_result& r : results) {
-        if (r.met) ++met;
-        if (r.met && quiet) continue;
-        const language in = current_language();
-        out << verdict(r.met) << drive.source << ":" << r.line
-            << ": " << in_language(in, r.what, r.what_ja) << ": " << in_language(in, r.detail, r.detail_ja) << '\n';
-    }
-    out << say(message::expectations_met, {drive.name, std::to_string(met), std::to_string(results.size())}) << '\n';
 }
 
 }  // namespace korin::sim

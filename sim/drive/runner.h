@@ -57,8 +57,4 @@ drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std:
 // The expectations judged on a drive kept whole in outcome.record.frames and outcome.events.
 std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome);
 
-// The summary in words; quiet leaves out the timeline and the met expectations.
-void write_summary(const scenario& drive, const drive_outcome& outcome,
-                   const std::vector<expectation_result>& results, bool quiet, std::ostream& out);
-
 }  // namespace korin::sim

@@ -1,0 +1,28 @@
+// Telling a drive's observers.
+#include "sim/drive/drive_teller.h"
+
+namespace korin::sim {
+
+void drive_teller::frame(const frame_sample& s, bool s_held) {
+    detector_.observe(s, s_held);
+    if (!outcome_.first_frame) outcome_.first_frame = s;
+    outcome_.last_frame = s;
+    // A note shows the speed of the frame that shows its effect.
+    for (; notes_timed_ < outcome_.notes.size(); ++notes_timed_) outcome_.notes[notes_timed_].speed_kmh = s.speed_kmh;
+    for (drive_observer* o : observers_) o->on_frame(s);
+    const std::vector<protection_event>& events = detector_.events();
+    for (; events_told_ < events.size(); ++events_told_)
+        for (drive_observer* o : observers_) o->on_event(events[events_told_]);
+}
+
+void drive_teller::beacon(const beacon_event& passed) {
+    outcome_.record.beacons.push_back(passed);
+    for (drive_observer* o : observers_) o->on_beacon(passed);
+}
+
+void drive_teller::signal(const signal_event& changed) {
+    outcome_.record.signals.push_back(changed);
+    for (drive_observer* o : observers_) o->on_signal(changed);
+}
+
+}  // namespace korin::sim

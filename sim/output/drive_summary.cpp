@@ -1,0 +1,104 @@
+// The summary of a run.
+#include "sim/output/drive_summary.h"
+
+#include <algorithm>
+#include <string>
+
+#include "sim/text/messages.h"
+#include "sim/text/number_text.h"
+
+namespace korin::sim {
+
+namespace {
+
+std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms) {
+    return say(message::at_place, {seconds(time_ms - start_ms), metres(location_m)});
+}
+
+// The handle's name in the user's language.
+std::string handle_text(const std::string& handle) {
+    return say(handle == "brake" ? message::handle_brake
+               : handle == "power" ? message::handle_power
+                                   : message::handle_reverser);
+}
+
+}  // namespace
+
+void write_summary(const scenario& drive, const drive_outcome& outcome,
+                   const std::vector<expectation_result>& results, bool quiet, std::ostream& out) {
+    const std::int32_t start = drive.start_time_ms;
+    if (!quiet) {
+        out << say(message::drive_heading, {drive.name, drive.source}) << '\n';
+        if (!drive.description.empty()) out << "  " << drive.description << '\n';
+        // Driver, track and protection in the order they happened; at one time the host's
+        // calls come before the frame that shows their effect.
+        struct line {
+            std::int32_t time_ms;
+            int order;
+            double location_m;
+            float speed_kmh;
+            std::string text;
+        };
+        std::vector<line> lines;
+        const language in = current_language();
+        for (const drive_note& n : outcome.notes)
+            lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, in_language(in, n.text, n.text_ja)});
+        for (const protection_event& e : outcome.events)
+            lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, in_language(in, e.text, e.text_ja)});
+        std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
+            return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
+        });
+        out << '\n' << say(message::timeline_heading) << '\n';
+        for (const line& l : lines)
+            out << padded(seconds(l.time_ms - start), 10) << padded(fixed(l.location_m, 1), 12)
+                << padded(fixed(l.speed_kmh, 1), 12) << "  " << l.text << '\n';
+        out << '\n';
+    }
+
+    for (const strict_host_warning& w : outcome.warnings) {
+        const host_vehicle_spec& v = drive.train.vehicle;
+        const std::string range =
+            say(message::value_range, {w.handle == "reverser" ? "-1" : "0",
+                                        w.handle == "brake"   ? std::to_string(v.brake_notches + 1)
+                                        : w.handle == "power" ? std::to_string(v.power_notches)
+                                                              : "1"});
+        out << say(message::warning_prefix)
+            << say(w.frames == 1 ? message::host_warning : message::host_warning_frames,
+                    {where(w.time_ms, w.location_m, start), handle_text(w.handle), std::to_string(w.commanded), range,
+                     std::to_string(w.frames), std::to_string(w.driver), std::to_string(w.applied)})
+            << '\n';
+    }
+    for (int line : outcome.actions_not_done)
+        out << say(message::warning_prefix) << say(message::action_not_done, {drive.source, std::to_string(line)})
+            << '\n';
+
+    if (!quiet && outcome.first_frame && outcome.last_frame) {
+        const frame_sample& first = *outcome.first_frame;
+        const frame_sample& last = *outcome.last_frame;
+        out << say(message::drive_end,
+                    {metres(last.location_m - first.location_m), seconds(last.time_ms - first.time_ms),
+                     fixed(last.speed_kmh, 1), metres(last.location_m), std::to_string(last.commands.brake),
+                     std::to_string(last.driver_brake), std::to_string(last.commands.power),
+                     std::to_string(last.driver_power), std::to_string(last.commands.reverser)})
+            << '\n';
+    }
+
+    // Both verdicts take the width of the wider on a terminal, so that the lines align.
+    const std::string ok = say(message::expectation_ok), failed = say(message::expectation_failed);
+    const std::size_t verdict_width = std::max(display_width(ok), display_width(failed));
+    const auto verdict = [&](bool met) {
+        const std::string& v = met ? ok : failed;
+        return v + std::string(verdict_width - display_width(v), ' ');
+    };
+    std::size_t met = 0;
+    for (const expectation_result& r : results) {
+        if (r.met) ++met;
+        if (r.met && quiet) continue;
+        const language in = current_language();
+        out << verdict(r.met) << drive.source << ":" << r.line
+            << ": " << in_language(in, r.what, r.what_ja) << ": " << in_language(in, r.detail, r.detail_ja) << '\n';
+    }
+    out << say(message::expectations_met, {drive.name, std::to_string(met), std::to_string(results.size())}) << '\n';
+}
+
+}  // namespace korin::sim
