@@ -494,6 +494,6 @@ scenario load_scenario(const std::filesystem::path& file) {
     return parse_scenario(text, file.string(), file.parent_path());
 }
 
-scenario default_scenario() { return parse_scenario(default_scenario_text, "default.toml (built in)", {}); }
+scenario default_scenario() { return parse_scenario(default_scenario_text, say(message::scenario_built_in), {}); }
 
 }  // namespace korin::sim
