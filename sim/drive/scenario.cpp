@@ -8,6 +8,7 @@
 
 #include "vocabulary/signals.h"
 #include "sim/host/input_file.h"
+#include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/protection_events.h"
@@ -141,7 +142,7 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
             r.fail(r.node("unit_specification_file"), "unit_specification_file", e.what());
         }
         t.unit_specification_line = 0;
-        t.unit_specification_from = file.string();
+        t.unit_specification_from = quoted_text(platform::path_text(file));
         t.unit_specification_file = file;
     }
     r.no_other_keys();

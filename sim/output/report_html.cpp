@@ -280,6 +280,7 @@ void drive_report::name_in_japanese(std::string name, std::string description) {
 }
 
 void drive_report::add_route_beacon(const placed_beacon& beacon) { route_beacons_.push_back(beacon); }
+void drive_report::add_route_signal(const track_signal& signal) { route_signals_.push_back(signal); }
 
 void drive_report::add_frame(const frame_sample& f) {
     const std::size_t i = frames_++;
@@ -396,6 +397,20 @@ void drive_report::write_summary(std::string& s) const {
     append_list(drive.key_("signals"), signals_, [](std::string& out, const signal_event& e) {
         json_object(out).place(e.time_ms, e.location_m).integer("aspect", e.aspect);
     });
+    // The route's signals the train passed, and the one ahead of the farthest it came, which
+    // it stood or stopped before: the chart reaches each.
+    std::vector<track_signal> route_signals;
+    bool ahead_listed = false;
+    for (const track_signal& t : route_signals_) {
+        const bool ahead = frames_ > 0 && t.at_m > highest_m_;
+        if (ahead && ahead_listed) continue;
+        if (!ahead && !reached(t.at_m)) continue;
+        ahead_listed = ahead_listed || ahead;
+        route_signals.push_back(t);
+    }
+    append_list(drive.key_("route_signals"), route_signals, [](std::string& out, const track_signal& t) {
+        json_object(out).number("m", t.at_m).integer("aspect", t.aspect);
+    });
     // Beacons of the route the train never came to: drawn, but they set nothing.
     std::vector<placed_beacon> unpassed;
     for (const placed_beacon& b : route_beacons_)
@@ -461,6 +476,7 @@ void drive_report::write_summary(std::string& s) const {
 report_html_writer::report_html_writer(std::ostream& out, const scenario& drive)
     : report_(out, drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {
     for (const placed_beacon& b : drive.beacons) report_.add_route_beacon(b);
+    for (const signal_section& s : drive.sections) report_.add_route_signal({s.from_m, s.aspect});
 }
 
 void report_html_writer::finish(const finished_drive& finished) {
@@ -474,6 +490,7 @@ void write_report(const scenario& drive, const drive_outcome& outcome,
                   const std::vector<expectation_result>& results, std::ostream& out) {
     drive_report report(out, drive.name, drive.description, outcome.record.vehicle, drive.start_time_ms);
     for (const placed_beacon& b : drive.beacons) report.add_route_beacon(b);
+    for (const signal_section& s : drive.sections) report.add_route_signal({s.from_m, s.aspect});
     for (const frame_sample& f : outcome.record.frames) report.add_frame(f);
     for (const beacon_event& b : outcome.record.beacons) report.add_beacon(b);
     for (const signal_event& s : outcome.record.signals) report.add_signal(s);

@@ -477,7 +477,7 @@ public:
         // The header as the log's own text (a driver's note may be Shift_JIS), so that the
         // line around it stays one text.
         out_ << say(message::import_list_run,
-                    {number(static_cast<std::int64_t>(runs_)), number(line_), readable_text(header_)});
+                    {number(static_cast<std::int64_t>(runs_)), number(line_), quoted_text(header_)});
         if (beacons_ == 0)
             out_ << say(message::import_list_no_beacons);
         else if (beacons_ == 1)

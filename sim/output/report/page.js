@@ -194,7 +194,7 @@
   let lo_m = n > 0 ? keptM[0] : 0, hi_m = lo_m;
   for (let k = 0; k < keptM.length; k++) { lo_m = Math.min(lo_m, keptM[k]); hi_m = Math.max(hi_m, keptM[k]); }
   for (const r of drive.restrictions) hi_m = Math.max(hi_m, r.to);
-  for (const b of [...drive.beacons, ...drive.unpassed]) { lo_m = Math.min(lo_m, b.m); hi_m = Math.max(hi_m, b.m); }
+  for (const b of [...drive.beacons, ...drive.unpassed, ...drive.route_signals]) { lo_m = Math.min(lo_m, b.m); hi_m = Math.max(hi_m, b.m); }
   for (const c of drive.curves) hi_m = Math.max(hi_m, c.points[c.points.length - 2]);
   if (hi_m - lo_m < 100) hi_m = lo_m + 100;
   const whole = { min: lo_m - (hi_m - lo_m) * 0.01, max: hi_m + (hi_m - lo_m) * 0.01 };
@@ -263,7 +263,7 @@
       ctx.strokeRect(x - 3 * dpr, top + 1 * dpr, 6 * dpr, 6 * dpr);
       ctx.fillText(String(b.type), x, top + 18 * dpr);
     }
-    for (const s of drive.signals) {
+    for (const s of [...drive.route_signals, ...drive.signals]) {
       const x = px(s.m);
       ctx.strokeStyle = ctx.fillStyle = s.aspect === 0 ? colours.stop : colours.proceed;
       ctx.lineWidth = 2 * dpr;
@@ -334,7 +334,7 @@
       if (stretches.some((s) => s.kind === kind)) item(say(kind), colours[kind], 0.4);
     if (drive.beacons.length) item(say("beacon_legend"), colours.beacon);
     if (drive.unpassed.length) item(say("unpassed_legend"), colours.unpassed);
-    if (drive.signals.length) item(say("signal_legend"), colours.stop);
+    if (drive.signals.length || drive.route_signals.length) item(say("signal_legend"), colours.stop);
   }
 
   // ---- the readout and the cab ----------------------------------------------------------
@@ -428,6 +428,8 @@
     list.appendChild(li);
   }
   const expectations = document.getElementById("expectations");
+  // A replay, or a drive without expectations, has no such section.
+  expectations.hidden = document.getElementById("expectations-heading").hidden = !drive.expectations.length;
   let met = 0;
   const verdicts = [];
   for (const x of drive.expectations) {

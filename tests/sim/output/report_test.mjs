@@ -112,6 +112,31 @@ power = 0
 brake = 8
 `),
   });
+  // Stopped by the driver some 400 m short of a red signal at 1400 m; no expectations.
+  drives.short_of_red = await drive("short_of_red", {
+    scenario: scenarioFile("short_of_red", `name = "short of the red signal"
+duration_s = 120
+[train]
+unit_specification_file = "{{unit}}"
+[[section]]
+from_m = 0
+aspect = 4
+[[section]]
+from_m = 1400
+aspect = 0
+[[section]]
+from_m = 3000
+aspect = 0
+[[action]]
+at_s = 2
+reverser = 1
+power = 4
+[[action]]
+at_m = 800
+power = 0
+brake = 8
+`),
+  });
   browser = await chromium.launch({
     executablePath: findChromium(),
     // Playwright adds --no-sandbox itself and starts with a fresh profile of its own.
@@ -356,6 +381,18 @@ test("a frame in the 20th hour of a long drive shows the trace's cab, handles an
     assert.match(await page.textContent("#at-commands"), new RegExp(`^brake (B\\d+|EB) \\(${f.brake}\\), power P${f.power},`));
     assertWithin(await page.textContent("#at-location"), f.location_m, "m", bounds.location_m);
   }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("the chart reaches the red signal the train stood before, and a drive without expectations shows no such section", async () => {
+  const d = drives.short_of_red;
+  const last = d.frames[d.frames.length - 1];
+  assert.ok(last.location_m < 1300 && last.speed_kmh === 0, `the train stands at ${last.location_m} m`);
+  const { page, errors } = await open(d);
+  const x = await page.evaluate(() => window.korinReport.chart.scales.x);
+  assert.ok(x.min <= 0 && x.max >= 1400 && x.max < 3000, `the chart spans ${x.min} to ${x.max} m`);
+  assert.equal(await page.isVisible("#expectations-heading"), false);
   assert.deepEqual(errors, []);
   await page.close();
 });
