@@ -510,61 +510,69 @@ std::string date_time(const korin::platform::local_date_time& t) {
     return text;
 }
 
-// Exit status: 0 every result agrees, 1 one differs, 2 the replay cannot run.
+// Exit status: 0 every frame compared and every result agrees, 1 one differs, 2 the
+// recording is damaged, holds no frame, or the replay cannot run.
 int replay(const replay_cli& options) {
     using namespace korin::sim;
+    const std::string source = text_of(options.recording);
+    // Read twice: ahead for what the outputs need first, then call by call. Block by block
+    // both: memory does not grow with the recording.
     std::ifstream in;
+    std::ifstream ahead;
+    std::uint64_t size = 0;
     try {
         in = open_input(options.recording, say(message::input_recording));
+        ahead = open_input(options.recording, say(message::input_recording));
+        std::error_code error;
+        size = std::filesystem::file_size(options.recording, error);
+        if (error) throw input_error(source + ": " + error.message());
     } catch (const input_error& e) {
-        std::cerr << "korin-sim: " << e.what() << '\n';
+        std::cerr << say(message::error_prefix) << e.what() << '\n';
         return status_error;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     std::optional<recording_reader> reading;
+    recording_start start;
     try {
-        reading.emplace(bytes.str(), text_of(options.recording));
+        start = read_start(ahead, size, source);
+        reading.emplace(in, size, source);
     } catch (const recording_error& e) {
-        std::cerr << "korin-sim: " << e.what() << '\n';
+        std::cerr << say(message::error_prefix) << e.what() << '\n';
         return status_error;
     }
     recording_reader& recording = *reading;
     const recording_head& head = recording.head();
-    if (!recording.vehicle_spec()) {
-        std::cerr << "korin-sim: " << text_of(options.recording) << ": the recording ends before the host's SetVehicleSpec; nothing to replay\n";
-        return status_error;
-    }
 
     std::string unit_text;
     std::vector<std::string> notes;
+    const auto refused = [&](const std::string& text, const std::string& name) -> std::optional<std::string> {
+        const auto unit = korin::parse_unit_specification(text);
+        if (unit.parsed) return std::nullopt;
+        return korin::sim::refusal_text(unit, name);
+    };
     if (options.unit_specification) {
-        const auto text = korin::read_file_bytes(*options.unit_specification);
-        if (!text) {
-            std::cerr << "korin-sim: " << text_of(*options.unit_specification) << ": cannot open the unit specification\n";
+        try {
+            unit_text = read_input(*options.unit_specification, say(message::input_unit_specification),
+                                   largest_unit_specification_bytes);
+        } catch (const input_error& e) {
+            std::cerr << say(message::error_prefix) << e.what() << '\n';
             return status_error;
         }
-        unit_text = *text;
         notes.push_back(say(message::replay_other_unit_specification, {text_of(*options.unit_specification)}));
-    } else if (recording.vehicle_spec()->unit_file) {
-        unit_text = *recording.vehicle_spec()->unit_file;
-    } else {
-        std::cerr << "korin-sim: " << text_of(options.recording) << ": the plug-in could not read its unit_specification.cfg in the "
-                     "host, which then ended; give one with --unit-specification\n";
+    } else if (start.vehicle_spec && start.vehicle_spec->unit_file) {
+        unit_text = *start.vehicle_spec->unit_file;
+    } else if (start.vehicle_spec) {
+        std::cerr << say(message::error_prefix) << say(message::replay_unit_unreadable, {source}) << '\n';
         return status_error;
     }
-    const auto unit = korin::parse_unit_specification(unit_text);
-    if (!unit.parsed) {
-        std::cerr << "korin-sim: the unit specification would make the plug-in end the host process with "
-                     "\"occured general error..\": "
-                  << korin::sim::refusal_text(unit, options.unit_specification ? text_of(*options.unit_specification)
-                                                                               : std::string("the recorded unit_specification.cfg"))
-                  << '\n';
-        return status_error;
-    }
+    if (start.vehicle_spec || options.unit_specification)
+        if (const auto why = refused(unit_text, options.unit_specification ? text_of(*options.unit_specification)
+                                                                           : say(message::replay_recorded_unit_file))) {
+            std::cerr << say(message::error_prefix) << say(message::replay_unit_refused, {*why}) << '\n';
+            return status_error;
+        }
 
     if (options.plugin_given && options.plugin.empty()) {
-        std::cerr << "korin-sim: --plugin needs the path of the plug-in to load\n";
+        std::cerr << say(message::error_prefix) << say(message::replay_needs_plugin_path) << '\n';
         return status_error;
     }
     std::filesystem::path plugin = options.plugin;
@@ -573,11 +581,11 @@ int replay(const replay_cli& options) {
     // What the outputs take of a drive, from the recording.
     scenario drive;
     drive.name = text_of(options.recording.filename());
-    drive.description = "recorded in the host by korin " + head.korin_version + " (" + std::to_string(head.library_bits) +
-                        "-bit " + head.platform + "), loaded " + date_time(head.loaded_at);
-    drive.source = text_of(options.recording);
-    drive.train.vehicle = recording.vehicle_spec()->vehicle_spec;
-    drive.start_time_ms = recording.first_frame_ms();
+    drive.description = say(message::replay_recorded_by, {head.korin_version, std::to_string(head.library_bits),
+                                                          head.windows ? "Windows" : "Linux", date_time(head.loaded_at)});
+    drive.source = source;
+    if (start.vehicle_spec) drive.train.vehicle = start.vehicle_spec->vehicle_spec;
+    drive.start_time_ms = start.first_frame_ms;
 
     report_output* report = nullptr;
     std::vector<streamed_output> outputs = watching_outputs(options.trace, options.plot, options.report, report);
@@ -587,12 +595,17 @@ int replay(const replay_cli& options) {
     if (!open_outputs(inputs, outputs, drive, observers)) return status_error;
 
     if (!options.quiet)
-        std::cout << "recording: " << text_of(options.recording) << " (format version " << head.format_version << "), "
-                  << drive.description << '\n';
+        std::cout << say(message::replay_header, {source, std::to_string(head.format_version), drive.description}) << '\n';
 
     replay_outcome outcome;
     try {
         const plugin_folder folder(plugin, unit_text, false);
+        // The library-wide state the recorded train started with, for the plug-in to take at Load.
+        if (head.library_state) {
+            std::ofstream state(folder.folder() / std::string(korin::recording::library_state_file_name), std::ios::binary);
+            state.put(static_cast<char>(*head.library_state));
+            if (!state.flush()) throw std::runtime_error(text_of(folder.folder()) + ": cannot be written");
+        }
         std::optional<plugin_loader> loading;
         load_copy(loading, folder, plugin);
         // The plug-in reads the local date and time at load; the cooler fan runs by the
@@ -611,13 +624,28 @@ int replay(const replay_cli& options) {
                                  std::to_string(korin::sound_index(korin::sound::cooler_fan))}));
             return true;
         };
+        // Each SetVehicleSpec with the bytes the host's plug-in read then.
+        std::string delivered = unit_text;
+        replaying.deliver_unit_file = [&](const std::optional<std::string>& recorded) -> std::optional<std::string> {
+            if (options.unit_specification) return std::nullopt;
+            if (!recorded) return say(message::replay_unit_not_read);
+            if (const auto why = refused(*recorded, say(message::replay_recorded_unit_file))) return why;
+            if (*recorded != delivered) {
+                std::ofstream file(folder.folder() / std::string(korin::unit_specification_file_name),
+                                   std::ios::binary | std::ios::trunc);
+                file.write(recorded->data(), static_cast<std::streamsize>(recorded->size()));
+                if (!file.flush()) throw std::runtime_error(text_of(folder.folder()) + ": cannot be written");
+                delivered = *recorded;
+            }
+            return std::nullopt;
+        };
         inside_plugin = true;
         outputs_of_the_drive = &outputs;
         outcome = replay_recording(recording, *loading, observers, replaying);
         inside_plugin = false;
     } catch (const std::exception& e) {
         inside_plugin = false;
-        std::cerr << "korin-sim: " << e.what() << '\n';
+        std::cerr << say(message::error_prefix) << e.what() << '\n';
         return status_error;
     }
     outcome.notes.insert(outcome.notes.begin(), notes.begin(), notes.end());
@@ -626,10 +654,10 @@ int replay(const replay_cli& options) {
         if (report) report->finish(drive, outcome.drive, {});
         for (streamed_output& o : outputs) o.file->commit();
     } catch (const output_error& e) {
-        std::cerr << "korin-sim: " << e.what() << '\n';
+        std::cerr << say(message::error_prefix) << e.what() << '\n';
         return status_error;
     }
-    return outcome.diverged == 0 ? 0 : status_failed;
+    return replay_status(outcome);
 }
 
 }  // namespace

@@ -51,7 +51,10 @@ public:
     // A short drive that calls every export: a station start, ATS-S and ATS-P beacons, the
     // ATS-P brake and its release, the vigilance device, horn and signal aspects.
     void busy_drive() {
-        start();
+        plugin().Load();
+        plugin().GetPluginVersion();
+        plugin().SetVehicleSpec(vehicle_spec);
+        plugin().Initialize(0);
         plugin().DoorOpen();
         run_for(1000);
         plugin().DoorClose();
@@ -84,17 +87,32 @@ public:
         state.speed_kmh = 0.0f;
         run_for(2000);
         plugin().Dispose();
-        copy.unload();
+    }
+
+    std::vector<fs::path> files() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(recordings())) found.push_back(entry.path());
+        return found;
     }
 };
 
-TEST_F(recording_in_place, a_busy_drive_leaves_one_whole_recording_beside_the_library) {
+// Two trains, one after the other, in one library: the second starts with the ATS-P latches
+// the first left (its stop pattern), and its recording holds them.
+TEST_F(recording_in_place, each_train_of_a_library_leaves_one_whole_recording_beside_it) {
     fs::create_directory(recordings());
     busy_drive();
-
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(recordings())) files.push_back(entry.path());
+    std::vector<fs::path> files = this->files();
     ASSERT_EQ(files.size(), 1u);
+    const fs::path first = files[0];
+    now_ms = 1000;
+    state = {};
+    fill_arrays();
+    busy_drive();
+    copy.unload();
+    files = this->files();
+    ASSERT_EQ(files.size(), 2u);
+    const fs::path second = files[0] == first ? files[1] : files[0];
+    files = {first, second};
     EXPECT_EQ(files[0].extension().string(), recording::file_suffix);
     std::ifstream in(files[0], std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -104,7 +122,8 @@ TEST_F(recording_in_place, a_busy_drive_leaves_one_whole_recording_beside_the_li
     if (const char* out = std::getenv("KORIN_RECORDING_OUT"); out != nullptr && *out != '\0') {
         const fs::path folder = out;
         fs::create_directories(folder);
-        fs::copy_file(files[0], folder / "in_place.krec", fs::copy_options::overwrite_existing);
+        fs::copy_file(first, folder / "in_place.krec", fs::copy_options::overwrite_existing);
+        fs::copy_file(second, folder / "in_place_second_train.krec", fs::copy_options::overwrite_existing);
         const std::string cfg(unit_specification_file_name);
         fs::copy_file(copy.folder() / cfg, folder / cfg, fs::copy_options::overwrite_existing);
     }
