@@ -417,6 +417,8 @@ int run(const run_options& options) {
     observers.push_back(&watch);
 
     drive_outcome outcome;
+    // What the recording handed over holds, when it is not whole.
+    std::optional<std::string> record_not_whole;
     try {
         const plugin_folder folder(plugin, drive.train.unit_specification,
                                    drive.train.log_present || options.log.has_value(), options.record.has_value());
@@ -433,7 +435,22 @@ int run(const run_options& options) {
         outcome = run_drive(drive, loaded, observers);
         inside_plugin = false;
         if (log_output) copy_into(folder.log_file(), outputs[*log_output]);
-        if (record_output) copy_into(folder.recording_file(), outputs[*record_output]);
+        if (record_output) {
+            const std::filesystem::path made = folder.recording_file();
+            copy_into(made, outputs[*record_output]);
+            std::ifstream in(made, std::ios::binary);
+            std::error_code error;
+            const std::uint64_t size = std::filesystem::file_size(made, error);
+            try {
+                const recording_check check = check_recording(in, error ? 0 : size, text_of(*options.record));
+                if (check.end != recording_end::whole)
+                    record_not_whole = say(message::record_not_whole,
+                                           {text_of(*options.record), fixed(static_cast<double>(check.drive_ms) / 60000.0, 1),
+                                            check.problem});
+            } catch (const recording_error& e) {
+                record_not_whole = say(message::record_not_whole, {text_of(*options.record), "0", e.what()});
+            }
+        }
     } catch (const std::exception& e) {
         inside_plugin = false;
         std::cerr << "korin-sim: " << e.what() << '\n';
@@ -486,6 +503,10 @@ int run(const run_options& options) {
                                             {stopped_at, listed(written), listed(not_written)})
                                       : say(message::outputs_not_all, {listed(written), listed(not_written)}))
                   << '\n';
+        return status_error;
+    }
+    if (record_not_whole) {
+        std::cerr << say(message::error_prefix) << *record_not_whole << '\n';
         return status_error;
     }
     for (const auto& r : results)

@@ -381,6 +381,22 @@ recording_reader::decoded recording_reader::decode(recorded_call& call) {
     return decoded::call;
 }
 
+recording_check check_recording(std::istream& in, std::uint64_t size, const std::string& source) {
+    recording_reader reader(in, size, source);
+    recording_check check;
+    recorded_call call;
+    std::optional<std::int32_t> last_ms;
+    while (reader.next(call)) {
+        if (call.tag != recording::tag::elapse) continue;
+        if (last_ms && call.state.time_ms > *last_ms) check.drive_ms += std::int64_t{call.state.time_ms} - *last_ms;
+        last_ms = call.state.time_ms;
+    }
+    check.end = reader.end();
+    check.problem = reader.problem();
+    check.frames = reader.frames();
+    return check;
+}
+
 recording_start read_start(std::istream& in, std::uint64_t size, const std::string& source) {
     recording_reader reader(in, size, source);
     recording_start start;

@@ -113,6 +113,16 @@ private:
     host_handles handles_{};
 };
 
+// A whole reading of a recording: how it ended, its frames and the time they span.
+struct recording_check {
+    recording_end end = recording_end::reading;
+    std::string problem;
+    std::int64_t frames = 0;
+    std::int64_t drive_ms = 0;  // from frame to frame; a clock that goes back adds nothing
+};
+// Throws recording_error as the reader does.
+recording_check check_recording(std::istream& in, std::uint64_t size, const std::string& source);
+
 // The recording's first SetVehicleSpec and first frame, read ahead on a stream of its own.
 struct recording_start {
     std::optional<recorded_call> vehicle_spec;

@@ -535,6 +535,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "は比較から外します"},
     {m::replay_cooler_season, "the cooler season", "冷房期間"},
     {m::replay_out_of_cooler_season, "out of the cooler season", "冷房期間外"},
+    {m::record_not_whole, "the recording {1} is not whole: it holds {2} minutes of the drive ({3})",
+     "記録 {1} は完全ではありません: 走行 {2} 分までを収めています（{3}）"},
     {m::replay_header, "recording: {1} (format version {2}), {3}", "記録: {1}（形式バージョン {2}）、{3}"},
     {m::replay_recorded_by, "recorded by korin {1} ({2}-bit {3}), loaded {4}",
      "korin {1}（{2} ビット {3}）が記録、読み込み {4}"},

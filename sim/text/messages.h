@@ -382,6 +382,7 @@ enum class message : std::size_t {
     replay_cooler_fan_left_out,
     replay_cooler_season,
     replay_out_of_cooler_season,
+    record_not_whole,
     replay_header,
     replay_recorded_by,
     replay_no_frames,

@@ -172,28 +172,43 @@ void recorder::frame_in(const host_vehicle_state& state, const std::int32_t* pan
 
     // The state's fields by their bits, as the bits that changed without their high zero
     // bytes: -0.0 and every NaN come back as they went, a value that moves a little costs little.
+    // Location is the one 8-byte field, the eight after it 4 bytes each.
     const auto* now = reinterpret_cast<const unsigned char*>(&state);
     const auto* before = reinterpret_cast<const unsigned char*>(&state_);
-    std::uint16_t changed = 0;
+    static_assert(recording::state_fields[0].bytes == 8 && recording::state_fields[1].offset == 8);
     std::array<std::uint64_t, recording::state_fields.size()> bits{};
-    std::array<std::uint8_t, recording::state_fields.size()> widths{};
+    std::uint16_t changed = 0;
     std::size_t fields = 0;
-    for (std::size_t f = 0; f < recording::state_fields.size(); ++f) {
-        const auto [offset, bytes] = recording::state_fields[f];
+    {
         std::uint64_t a = 0;
         std::uint64_t b = 0;
-        std::memcpy(&a, now + offset, bytes);
-        std::memcpy(&b, before + offset, bytes);
+        std::memcpy(&a, now, 8);
+        std::memcpy(&b, before, 8);
+        if (a != b) {
+            changed = 1;
+            bits[fields++] = a ^ b;
+        }
+    }
+    for (std::size_t f = 1; f < recording::state_fields.size(); ++f) {
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        std::memcpy(&a, now + 8 + 4 * (f - 1), 4);
+        std::memcpy(&b, before + 8 + 4 * (f - 1), 4);
         if (a == b) continue;
         changed = static_cast<std::uint16_t>(changed | (1u << f));
-        bits[fields] = a ^ b;
-        widths[fields++] = static_cast<std::uint8_t>((std::bit_width(a ^ b) + 7) / 8);
+        bits[fields++] = a ^ b;
     }
     if (changed != 0) {
         put(&changed, sizeof changed);
-        for (std::size_t i = 0; i < fields; i += 2)
-            put_u8(static_cast<std::uint8_t>(widths[i] | (i + 1 < fields ? widths[i + 1] << 4 : 0)));
-        for (std::size_t i = 0; i < fields; ++i) put(&bits[i], widths[i]);
+        std::array<std::uint8_t, recording::state_fields.size() + 1> widths{};
+        for (std::size_t i = 0; i < fields; ++i)
+            widths[i] = static_cast<std::uint8_t>((std::bit_width(bits[i]) + 7) / 8);
+        for (std::size_t i = 0; i < fields; i += 2) put_u8(static_cast<std::uint8_t>(widths[i] | widths[i + 1] << 4));
+        // Eight bytes each time, kept only as wide as the field's change: the block has room.
+        for (std::size_t i = 0; i < fields; ++i) {
+            std::memcpy(buffer_.get() + length_, &bits[i], 8);
+            length_ += widths[i];
+        }
         state_ = state;
         flags_ |= recording::state_changed;
     }
@@ -223,11 +238,25 @@ void recorder::frame_in(const host_vehicle_state& state, const std::int32_t* pan
 
 void recorder::frame_out(const std::int32_t* panel, const std::int32_t* sound, const host_handles& handles) {
     if (!recording()) return;
-    for (std::size_t e = 0; e < panel::rows.size(); ++e) entries_now_[e] = panel[entry_indices[e]];
-    for (std::size_t e = panel::rows.size(); e < recording::array_entries; ++e) entries_now_[e] = sound[entry_indices[e]];
-    if (entries_now_ != entries_out_) {
-        put_entries(entries_now_, entries_out_);
-        entries_out_ = entries_now_;
+    // What the plug-in left, against what it left in the frame before.
+    const std::size_t count_at = length_++;
+    std::uint8_t count = 0;
+    auto run = [&](const std::int32_t* array, std::size_t from, std::size_t to) {
+        for (std::size_t e = from; e < to; ++e) {
+            const std::int32_t v = array[entry_indices[e]];
+            if (v == entries_out_[e]) continue;
+            entries_out_[e] = v;
+            ++count;
+            put_u8(static_cast<std::uint8_t>(e));
+            put_i32(v);
+        }
+    };
+    run(panel, 0, panel::rows.size());
+    run(sound, panel::rows.size(), recording::array_entries);
+    if (count == 0) {
+        length_ = count_at;
+    } else {
+        buffer_[count_at] = count;
         flags_ |= recording::arrays_out_changed;
     }
 

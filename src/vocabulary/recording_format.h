@@ -98,8 +98,9 @@ constexpr std::int32_t entry_index(std::size_t entry) {
 constexpr bool entry_is_sound(std::size_t entry) { return entry >= panel::rows.size(); }
 
 // The largest elapse record: tag, flags, the whole state, both arrays and the handles
-// (version 2: a mask, five bytes of widths, the fields; a count, then entry and value each).
-constexpr std::size_t largest_elapse_record = 2 + 2 + 5 + 40 + 2 * (1 + 5 * array_entries) + 1 + 16;
+// (version 2: a mask, five bytes of widths, the fields; a count, then entry and value each),
+// and the 7 bytes past the last field that the recorder's 8-byte stores may touch.
+constexpr std::size_t largest_elapse_record = 2 + 2 + 5 + 40 + 7 + 2 * (1 + 5 * array_entries) + 1 + 16;
 
 // Version 2 stores a changed state field as the bits that changed, XOR the value before,
 // without its high zero bytes: a width (1 to the field's bytes) in a nibble, then the low
