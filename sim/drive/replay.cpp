@@ -225,7 +225,8 @@ private:
         ++outcome_.outputs_diverged;
         if (outcome_.divergences.size() >= options_.divergences_listed) return;
         listed = outcome_.divergences.size();
-        outcome_.divergences.push_back({outcome_.frames, time_ms_, location_m_, name, recorded, replayed, 1});
+        outcome_.divergences.push_back(
+            {outcome_.frames, time_ms_, outcome_.drive_ms, location_m_, name, recorded, replayed, 1});
     }
 
     std::int32_t* array_of(std::size_t e) { return recording::entry_is_sound(e) ? sound_.data() : panel_.data(); }
@@ -253,9 +254,9 @@ private:
     std::array<std::int32_t, host_array_min_entries> sound_{};
 };
 
-std::string where(const divergence& d, std::int32_t first_ms) {
+std::string where(const divergence& d) {
     return say(message::replay_where,
-               {std::to_string(d.frame), seconds(std::int64_t{d.time_ms} - first_ms), std::to_string(d.time_ms),
+               {std::to_string(d.frame), seconds(d.drive_ms), std::to_string(d.time_ms),
                 fixed(d.location_m, 1)});
 }
 
@@ -289,13 +290,13 @@ void write_replay_summary(const replay_outcome& o, std::ostream& out) {
         return;
     }
     const divergence& first = o.divergences.front();
-    out << say(message::replay_first_divergence, {where(first, o.first_ms), first.output, std::to_string(first.recorded),
+    out << say(message::replay_first_divergence, {where(first), first.output, std::to_string(first.recorded),
                                                   std::to_string(first.replayed)})
         << '\n';
     out << say(message::replay_differing) << '\n';
     for (const divergence& d : o.divergences)
         out << say(d.frames == 1 ? message::replay_differs_in_frame : message::replay_differs_in_frames,
-                   {d.output, where(d, o.first_ms), std::to_string(d.recorded), std::to_string(d.replayed),
+                   {d.output, where(d), std::to_string(d.recorded), std::to_string(d.replayed),
                     std::to_string(d.frames)})
             << '\n';
     const std::int64_t unlisted = o.outputs_diverged - static_cast<std::int64_t>(o.divergences.size());

@@ -20,6 +20,7 @@ namespace korin::sim {
 struct divergence {
     std::int64_t frame = 0;  // counted from 1
     std::int32_t time_ms = 0;
+    std::int64_t drive_ms = 0;  // into the drive, counted from frame to frame
     double location_m = 0.0;
     std::string output;  // "brake command", "panel 5 \"ats_p_work_brake\""
     std::int32_t recorded = 0;

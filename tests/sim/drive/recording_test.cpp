@@ -375,6 +375,70 @@ TEST(recording, fresh_arrays_every_frame_cost_what_kept_ones_do) {
     EXPECT_LT(sizes[1], sizes[0] + sizes[0] / 10) << "fresh " << sizes[1] << " bytes, kept " << sizes[0];
 }
 
+// A version-1 file, as korin wrote them before: blocks without numbers, the entries in
+// as changes against what the plug-in left, the entries out against what came in.
+TEST(recording, a_version_1_recording_reads_as_it_was_written) {
+    std::string payload;
+    auto put = [&](const auto& v) { payload.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    auto u8 = [&](int v) { payload.push_back(static_cast<char>(v)); };
+    u8(0x01);
+    u8(3);
+    payload += "0.1";
+    for (std::int16_t part : {2024, 8, 15, 14, 3, 27, 4}) put(part);
+    u8(64);
+    u8(2);
+    u8(0x02);
+    put(vehicle);
+    put(std::uint32_t{4});
+    payload += "abcd";
+    u8(0x03);
+    put(std::int32_t{0});
+    // Frame 1: the time, entry 0 left as 5, the brake command 3.
+    u8(0x04);
+    u8(0x01 | 0x04 | 0x08);
+    put(std::uint16_t{1u << 2});
+    put(std::int32_t{16});
+    put(std::uint64_t{1});
+    put(std::int32_t{5});
+    u8(0x01);
+    put(std::int32_t{3});
+    // Frame 2: the host passes 7 in entry 0, and the plug-in leaves it so.
+    u8(0x04);
+    u8(0x02);
+    put(std::uint64_t{1});
+    put(std::int32_t{7});
+    // Frame 3: nothing changed.
+    u8(0x04);
+    u8(0x00);
+    u8(0x05);
+    std::string file("KREC\x01\x00\x00\x00", 8);
+    const auto length = static_cast<std::uint32_t>(payload.size());
+    const std::uint32_t crc = recording::crc32(reinterpret_cast<const unsigned char*>(payload.data()), payload.size());
+    file.append(reinterpret_cast<const char*>(&length), 4);
+    file += payload;
+    file.append(reinterpret_cast<const char*>(&length), 4);
+    file.append(reinterpret_cast<const char*>(&crc), 4);
+
+    const read_back r = read_all(file);
+    EXPECT_EQ(r.end, recording_end::whole) << r.problem;
+    EXPECT_EQ(r.head.format_version, 1);
+    EXPECT_FALSE(r.head.library_state);
+    ASSERT_EQ(r.frames, 3);
+    std::vector<const recorded_call*> frames;
+    for (const recorded_call& c : r.calls)
+        if (c.tag == recording::tag::elapse) frames.push_back(&c);
+    EXPECT_EQ(r.calls[0].unit_file, "abcd");
+    EXPECT_EQ(frames[0]->state.time_ms, 16);
+    EXPECT_EQ(frames[0]->entries_in[0], 0);
+    EXPECT_EQ(frames[0]->entries_out[0], 5);
+    EXPECT_EQ(frames[0]->handles.brake, 3);
+    EXPECT_EQ(frames[1]->entries_in[0], 7);
+    EXPECT_EQ(frames[1]->entries_out[0], 7);
+    EXPECT_EQ(frames[2]->entries_in[0], 7);
+    EXPECT_EQ(frames[2]->handles.brake, 3);
+    EXPECT_EQ(frames[2]->state.time_ms, 16);
+}
+
 TEST(recording, blocks_are_checked_with_the_crc_32_every_zip_tool_computes) {
     const std::string check = "123456789";
     EXPECT_EQ(recording::crc32(reinterpret_cast<const unsigned char*>(check.data()), check.size()), 0xCBF43926u);
