@@ -40,16 +40,22 @@ public:
         cooler_fan_left_out_ = options_.cooler_fan_left_out && options_.cooler_fan_left_out();
         recorded_call call;
         bool ended = false;
-        while (!ended && recording_.next(call)) ended = play(call);
+        while (!ended && recording_.next(call)) {
+            ended = play(call);
+            if (call.tag == recording::tag::elapse && stop_requested()) {
+                outcome_.drive.stopped = true;
+                break;
+            }
+        }
         if (!disposed_) plugin_.Dispose();
         for (drive_observer* o : observers_) o->on_end();
-        // The rest of the file is read even after a general error ended the drive, so that
-        // damage after it is still found.
-        while (ended && recording_.next(call)) {
+        // The rest of the file is read even after the drive ended (a general error, the
+        // end record), so that damage after it is still found; not after a stop.
+        while (ended && !outcome_.drive.stopped && recording_.next(call)) {
         }
         outcome_.end = recording_.end();
         if (outcome_.end != recording_end::whole) outcome_.problem = recording_.problem();
-        if (outcome_.end == recording_end::cut_short) outcome_.notes.push_back(outcome_.problem);
+        if (!outcome_.drive.stopped && outcome_.end == recording_end::cut_short) outcome_.notes.push_back(outcome_.problem);
         outcome_.drive.events = detector_.events();
         return std::move(outcome_);
     }
@@ -66,6 +72,12 @@ private:
     }
     void driver_note(message id, std::initializer_list<std::string_view> values = {}) {
         note([&](language in) { return say_in(in, message::note_driver, {say_in(in, id, values)}); });
+    }
+
+    bool stop_requested() const {
+        for (const drive_observer* o : observers_)
+            if (o->stop_requested()) return true;
+        return false;
     }
 
     // One call; true at Dispose.

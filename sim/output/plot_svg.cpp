@@ -209,6 +209,11 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     write_plot_svg(summary, out);
 }
 
+plot_svg_writer::plot_svg_writer(std::ostream& out, const scenario& drive)
+    : summary_(drive.name, drive.train.vehicle), out_(out) {
+    for (const signal_section& section : drive.sections) summary_.add_track_signal({section.from_m, section.aspect});
+}
+
 void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     const drive_record& record = summary.route();
     // The drive's extent, then the curves, which may reach beyond it.

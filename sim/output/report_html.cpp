@@ -363,6 +363,18 @@ void drive_report::write_summary(std::string& s) const {
     });
 }
 
+report_html_writer::report_html_writer(std::ostream& out, const scenario& drive)
+    : report_(out, drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {
+    for (const placed_beacon& b : drive.beacons) report_.add_route_beacon(b);
+}
+
+void report_html_writer::finish(const finished_drive& finished) {
+    for (const drive_note& n : finished.outcome.notes) report_.add_note(n);
+    for (std::size_t i = 0; i < finished.results.size() && i < finished.drive.expectations.size(); ++i)
+        report_.add_result(finished.drive.expectations[i], finished.results[i]);
+    report_.finish();
+}
+
 void write_report(const scenario& drive, const drive_outcome& outcome,
                   const std::vector<expectation_result>& results, std::ostream& out) {
     drive_report report(out, drive.name, drive.description, outcome.record.vehicle, drive.start_time_ms);

@@ -17,6 +17,7 @@
 #include "sim/drive/runner.h"
 #include "sim/drive/scenario.h"
 #include "sim/output/bounded_line.h"
+#include "sim/output/drive_output.h"
 
 namespace korin::sim {
 
@@ -91,6 +92,21 @@ private:
     std::vector<protection_event> events_;
     std::vector<drive_note> notes_;
     std::vector<result_entry> results_;
+};
+
+// The report as an output of a drive: written as the drive runs, its notes and verdicts
+// once the drive is over.
+class report_html_writer : public drive_output {
+public:
+    report_html_writer(std::ostream& out, const scenario& drive);
+    void on_beacon(const beacon_event& beacon) override { report_.add_beacon(beacon); }
+    void on_signal(const signal_event& signal) override { report_.add_signal(signal); }
+    void on_frame(const frame_sample& frame) override { report_.add_frame(frame); }
+    void on_event(const protection_event& event) override { report_.add_event(event); }
+    void finish(const finished_drive& finished) override;
+
+private:
+    drive_report report_;
 };
 
 // The whole drive at once, for a runner that keeps every frame.

@@ -390,6 +390,7 @@ enum class message : std::size_t {
     replay_unit_refused,
     replay_recorded_unit_file,
     replay_unit_not_read,
+    replay_folder_unwritable,
     replay_needs_plugin_path,
     replay_ended_at_general_error,
     replay_plugin_version,

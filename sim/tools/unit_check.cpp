@@ -17,28 +17,13 @@
 #include "sim/text/number_text.h"
 #include "sim/text/messages.h"
 #include "platform/path_text.h"
+#include "vocabulary/text_lines.h"
 
 namespace korin::sim {
 
 namespace {
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
-
-std::vector<std::string> lines_of(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t feed = text.find('\n', start);
-        std::string line(text.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start));
-        if (!line.empty() && line.back() == '\r' && feed != std::string_view::npos) line.pop_back();
-        lines.push_back(line);
-        if (feed == std::string_view::npos) return lines;
-        start = feed + 1;
-    }
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether a value line is a plain number as the reader wants it; anything else reads as 0.
 bool plain_number(std::string_view s, bool real) {
@@ -106,10 +91,6 @@ bool is_key(std::string_view line) {
     for (std::string_view k : every_key())
         if (line == k) return true;
     return false;
-}
-
-bool is_timing_key(std::string_view line) {
-    return std::find(config::timing_keys.begin(), config::timing_keys.end(), line) != config::timing_keys.end();
 }
 
 enum class conversion { real, single_precision_real, whole };
@@ -180,7 +161,9 @@ std::string diagnostic_text(const unit_diagnostic& d) {
 unit_check_report check_unit_text(std::string_view text) {
     unit_check_report report;
     report.reading = parse_unit_specification(text);
-    const std::vector<std::string> lines = lines_of(text);
+    // The lines as the reader split them; where it took each value from is its own word.
+    const std::vector<std::string_view> lines = split_lines(text);
+    const unit_value_sources& sources = report.reading.sources;
     // A wrong first line says all there is to say.
     if (lines[0] != unit_specification_header) return report;
 
@@ -191,26 +174,24 @@ unit_check_report check_unit_text(std::string_view text) {
         if (unit) report.rows.push_back({std::move(label), std::move(value), std::move(from)});
     };
 
-    // A key that stands once: its notes, and the 1-based number of its value line (0 when the
-    // key is absent or has none).
-    auto single = [&](std::string_view key, conversion how) -> std::size_t {
-        std::size_t at = none;
-        for (std::size_t i = 0; i < lines.size() && at == none; ++i)
-            if (lines[i] == key) at = i;
-        if (at == none || at + 1 == lines.size()) return 0;
-        if (auto why = zero_reason(lines[at + 1], key, how)) note(at + 2, *why);
-        for (std::size_t i = at + 1; i < lines.size(); ++i)
-            if (lines[i] == key)
-                note(i + 1, say(message::key_again, {key, std::to_string(at + 1)}));
-        return at + 2;
+    // A key that stands once: the notes on the value the reader took and on the key's later
+    // lines, which it ignores; the 1-based number of its value line (0 when the key is absent
+    // or has none).
+    auto single = [&](std::string_view key, const unit_value_source& source, conversion how) -> std::size_t {
+        if (source.value_line == 0) return 0;
+        if (auto why = zero_reason(lines[source.value_line - 1], key, how)) note(source.value_line, *why);
+        for (std::size_t i = source.key_line; i < lines.size(); ++i)
+            if (lines[i] == key) note(i + 1, say(message::key_again, {key, std::to_string(source.key_line)}));
+        return source.value_line;
     };
     auto from = [](std::size_t value_line) {
         return value_line == 0 ? say(message::from_default) : say(message::from_line, {std::to_string(value_line)});
     };
 
-    const std::size_t off_speed = single(config::electric_brake_turn_off_speed.key, conversion::single_precision_real);
-    const std::size_t max_speed = single(config::p2_max_speed.key, conversion::real);
-    const std::size_t eb = single(config::eb.key, conversion::whole);
+    const std::size_t off_speed = single(config::electric_brake_turn_off_speed.key, sources.electric_brake_off_speed,
+                                         conversion::single_precision_real);
+    const std::size_t max_speed = single(config::p2_max_speed.key, sources.p2_max_speed, conversion::real);
+    const std::size_t eb = single(config::eb.key, sources.eb, conversion::whole);
     if (unit) {
         row(std::string(config::electric_brake_turn_off_speed.key), shortest(unit->electric_brake_off_speed_kmh) + " km/h",
             from(off_speed));
@@ -225,19 +206,19 @@ unit_check_report check_unit_text(std::string_view text) {
 
     // The timings go to notches 1 to 7 in file order, whatever the digit in the key.
     std::vector<std::size_t> timing_lines;  // 0-based key lines of the notches' timings
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!is_timing_key(lines[i])) continue;
+    for (const unit_value_source& timing : sources.timings) {
+        const std::size_t i = timing.key_line - 1;
         if (timing_lines.size() == config::timing_keys.size()) {
             note(i + 1, say(message::eighth_timing));
             continue;
         }
         timing_lines.push_back(i);
-        if (i + 1 == lines.size()) break;  // refused: no value line
+        if (timing.value_line == 0) break;  // refused: no value line
         if (auto why = zero_reason(lines[i + 1], lines[i], conversion::real)) note(i + 2, *why);
     }
     for (std::size_t notch = 0; notch < timing_lines.size(); ++notch) {
         const std::size_t at = timing_lines[notch];
-        const std::string& key = lines[at];
+        const std::string_view key = lines[at];
         const std::string n = std::to_string(notch + 1);
         if (key != config::timing_keys[notch]) {
             // What the key named for this notch carries, where it stands among the seven.
@@ -260,9 +241,10 @@ unit_check_report check_unit_text(std::string_view text) {
         row(say(message::notch_row, {n, key}), shortest(timing) + " km/h", from(at + 2));
     }
 
-    const std::size_t on_notch = single(config::electric_brake_turn_on_notch.key, conversion::whole);
-    const std::size_t lb_on = single(config::lb_on_basetime.key, conversion::whole);
-    const std::size_t lb_off = single(config::lb_off_basetime.key, conversion::whole);
+    const std::size_t on_notch =
+        single(config::electric_brake_turn_on_notch.key, sources.electric_brake_on_notch, conversion::whole);
+    const std::size_t lb_on = single(config::lb_on_basetime.key, sources.lb_on_base_time, conversion::whole);
+    const std::size_t lb_off = single(config::lb_off_basetime.key, sources.lb_off_base_time, conversion::whole);
     if (unit) {
         row(std::string(config::electric_brake_turn_on_notch.key), std::to_string(unit->electric_brake_on_notch),
             from(on_notch));
