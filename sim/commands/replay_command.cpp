@@ -78,6 +78,7 @@ int replay_command(const replay_command_options& options) {
     };
     std::string unit_text;
     std::vector<std::string> notes;
+    if (!head.library_state) notes.push_back(say(message::replay_version_1));
     if (options.unit_specification) {
         try {
             unit_text = read_input(*options.unit_specification, say(message::input_unit_specification),

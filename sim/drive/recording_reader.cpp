@@ -153,7 +153,12 @@ bool recording_reader::read_block() {
         // Even a block the end cuts off carries the next number.
         if (number != block) return damaged(say(message::block_out_of_order, {std::to_string(number)}));
     }
-    if (left < whole) return cut();
+    if (left < whole) {
+        // A crash leaves nothing after its cut: a whole next block further on means this
+        // one's length is damaged, not cut by the end.
+        if (numbered && next_block_follows(block + 1)) return damaged(say(message::block_bad_length, {std::to_string(length)}));
+        return cut();
+    }
     // What is taken goes before the block joins the rest: pending_ stays a block or so.
     if (at_ > 0) {
         pending_.erase(0, at_);
@@ -185,6 +190,30 @@ bool recording_reader::read_block() {
     next_block_at_ += whole;
     blocks_read_ = block;
     return true;
+}
+
+bool recording_reader::next_block_follows(std::uint32_t number) {
+    const std::uint64_t from = next_block_at_ + 8;
+    if (size_ <= from) return false;
+    std::string rest(static_cast<std::size_t>(size_ - from), '\0');
+    in_.seekg(static_cast<std::streamoff>(from));
+    if (!in_.read(rest.data(), static_cast<std::streamsize>(rest.size()))) return false;
+    for (std::size_t at = 0; at + 16 <= rest.size(); ++at) {
+        std::uint32_t n = 0;
+        std::uint32_t length = 0;
+        std::memcpy(&n, rest.data() + at + 4, 4);
+        if (n != number) continue;
+        std::memcpy(&length, rest.data() + at, 4);
+        if (length == 0 || length > recording::block_payload_bytes || rest.size() - at < 16 + std::size_t{length}) continue;
+        std::uint32_t again = 0;
+        std::uint32_t crc = 0;
+        std::memcpy(&again, rest.data() + at + 8 + length, 4);
+        std::memcpy(&crc, rest.data() + at + 12 + length, 4);
+        if (again == length &&
+            crc == recording::crc32(reinterpret_cast<const unsigned char*>(rest.data() + at + 4), length + 4))
+            return true;
+    }
+    return false;
 }
 
 void recording_reader::broken_record(std::size_t at, std::string what) {

@@ -79,6 +79,8 @@ private:
     enum class decoded { call, more, broken };
     decoded decode(recorded_call& call);
     bool read_block();  // appends the next block's payload; false at the end or a fault
+    // Whether a whole block of that number lies in the rest of the file.
+    bool next_block_follows(std::uint32_t number);
     void stop(recording_end how, std::string what);
     // The file's byte offset and block of a position in pending_.
     std::uint64_t offset_of(std::size_t at) const;

@@ -542,6 +542,11 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "korin {1}（{2} ビット {3}）が記録、読み込み {4}"},
     {m::replay_no_frames, "the recording holds no frame: nothing was compared",
      "記録にフレームがありません: 何も比較していません"},
+    {m::replay_version_1,
+     "a recording of format version 1 holds no library-wide state: a second or later train of its library may differ "
+     "where the train before left an ATS-P latch set",
+     "形式のバージョン 1 の記録にはライブラリ全体の状態がありません: ライブラリの 2 本目以降の列車は、前の列車が "
+     "ATS-P のラッチを立てた所で違うことがあります"},
     {m::replay_unit_unreadable,
      "{1}: the plug-in could not read its unit_specification.cfg in the host, which then ended; give one with "
      "--unit-specification",

@@ -386,6 +386,7 @@ enum class message : std::size_t {
     replay_header,
     replay_recorded_by,
     replay_no_frames,
+    replay_version_1,
     replay_unit_unreadable,
     replay_unit_refused,
     replay_recorded_unit_file,

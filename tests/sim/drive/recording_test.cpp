@@ -308,6 +308,12 @@ TEST(recording, only_a_recording_cut_short_at_its_end_is_read_as_cut_short) {
          recording_end::damaged, "out of order"},
         {"a block repeated", [&] { return whole.substr(0, middle.offset + middle.size()) + whole.substr(middle.offset); },
          recording_end::damaged, "out of order"},
+        {"a length in the middle that runs past the end", [&] {
+             std::string b = whole;
+             const std::uint32_t past = static_cast<std::uint32_t>(whole.size() - middle.offset);
+             if (past <= recording::block_payload_bytes) std::memcpy(b.data() + middle.offset, &past, 4);
+             return b;
+         }, recording_end::damaged, "length"},
         {"a block's number changed in a cut-off last block", [&] {
              std::string b = whole.substr(0, last.offset + 12);
              b[last.offset + 4] = static_cast<char>(b[last.offset + 4] ^ 1);
