@@ -15,6 +15,7 @@
 #include "sim/output/plot_svg.h"
 #include "sim/output/report_html.h"
 #include "sim/output/trace_csv.h"
+#include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
@@ -156,7 +157,7 @@ plugin_loader& host_session::load(std::string_view unit_specification, bool log_
         loaded_.emplace(folder_->library());
     } catch (const std::runtime_error& e) {
         // The file that failed is the private copy; say whose copy it is.
-        throw std::runtime_error(std::string(e.what()) + " (korin-sim's copy of " + platform::path_text(plugin_) + ")");
+        throw std::runtime_error(std::string(e.what()) + " (korin-sim's copy of " + quoted_path(plugin_) + ")");
     }
     // The watch asks last, once every output has had the frame.
     observers_.push_back(watch_.get());

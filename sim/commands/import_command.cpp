@@ -11,6 +11,7 @@
 #include "sim/drive/scenario.h"
 #include "sim/host/input_file.h"
 #include "sim/output/output_file.h"
+#include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 #include "sim/tools/beacon_log.h"
@@ -21,8 +22,8 @@ namespace korin::sim {
 
 int import_command(const import_command_options& options) {
     // The names as the messages and the scenario show them; the files by their paths.
-    const std::string log_name = platform::path_text(options.log);
-    const std::string out_name = platform::path_text(options.out);
+    const std::string log_name = quoted_path(options.log);
+    const std::string out_name = quoted_path(options.out);
     if (!(options.speed_kmh >= import_lowest_speed_kmh && options.speed_kmh <= import_highest_speed_kmh)) {
         std::cerr << "korin-sim: " << say(message::speed_option_range, {shortest(options.speed_kmh)}) << '\n';
         return status_error;

@@ -19,6 +19,7 @@
 #include "sim/drive/recording_reader.h"
 #include "sim/drive/replay.h"
 #include "sim/host/input_file.h"
+#include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "sim/tools/unit_check.h"
 #include "train/cooler_season.h"
@@ -36,7 +37,7 @@ std::string date_time(const platform::local_date_time& t) {
     return text;
 }
 
-std::string text_of(const std::filesystem::path& p) { return platform::path_text(p); }
+std::string text_of(const std::filesystem::path& p) { return quoted_path(p); }
 
 }  // namespace
 

@@ -29,15 +29,27 @@ namespace {
 // its warnings.
 void print_unit_diagnostics(const scenario& drive, bool quiet, std::ostream& talk) {
     const auto report = check_unit_text(drive.train.unit_specification);
+    // korin-sim gives the plug-in a copy, so the drive runs; the host, from the file's own
+    // folder, would not.
+    const std::optional<std::string> unreachable = drive.train.unit_specification_file.empty()
+                                                       ? std::nullopt
+                                                       : folder_path_problem(drive.train.unit_specification_file);
     bool first = true;
-    for (const auto& d : report.diagnostics) {
-        if (quiet && !d.warning) continue;
+    auto heading = [&] {
         if (first)
             talk << say(message::unit_heading,
                         {drive.train.unit_specification_from +
                          (drive.train.unit_specification_line > 0 ? say(message::inline_lines) : std::string())})
                  << '\n';
         first = false;
+    };
+    if (unreachable) {
+        heading();
+        talk << "  " << say(message::run_folder_path_too_long, {*unreachable}) << '\n';
+    }
+    for (const auto& d : report.diagnostics) {
+        if (quiet && !d.warning) continue;
+        heading();
         talk << "  " << diagnostic_text(d) << '\n';
     }
 }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <utility>
 
 #include "vocabulary/signals.h"
 
@@ -35,6 +36,17 @@ const std::vector<std::string_view>& event_sources() {
     static const std::vector<std::string_view> sources{"ATS-S", "ATS-P", "EB", "ATS mode",
                                                        "turn-off preventer", "track"};
     return sources;
+}
+
+std::string event_source_text(std::string_view by, language in) {
+    static constexpr std::pair<std::string_view, message> named[]{
+        {"ATS mode", message::source_ats_mode},
+        {"turn-off preventer", message::source_turn_off_preventer},
+        {"track", message::source_track},
+    };
+    for (const auto& [key, id] : named)
+        if (key == by) return say_in(in, id);
+    return std::string(by);
 }
 
 void event_detector::add(const frame_sample& frame, std::string kind, std::string by, message what,

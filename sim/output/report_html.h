@@ -36,8 +36,12 @@ public:
     drive_report(const drive_report&) = delete;
     drive_report& operator=(const drive_report&) = delete;
 
+    // The drive's name and description in Japanese, when its author gave them; before finish.
+    void name_in_japanese(std::string name, std::string description);
     // A beacon of the route, passed or not, before the drive.
     void add_route_beacon(const placed_beacon& beacon);
+    // A signal of the route, in location order, before the drive.
+    void add_route_signal(const track_signal& signal);
     // In drive order.
     void add_frame(const frame_sample& frame);
     void add_beacon(const beacon_event& beacon);
@@ -68,6 +72,7 @@ private:
     std::string_view template_rest_;
     std::string name_;
     std::string description_;
+    std::string name_ja_, description_ja_;
     host_vehicle_spec vehicle_;
     std::int32_t start_time_ms_;
 
@@ -87,6 +92,7 @@ private:
     std::int32_t stood_since_ms_ = -1;  // the last stop of the train, -1 while it moves
 
     std::vector<placed_beacon> route_beacons_;
+    std::vector<track_signal> route_signals_;
     std::vector<beacon_event> beacons_;
     std::vector<signal_event> signals_;
     std::vector<protection_event> events_;

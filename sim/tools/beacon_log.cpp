@@ -10,7 +10,9 @@
 #include <sstream>
 #include <type_traits>
 
+#include "sim/text/external_text.h"
 #include "sim/text/messages.h"
+#include "platform/path_text.h"
 
 namespace korin::sim {
 
@@ -95,7 +97,12 @@ void normalise(std::string_view line, std::string& out) {
 
 std::string shown(std::string_view line) {
     constexpr std::size_t longest = 60;
-    return "\"" + std::string(line.substr(0, longest)) + (line.size() > longest ? "...\"" : "\"");
+    // Decoded whole, then cut between characters, so that the cut never splits one.
+    const std::string text = quoted_text(line);
+    std::size_t cut = 0;
+    for (std::size_t characters = 0; cut < text.size() && characters < longest; ++characters)
+        platform::decode_utf8(text, cut);
+    return "\"" + text.substr(0, cut) + (cut < text.size() ? "...\"" : "\"");
 }
 
 bool is_header(std::string_view line) {

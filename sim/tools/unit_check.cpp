@@ -13,7 +13,9 @@
 #include <system_error>
 
 #include "ats_p/ats_p_processor.h"
+#include "vocabulary/library_file.h"
 #include "sim/host/input_file.h"
+#include "sim/text/external_text.h"
 #include "sim/text/number_text.h"
 #include "sim/text/messages.h"
 #include "platform/path_text.h"
@@ -95,8 +97,40 @@ bool is_key(std::string_view line) {
 
 enum class conversion { real, single_precision_real, whole };
 
-// Not "quoted": std::quoted would be found for a std::string beside <filesystem>.
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Not "quoted": std::quoted would be found for a std::string beside <filesystem>. The
+// file's bytes are decoded here, on their own, never with the message around them.
+std::string in_quotes(std::string_view s) { return "\"" + quoted_text(s) + "\""; }
+
+// A line of the file as its author sees it: UTF-8, else code page 932.
+std::string decoded(std::string_view line) { return readable_text(line); }
+
+// The text an IME's full-width mode or a Japanese keyboard turns ASCII into, in ASCII again:
+// full-width letters, digits and signs, the ideographic space, the minus sign and the long
+// vowel mark typed for one. Every other character stays.
+std::string half_width(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t at = i;
+        const auto c = platform::decode_utf8(utf8, i);
+        if (c && *c >= 0xFF01 && *c <= 0xFF5E)
+            out += static_cast<char>(*c - 0xFF01 + 0x21);
+        else if (c && *c == 0x3000)
+            out += ' ';
+        else if (c && (*c == 0x2212 || *c == 0x30FC))
+            out += '-';
+        else
+            out.append(utf8.substr(at, i - at));
+    }
+    return out;
+}
+
+bool has_ideographic_space(std::string_view utf8) { return utf8.find("\xE3\x80\x80") != std::string_view::npos; }
+
+std::string_view without_blanks(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
 
 // Why a value line of key reads as 0 though its author wrote something else; nothing when
 // it reads as written. Mirrors the reader's conversions.
@@ -104,7 +138,15 @@ std::optional<std::string> zero_reason(std::string_view value, std::string_view 
     const bool real = how != conversion::whole;
     if (value.empty()) return say(message::value_empty, {key});
     if (is_key(value)) return say(message::value_is_key, {key, in_quotes(value)});
-    if (!plain_number(value, real)) return say(real ? message::not_a_number : message::not_a_whole_number, {in_quotes(value)});
+    if (!plain_number(value, real)) {
+        // What a keyboard or an IME made of a number, named with its fix.
+        const std::string typed = decoded(value);
+        const std::string ascii = std::string(without_blanks(half_width(typed)));
+        if (ascii != without_blanks(typed) && plain_number(ascii, real))
+            return say(message::full_width_number, {in_quotes(value), ascii});
+        if (plain_number(without_blanks(value), real)) return say(message::blank_after_number, {in_quotes(value)});
+        return say(real ? message::not_a_number : message::not_a_whole_number, {in_quotes(value)});
+    }
 
     std::string_view s = value;
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -258,24 +300,40 @@ unit_check_report check_unit_text(std::string_view text) {
             warn(lb_off, say(message::lb_off_zero, {std::to_string(unit->lb_off_base_time_ms)}));
     }
 
-    // Free text that looks like a key is what the plug-in silently ignores.
+    // Free text that looks like a key is what the plug-in silently ignores: a key in lower
+    // case, in full-width letters or with a blank, a key with its value beside it, a near miss.
     const std::vector<std::string_view> keys = every_key();
+    auto nearest_key = [&](std::string_view t) {
+        std::pair<std::string_view, std::size_t> best{{}, none};
+        for (std::string_view k : keys)
+            if (const std::size_t d = edit_distance(t, k); d < best.second) best = {k, d};
+        return best;
+    };
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (is_key(lines[i]) || is_key(lines[i - 1])) continue;  // a key, or a key's value
-        const std::string t = trimmed_upper(lines[i]);
+        const std::string typed = decoded(lines[i]);
+        const std::string t = trimmed_upper(half_width(typed));
         if (t.empty() || t[0] != '#') continue;
-        std::string_view nearest;
-        std::size_t distance = none;
-        for (std::string_view k : keys) {
-            const std::size_t d = edit_distance(t, k);
-            if (d < distance) distance = d, nearest = k;
+        const std::string quote = in_quotes(lines[i]);
+        const std::size_t blank = t.find_first_of(" \t");
+        if (blank != std::string::npos) {
+            const std::string_view first = std::string_view(t).substr(0, blank);
+            if (const auto [key, d] = nearest_key(first); d == 0) {
+                note(i + 1, say(message::key_with_value, {quote, key, without_blanks(std::string_view(t).substr(blank))}));
+                continue;
+            }
         }
-        if (distance == 0)
-            note(i + 1, say(message::not_the_key, {in_quotes(lines[i]), nearest}));
+        const auto [nearest, distance] = nearest_key(t);
+        if (distance == 0 && half_width(typed) != typed && !has_ideographic_space(typed))
+            note(i + 1, say(message::key_full_width, {quote, nearest}));
+        else if (distance == 0 && has_ideographic_space(typed))
+            note(i + 1, say(message::key_full_width_space, {quote, nearest}));
+        else if (distance == 0)
+            note(i + 1, say(message::not_the_key, {quote, nearest}));
         else if (distance <= close_distance)
-            note(i + 1, say(message::not_a_key_near, {in_quotes(lines[i]), nearest}));
+            note(i + 1, say(message::not_a_key_near, {quote, nearest}));
         else
-            note(i + 1, say(message::not_a_key, {in_quotes(lines[i])}));
+            note(i + 1, say(message::not_a_key, {quote}));
     }
 
     std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
@@ -283,18 +341,39 @@ unit_check_report check_unit_text(std::string_view text) {
     return report;
 }
 
+std::optional<std::string> folder_path_problem(const std::filesystem::path& file) {
+    std::string own = platform::path_text(file.filename());
+    for (char& c : own)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (own != unit_specification_file_name) return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    if (error || !library_file(folder, unit_specification_file_name).empty()) return std::nullopt;
+    const std::string name =
+        std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) + std::string(unit_specification_file_name);
+    return say(message::folder_path_too_long, {name, std::to_string(utf16_units(folder / unit_specification_file_name)),
+                                                std::to_string(library_path_limit - 1)});
+}
+
 int check_unit_specification(const std::filesystem::path& path, bool strict, std::ostream& out) {
-    const std::string name = platform::path_text(path);
+    const std::string name = quoted_text(platform::path_text(path));
     // A file that cannot be read is refused, as the plug-in refuses one it cannot open, with
-    // the cause.
+    // the cause; one beyond korin-sim's own bound is not judged at all.
     unit_check_report report;
     try {
         report = check_unit_text(read_input(path, say(message::input_unit_specification), largest_unit_specification_bytes));
+    } catch (const input_too_large& e) {
+        out << say(message::check_not_read, {name, e.what()}) << '\n';
+        return 2;
     } catch (const input_error& e) {
         out << say(message::check_refused, {name}) << "\n  " << e.what() << '\n';
         return 1;
     }
-    if (!report.reading.parsed) {
+    // In its train's folder the plug-in finds the file only within the host's path buffer.
+    const std::optional<std::string> unreachable = folder_path_problem(path);
+    if (unreachable) {
+        out << say(message::check_refused, {name}) << "\n  " << *unreachable << '\n';
+    } else if (!report.reading.parsed) {
         out << say(message::check_refused, {name}) << "\n  " << refusal_text(report.reading, name) << '\n';
     } else {
         out << say(message::check_accepted, {name}) << '\n';
@@ -308,7 +387,7 @@ int check_unit_specification(const std::filesystem::path& path, bool strict, std
     }
     for (const unit_diagnostic& d : report.diagnostics) out << diagnostic_text(d) << '\n';
 
-    if (!report.reading.parsed) return 1;
+    if (unreachable || !report.reading.parsed) return 1;
     const std::size_t warnings = report.warnings();
     if (strict && warnings > 0) {
         out << (warnings == 1 ? say(message::strict_fails_one)
