@@ -34,24 +34,29 @@ public:
     replay_loop(recording_reader& recording, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
                 const replay_options& options)
         : recording_(recording), plugin_(plugin), observers_(observers), options_(options),
-          teller_(observers, recording.vehicle_spec() ? recording.vehicle_spec()->vehicle_spec : host_vehicle_spec{},
-                  outcome_.drive) {}
+          teller_(observers, host_vehicle_spec{}, outcome_.drive) {}
 
     replay_outcome run() {
         plugin_.Load();
         cooler_fan_left_out_ = options_.cooler_fan_left_out && options_.cooler_fan_left_out();
         recorded_call call;
-        bool disposed = false;
-        while (!disposed && recording_.next(call)) {
-            disposed = play(call);
+        bool ended = false;
+        while (!ended && recording_.next(call)) {
+            ended = play(call);
             if (call.tag == recording::tag::elapse && stop_requested()) {
                 outcome_.drive.stopped = true;
                 break;
             }
         }
-        if (!disposed) plugin_.Dispose();
+        if (!disposed_) plugin_.Dispose();
         for (drive_observer* o : observers_) o->on_end();
-        if (!outcome_.drive.stopped && !recording_.whole()) outcome_.notes.push_back(recording_.cut_short());
+        // The rest of the file is read even after the drive ended (a general error, the
+        // end record), so that damage after it is still found; not after a stop.
+        while (ended && !outcome_.drive.stopped && recording_.next(call)) {
+        }
+        outcome_.end = recording_.end();
+        if (outcome_.end != recording_end::whole) outcome_.problem = recording_.problem();
+        if (!outcome_.drive.stopped && outcome_.end == recording_end::cut_short) outcome_.notes.push_back(outcome_.problem);
         outcome_.drive.events = teller_.events();
         return std::move(outcome_);
     }
@@ -80,7 +85,30 @@ private:
     bool play(const recorded_call& c) {
         using recording::tag;
         switch (c.tag) {
-            case tag::vehicle_spec: plugin_.SetVehicleSpec(c.vehicle_spec); break;
+            case tag::vehicle_spec: {
+                if (options_.deliver_unit_file)
+                    if (const auto refused = options_.deliver_unit_file(c.unit_file)) {
+                        outcome_.notes.push_back(
+                            say(message::replay_ended_at_general_error, {std::to_string(outcome_.frames + 1), *refused}));
+                        return true;
+                    }
+                teller_.detector().set_vehicle_spec(c.vehicle_spec);
+                plugin_.SetVehicleSpec(c.vehicle_spec);
+                break;
+            }
+            case tag::plugin_version: {
+                const std::int32_t replayed = plugin_.GetPluginVersion();
+                if (replayed != c.argument) diverged(version_output, say(message::replay_plugin_version), c.argument, replayed);
+                break;
+            }
+            case tag::ended: {
+                const message why = c.why == recording::end_reason::replaced   ? message::recording_ended_replaced
+                                    : c.why == recording::end_reason::unloaded ? message::recording_ended_unloaded
+                                                                               : message::recording_ended_general_error;
+                outcome_.notes.push_back(say(why));
+                note(why);
+                return true;
+            }
             case tag::initialize:
                 plugin_.Initialize(c.argument);
                 note(message::replay_initialises);
@@ -142,6 +170,7 @@ private:
             case tag::elapse: frame(c); break;
             case tag::disposed:
                 plugin_.Dispose();
+                disposed_ = true;
                 return true;
             case tag::loaded: break;
         }
@@ -154,6 +183,7 @@ private:
         location_m_ = c.state.location_m;
         speed_kmh_ = c.state.speed_kmh;
         if (outcome_.frames == 1) outcome_.first_ms = time_ms_;
+        else if (time_ms_ > outcome_.last_ms) outcome_.drive_ms += std::int64_t{time_ms_} - outcome_.last_ms;
         outcome_.last_ms = time_ms_;
         for (std::size_t e = 0; e < recording::array_entries; ++e) array_of(e)[index_of(e)] = c.entries_in[e];
         const host_handles replayed = plugin_.Elapse(c.state, panel_.data(), sound_.data());
@@ -193,7 +223,8 @@ private:
         ++outcome_.outputs_diverged;
         if (outcome_.divergences.size() >= options_.divergences_listed) return;
         listed = outcome_.divergences.size();
-        outcome_.divergences.push_back({outcome_.frames, time_ms_, location_m_, name, recorded, replayed, 1});
+        outcome_.divergences.push_back(
+            {outcome_.frames, time_ms_, outcome_.drive_ms, location_m_, name, recorded, replayed, 1});
     }
 
     std::int32_t* array_of(std::size_t e) { return recording::entry_is_sound(e) ? sound_.data() : panel_.data(); }
@@ -204,6 +235,8 @@ private:
     const std::vector<drive_observer*>& observers_;
     replay_options options_;
     bool cooler_fan_left_out_ = false;
+    bool disposed_ = false;
+    static constexpr std::size_t version_output = 4 + recording::array_entries;
     replay_outcome outcome_;
     drive_teller teller_;
     std::int32_t time_ms_ = 0;
@@ -211,8 +244,8 @@ private:
     float speed_kmh_ = 0.0f;
     host_handles driver_{};
     std::array<bool, 16> keys_{};
-    std::array<std::optional<std::size_t>, 4 + recording::array_entries> listed_{};
-    std::array<bool, 4 + recording::array_entries> seen_{};
+    std::array<std::optional<std::size_t>, 5 + recording::array_entries> listed_{};
+    std::array<bool, 5 + recording::array_entries> seen_{};
     std::array<std::int32_t, host_array_min_entries> panel_{};
     std::array<std::int32_t, host_array_min_entries> sound_{};
 };
@@ -223,6 +256,11 @@ private:
 replay_outcome replay_recording(recording_reader& recording, plugin_loader& plugin,
                                 const std::vector<drive_observer*>& observers, const replay_options& options) {
     return replay_loop(recording, plugin, observers, options).run();
+}
+
+int replay_status(const replay_outcome& o) {
+    if (o.end == recording_end::damaged || o.frames == 0) return 2;
+    return o.diverged == 0 ? 0 : 1;
 }
 
 }  // namespace korin::sim

@@ -1,5 +1,6 @@
 // The verdict of a replay, in the user's words, on the terminal: the notes, the first
-// divergence in full, the later ones listed.
+// divergence in full, the later ones listed; for a damaged recording or one without
+// frames, why there is no verdict.
 #pragma once
 
 #include <ostream>
