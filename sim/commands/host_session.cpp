@@ -204,7 +204,7 @@ bool host_session::put_outputs_in_place(bool stopped, std::int32_t driven_ms) {
     std::vector<std::string> written, not_written;
     for (output& o : outputs_) {
         const std::string name =
-            o.file->is_standard_output() ? say(message::output_standard_output) : o.target.path.string();
+            o.file->is_standard_output() ? say(message::output_standard_output) : platform::path_text(o.target.path);
         const std::string what = o.target.role + " (" + name + ")";
         const std::string failed = o.file->failure();
         try {

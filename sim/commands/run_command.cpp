@@ -126,7 +126,7 @@ int run_command(const run_command_options& options) {
         if (!options.quiet) {
             std::ostringstream version;
             version << std::hex << loaded.GetPluginVersion();
-            talk << say(message::plugin_loaded, {session.plugin().string(), version.str()}) << '\n';
+            talk << say(message::plugin_loaded, {platform::path_text(session.plugin()), version.str()}) << '\n';
         }
         outcome = session.drive([&](plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
             return run_drive(drive, plugin, observers);

@@ -492,7 +492,7 @@ scenario load_scenario(const std::filesystem::path& file) {
     } catch (const input_error& e) {
         throw scenario_error(e.what());
     }
-    return parse_scenario(text, file.string(), file.parent_path());
+    return parse_scenario(text, platform::path_text(file), file.parent_path());
 }
 
 scenario default_scenario() { return parse_scenario(default_scenario_text, say(message::scenario_built_in), {}); }

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "sim/text/messages.h"
 #include "vocabulary/recording_format.h"
 #include "vocabulary/unit_parameters.h"
@@ -25,13 +26,13 @@ std::filesystem::path new_folder() {
         auto folder = base / ("korin-sim-" + std::to_string(stamp) + "-" + std::to_string(attempt));
         if (std::filesystem::create_directory(folder, error)) return folder;
     }
-    throw std::runtime_error(say(message::plugin_cannot_make_folder, {base.string()}));
+    throw std::runtime_error(say(message::plugin_cannot_make_folder, {platform::path_text(base)}));
 }
 
 void write_file(const std::filesystem::path& path, std::string_view text) {
     std::ofstream file(path, std::ios::binary);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file) throw std::runtime_error(say(message::cannot_write, {path.string()}));
+    if (!file) throw std::runtime_error(say(message::cannot_write, {platform::path_text(path)}));
 }
 
 }  // namespace
@@ -40,12 +41,12 @@ plugin_folder::plugin_folder(const std::filesystem::path& plugin, std::string_vi
                              bool log_present, bool recordings_present) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(plugin, error))
-        throw std::runtime_error(say(message::plugin_not_found, {plugin.string()}));
+        throw std::runtime_error(say(message::plugin_not_found, {platform::path_text(plugin)}));
     folder_ = new_folder();
     try {
         library_ = folder_ / plugin.filename();
         std::filesystem::copy_file(plugin, library_, error);
-        if (error) throw std::runtime_error(say(message::plugin_cannot_copy, {plugin.string(), error.message()}));
+        if (error) throw std::runtime_error(say(message::plugin_cannot_copy, {platform::path_text(plugin), error.message()}));
         write_file(folder_ / std::string(unit_specification_file_name), unit_specification);
         if (log_present) write_file(log_file(), "");
         if (recordings_present) std::filesystem::create_directory(recordings());

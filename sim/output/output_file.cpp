@@ -6,6 +6,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "platform/path_text.h"
 #include "sim/text/messages.h"
 
 namespace korin::sim {
@@ -50,7 +51,7 @@ fs::path through_links(fs::path path) {
 // Names that Windows gives to its devices in every folder, with any extension.
 bool is_windows_device_name(const fs::path& path) {
 #ifdef _WIN32
-    std::string stem = path.stem().string();
+    std::string stem = platform::path_text(path.stem());
     for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (stem == "CON" || stem == "NUL" || stem == "PRN" || stem == "AUX" || stem == "CONIN$" || stem == "CONOUT$")
         return true;
@@ -71,7 +72,7 @@ bool is_device(const fs::path& path) {
 }  // namespace
 
 output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
-    const std::string name = path_.string();
+    const std::string name = platform::path_text(path_);
     if (path_.empty()) throw output_error(say(message::output_needs_name));
     if (path_ == standard_output_name) {
         kind_ = kind::standard_output;
@@ -90,11 +91,11 @@ output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
     }
     const std::filesystem::path folder = folder_of(target_);
     // The name as given, and where a link leads.
-    const std::string named = target_ == path_ ? name : say(message::output_via_link, {name, target_.string()});
+    const std::string named = target_ == path_ ? name : say(message::output_via_link, {name, platform::path_text(target_)});
     if (!std::filesystem::exists(folder, error))
-        throw output_error(say(message::output_no_folder, {named, folder.string()}));
+        throw output_error(say(message::output_no_folder, {named, platform::path_text(folder)}));
     if (!std::filesystem::is_directory(folder, error))
-        throw output_error(say(message::output_not_a_folder, {named, folder.string()}));
+        throw output_error(say(message::output_not_a_folder, {named, platform::path_text(folder)}));
     if (std::filesystem::is_directory(target_, error))
         throw output_error(say(message::output_is_folder, {named}));
     if (std::filesystem::exists(target_, error)) {
@@ -143,7 +144,7 @@ void output_file::commit() {
     if (!out_) {
         const std::string why = failure();
         abandon();
-        throw output_error(say(message::cannot_write_because, {path_.string(), why}));
+        throw output_error(say(message::cannot_write_because, {platform::path_text(path_), why}));
     }
     if (kind_ == kind::direct) {
         committed_ = true;
@@ -153,7 +154,7 @@ void output_file::commit() {
     std::filesystem::rename(temporary_, target_, error);
     if (error) {
         abandon();
-        throw output_error(say(message::cannot_write_because, {path_.string(), error.message()}));
+        throw output_error(say(message::cannot_write_because, {platform::path_text(path_), error.message()}));
     }
     committed_ = true;
 }
@@ -163,11 +164,11 @@ void refuse_overwriting(const std::vector<named_file>& inputs, const std::vector
         const named_file& out = outputs[i];
         for (const named_file& in : inputs)
             if (!in.path.empty() && same_file(out.path, in.path))
-                throw output_error(say(message::output_is_input, {out.role, out.path.string(), in.role, in.path.string()}));
+                throw output_error(say(message::output_is_input, {out.role, platform::path_text(out.path), in.role, platform::path_text(in.path)}));
         for (std::size_t j = 0; j < i; ++j)
             if (same_file(out.path, outputs[j].path))
                 throw output_error(
-                    say(message::output_is_also, {out.role, out.path.string(), outputs[j].role, outputs[j].path.string()}));
+                    say(message::output_is_also, {out.role, platform::path_text(out.path), outputs[j].role, platform::path_text(outputs[j].path)}));
     }
 }
 

@@ -419,7 +419,7 @@ void write_imported_part(const imported_route& route, const std::string& source,
     out << "# Imported by korin-sim from " << shown_in_toml(source) << ", " << run_name << " of "
         << number(static_cast<std::int64_t>(route.runs_in_log)) << " (log line " << number(route.line) << "):\n#   "
         << shown_in_toml(route.header) << "\n";
-    out << "name = " << toml_string(std::filesystem::path(source).filename().string() + ", " + run_name) << "\n";
+    out << "name = " << toml_string(platform::path_text(platform::path_from_text(source).filename()) + ", " + run_name) << "\n";
     out << "description = "
         << toml_string(number(static_cast<std::int64_t>(route.logged)) + " beacons logged from " +
                        number(route.low_m) + " m to " + number(route.high_m) + " m, driven at " +
