@@ -26,6 +26,7 @@
 #include "platform/path_text.h"
 #include "platform/user_interface.h"
 #include "sim/commands/check_command.h"
+#include "sim/commands/command_line_words.h"
 #include "sim/commands/dropped_file.h"
 #include "sim/commands/exit_status.h"
 #include "sim/commands/import_command.h"
@@ -38,6 +39,8 @@
 
 namespace {
 
+using korin::sim::message;
+using korin::sim::say;
 using korin::sim::status_error;
 using std::filesystem::path;
 
@@ -80,84 +83,84 @@ int korin_sim(std::vector<std::string> arguments) {
     const auto as_optional_path = [](std::optional<path>& into) {
         return [&into](const std::string& text) { into = korin::platform::path_from_text(text); };
     };
-    CLI::App app{"Runs the korin plug-in as the host train simulator does, on a scripted drive.", "korin-sim"};
+    CLI::App app{say(message::help_program), "korin-sim"};
     app.require_subcommand(1);
     // A path beginning with / (Git Bash, MSYS) is a path, on Windows too: options start with -.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", version_text(), "Print the korin version and the host interface version");
+    app.set_help_flag("-h,--help", say(message::help_help));
+    app.set_version_flag("--version", version_text(), say(message::help_version));
     std::string language_option;
     app.add_option("--lang", language_option,
-                   "The language of korin-sim's messages and of indices: en or ja (default: the user's language)")
+                   say(message::help_lang))
         ->check(CLI::IsMember({"en", "ja"}));
     app.fallthrough();
 
     korin::sim::run_command_options options;
     CLI::App* run_command = app.add_subcommand(
-        "run", "Drive a scenario through the plug-in and check its expectations (exit 1 when one fails)");
+        "run", say(message::help_run));
     run_command->add_option_function<std::string>("SCENARIO", as_path(options.scenario),
-                                                  "Scenario file (TOML); without it, the built-in drive");
+                                                  say(message::help_scenario));
     CLI::Option* plugin_option = run_command->add_option_function<std::string>(
-        "--plugin", as_path(options.plugin), "The plug-in to load (default: the korin library beside this program)");
+        "--plugin", as_path(options.plugin), say(message::help_plugin));
     run_command->add_option_function<std::string>("--trace", as_optional_path(options.trace),
-                                                  "Write every frame to this CSV file");
+                                                  say(message::help_trace));
     run_command->add_option_function<std::string>("--plot", as_optional_path(options.plot),
-                                                  "Draw the drive into this SVG file");
+                                                  say(message::help_plot));
     run_command->add_option_function<std::string>("--report", as_optional_path(options.report),
-                                                  "Write the drive as one HTML page to look at in a browser");
+                                                  say(message::help_report));
     run_command->add_option_function<std::string>(
         "--log", as_optional_path(options.log),
-        "Put an empty log.txt beside the plug-in and keep the beacon log it writes in this file");
-    run_command->add_flag("--quiet", options.quiet, "Print only warnings, failed expectations and the verdict");
+        say(message::help_log));
+    run_command->add_flag("--quiet", options.quiet, say(message::help_quiet));
     run_command->add_option_function<std::string>("--record", as_optional_path(options.record),
-                            "Put a recordings folder beside the plug-in and keep the recording it makes in this file");
+                            say(message::help_record));
 
     korin::sim::replay_command_options replaying;
     CLI::App* replay_command = app.add_subcommand(
-        "replay", "Replay a recording (.krec) through the plug-in and compare every result (exit 1 if one differs)");
+        "replay", say(message::help_replay));
     replay_command
         ->add_option_function<std::string>("RECORDING", as_path(replaying.recording),
-                                           "The .krec file from the recordings folder")
+                                           say(message::help_recording))
         ->required();
     CLI::Option* replay_plugin_option = replay_command->add_option_function<std::string>(
-        "--plugin", as_path(replaying.plugin), "The plug-in to load (default: the korin library beside this program)");
+        "--plugin", as_path(replaying.plugin), say(message::help_plugin));
     replay_command->add_option_function<std::string>("--unit-specification", as_optional_path(replaying.unit_specification),
-                                                     "Give the plug-in this unit_specification.cfg instead of the recorded one");
+                                                     say(message::help_unit_specification));
     replay_command->add_option_function<std::string>("--trace", as_optional_path(replaying.trace),
-                                                     "Write every frame to this CSV file");
+                                                     say(message::help_trace));
     replay_command->add_option_function<std::string>("--plot", as_optional_path(replaying.plot),
-                                                     "Draw the drive into this SVG file");
+                                                     say(message::help_plot));
     replay_command->add_option_function<std::string>("--report", as_optional_path(replaying.report),
-                                                     "Write the drive as one HTML page to look at in a browser");
-    replay_command->add_flag("--quiet", replaying.quiet, "Print only the notes and the verdict");
+                                                     say(message::help_report));
+    replay_command->add_flag("--quiet", replaying.quiet, say(message::help_replay_quiet));
 
     korin::sim::import_command_options import;
     import.program = arguments[0];
     CLI::App* import_command = app.add_subcommand(
-        "import", "Write a scenario from a beacon log the plug-in wrote in the host (exit 1 if the log is refused or beacons are left out)");
-    import_command->add_option_function<std::string>("LOG", as_path(import.log), "The log.txt from beside the plug-in")
+        "import", say(message::help_import));
+    import_command->add_option_function<std::string>("LOG", as_path(import.log), say(message::help_log_file))
         ->required();
-    import_command->add_option("--run", import.run, "Which run of the log, counted from 1 (default: the last)");
-    import_command->add_flag("--list", import.list, "List the runs with their beacons instead");
-    import_command->add_option("--speed", import.speed_kmh, "The driver's line speed, km/h (default 80)");
+    import_command->add_option("--run", import.run, say(message::help_run_number));
+    import_command->add_flag("--list", import.list, say(message::help_list));
+    import_command->add_option("--speed", import.speed_kmh, say(message::help_speed));
     import_command->add_option_function<std::string>("--out", as_path(import.out),
-                                                     "Write the scenario to this new file (default: print it)");
-    CLI::Option* force = import_command->add_flag("--force", import.force, "Replace the --out file if it exists");
-    import_command->add_flag("--update", import.update,
-                             "Renew the route in the --out file, keeping its [train], [[expect]] tables and own "
-                             "reactions")
+                                                     say(message::help_out));
+    CLI::Option* force = import_command->add_flag("--force", import.force, say(message::help_force));
+    import_command->add_flag("--update", import.update, say(message::help_update))
         ->excludes(force);
 
     korin::sim::check_command_options check;
     CLI::App* check_command = app.add_subcommand(
-        "check", "Read a unit specification file as the plug-in does and print what it takes (exit 1 if refused)");
-    check_command->add_option_function<std::string>("FILE", as_path(check.file), "The unit_specification.cfg to read")
+        "check", say(message::help_check));
+    check_command->add_option_function<std::string>("FILE", as_path(check.file), say(message::help_check_file))
         ->required();
-    check_command->add_flag("--strict", check.strict, "Fail (exit 1) on warnings too");
+    check_command->add_flag("--strict", check.strict, say(message::help_strict));
 
     korin::sim::indices_command_options indices;
     CLI::App* indices_command =
-        app.add_subcommand("indices", "Print the panel, sound and key tables the plug-in uses");
-    indices_command->add_flag("--markdown", indices.markdown, "As Markdown tables");
+        app.add_subcommand("indices", say(message::help_indices));
+    indices_command->add_flag("--markdown", indices.markdown, say(message::help_markdown));
+    korin::sim::speak_users_language(app);
 
     // A word that is no command is named, instead of the parser's "a subcommand is required".
     if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* c) { return c->check_name(argv[1]); }).empty()) {
@@ -185,6 +188,7 @@ int korin_sim(std::vector<std::string> arguments) {
     }
     return status_error;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
