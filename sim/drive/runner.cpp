@@ -82,6 +82,10 @@ public:
 
         host_handles applied{};
         double previous_m = model_.location_m();
+        passed_ = static_cast<std::size_t>(
+            std::upper_bound(drive_.beacons.begin(), drive_.beacons.end(), previous_m,
+                             [](double at_m, const placed_beacon& b) { return at_m < b.at_m; }) -
+            drive_.beacons.begin());
         for (std::int64_t frame = 0;; ++frame) {
             if (frame > 0) {
                 model_.step(applied, drive_.frame_ms / 1000.0);
@@ -137,20 +141,27 @@ private:
                                std::to_string(b.beacon.optional)});
             });
         };
+        // The beacons ahead start at passed_; a frame moves it only past what it passes.
         if (to_m > from_m) {
-            for (const placed_beacon& b : beacons)
-                if (b.at_m > from_m && b.at_m <= to_m) hand_over(b);
+            while (passed_ < beacons.size() && beacons[passed_].at_m <= to_m) hand_over(beacons[passed_++]);
         } else if (to_m < from_m) {
-            for (auto b = beacons.rbegin(); b != beacons.rend(); ++b)
-                if (b->at_m >= to_m && b->at_m < from_m) hand_over(*b);
+            // Backwards the train passes [to_m, from_m): the beacons at from_m stay behind it.
+            std::size_t i = passed_;
+            while (i > 0 && beacons[i - 1].at_m >= from_m) --i;
+            while (i > 0 && beacons[i - 1].at_m >= to_m) hand_over(beacons[--i]);
+            passed_ = i;
+            while (passed_ < beacons.size() && beacons[passed_].at_m <= to_m) ++passed_;
         }
     }
 
     void update_aspect() {
-        std::optional<std::size_t> section;
-        for (std::size_t i = 0; i < drive_.sections.size(); ++i)
-            if (drive_.sections[i].from_m <= model_.location_m()) section = i;
-        if (!section) return;
+        // The sections begun by the train's location are those before next_section_.
+        const auto& sections = drive_.sections;
+        const double at_m = model_.location_m();
+        while (next_section_ < sections.size() && sections[next_section_].from_m <= at_m) ++next_section_;
+        while (next_section_ > 0 && sections[next_section_ - 1].from_m > at_m) --next_section_;
+        if (next_section_ == 0) return;
+        const std::optional<std::size_t> section = next_section_ - 1;
         // Running forwards into a section whose signal shows stop passes that signal.
         const signal_section& entered = drive_.sections[*section];
         if (section_ && *section > *section_ && entered.aspect == 0)
@@ -329,6 +340,8 @@ private:
     host_handles driver_{};
     std::optional<std::int32_t> aspect_;
     std::optional<std::size_t> section_;  // the section the train is in
+    std::size_t next_section_ = 0;        // the first section beyond the train
+    std::size_t passed_ = 0;              // the first beacon beyond the train (at_m > its location)
     std::size_t next_action_ = 0;
     std::size_t events_at_last_action_ = 0;  // an on_event trigger waits for an event after these
     struct reaction {
