@@ -67,7 +67,7 @@ std::string list_item(language in, const std::string& list, const std::string& i
 }
 
 // An event kind and its source as an expectation names them: "ATS-S confirmation" in
-// English, "確認扱い(ATS-S)" in Japanese.
+// English, "確認扱い（ATS-S）" in Japanese.
 std::string event_name(language in, const expectation& e) {
     static constexpr std::pair<std::string_view, message> kinds[]{
         {"warning", message::kind_warning},
@@ -101,7 +101,7 @@ std::string event_name(language in, const expectation& e) {
     for (const auto& [key, id] : sources)
         if (key == e.by) by = say_in(in, id);
     if (by.empty()) return name;
-    return in == language::japanese ? name + "(" + by + ")" : by + " " + name;
+    return in == language::japanese ? name + "（" + by + "）" : by + " " + name;
 }
 
 bool in_range(const expectation& e, std::int32_t time_ms, double location_m, std::int32_t start_ms) {

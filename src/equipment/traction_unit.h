@@ -20,7 +20,7 @@ namespace korin {
 // Signals of the unit's own map and of the unit bus; the train's maps do not hold them.
 namespace traction_signal {
 constexpr signal_def chopper_turn_on{"chopper_turn_on"_signal, 0.0, "1 while the unit's line breaker is closed",
-                                     "断流器が投入されている間1"};
+                                     "断流器が投入されている間 1"};
 constexpr signal_def main_bus_voltage{"main"_signal, 0.0, "main-bus voltage on the unit bus",
                                       "ユニット母線上の主母線電圧"};
 constexpr signal_def main_bus_voltmeter{"voltage_of_main_bus"_signal, 0.0, "main-bus voltmeter", "主母線電圧計"};
