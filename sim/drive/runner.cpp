@@ -229,7 +229,8 @@ private:
         for (reaction& r : reactions_) {
             bool due = false;
             if (r.action->trigger == trigger_kind::on_event) {
-                due = event_since(*r.action, r.events_seen);
+                // Most frames bring no event.
+                due = r.events_seen < detector_.events().size() && event_since(*r.action, r.events_seen);
                 r.events_seen = detector_.events().size();
             } else {
                 const bool inside = triggered(*r.action);
