@@ -242,21 +242,23 @@ void write_table(std::ostream& out, const std::string& title, const table& rows,
         return;
     }
     out << title << "\n";
+    // Columns as wide as a terminal shows them: a Japanese heading takes two per character.
     std::vector<std::size_t> width(rows.front().size(), 0);
     for (const auto& row : rows)
-        for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+        for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], display_width(row[c]));
     for (const auto& row : rows) {
         std::string line = " ";
         for (std::size_t c = 0; c < row.size(); ++c) {
             // Numbers right-aligned, words left-aligned; the last column is not padded.
             const bool number = c == 0 || (c == 2 && rows.front().size() == 4);
             const std::string& cell = row[c];
+            const std::string fill(width[c] - display_width(cell), ' ');
             if (c + 1 == row.size())
                 line += " " + cell;
             else if (number)
-                line += " " + padded(cell, width[c]);
+                line += " " + fill + cell;
             else
-                line += " " + cell + std::string(width[c] - cell.size(), ' ');
+                line += " " + cell + fill;
         }
         out << line << '\n';
     }
@@ -272,6 +274,7 @@ table array_rows(const std::array<host_array_row, n>& rows, const std::array<cab
     table t{{"index", "name", "default", "what drives it"}};
     if (markdown) t = {{"index", "name", "default", "meaning", "values", "written by"}};
     if (ja) t = {{"インデックス", "名前", "既定値", "意味", "値", "書き込む装置"}};
+    if (!markdown) t.front().resize(4);
     for (const host_array_row& row : rows) {
         std::vector<std::string> cells{std::to_string(row.index), quoted(row.signal.name.text()),
                                        shortest(row.signal.default_value),
@@ -324,17 +327,16 @@ constexpr std::string_view document_head_ja =
 
 cab_entry_note panel_note(std::string_view name) {
     const cab_note* note = find_note(panel_notes, name);
-    return note != nullptr ? cab_entry_note{note->values, note->written_by} : cab_entry_note{};
+    return note != nullptr ? cab_entry_note{note->values, note->written_by, note->values_ja, note->written_by_ja} : cab_entry_note{};
 }
 
 cab_entry_note sound_note(std::string_view name) {
     const cab_note* note = find_note(sound_notes, name);
-    return note != nullptr ? cab_entry_note{note->values, note->written_by} : cab_entry_note{};
+    return note != nullptr ? cab_entry_note{note->values, note->written_by, note->values_ja, note->written_by_ja} : cab_entry_note{};
 }
 
 void write_indices(std::ostream& out, bool markdown) {
-    // The terminal form stays in English: its columns are the plug-in's own words.
-    const bool ja = markdown && current_language() == language::japanese;
+    const bool ja = current_language() == language::japanese;
     if (markdown) out << (ja ? document_head_ja : document_head);
     const std::string panel_count = std::to_string(panel::rows.size());
     write_table(out,
@@ -362,6 +364,7 @@ void write_indices(std::ostream& out, bool markdown) {
     table keys{{"key number", "key", "used for"}};
     if (markdown) keys = {{"key number", "key", "used for", "what it does"}};
     if (ja) keys = {{"キー番号", "キー", "用途", "働き"}};
+    if (!markdown) keys.front().resize(3);
     for (std::size_t i = 0; i < key::table.size(); ++i) {
         std::vector<std::string> cells{std::to_string(i), quoted(key::table[i].name.text()),
                                        std::string(ja ? key::table[i].meaning_ja : key::table[i].meaning)};
