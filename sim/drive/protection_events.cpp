@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/floating_chars.h"
 #include "vocabulary/signals.h"
 
 namespace korin::sim {
@@ -57,7 +58,7 @@ void event_detector::add(const frame_sample& frame, std::string kind, std::strin
 
 void event_detector::passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m) {
     char at[32];
-    const auto end = std::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
+    const auto end = korin::platform::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
     const std::string_view where(at, static_cast<std::size_t>(end - at));
     events_.push_back({time_ms, location_m, speed_kmh, "signal_passed_at_stop", "track",
                        say_in(language::english, message::event_signal_passed_at_stop, {where}),

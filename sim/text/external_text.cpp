@@ -15,7 +15,6 @@ namespace {
 constexpr const char* cp932_rows[] = {
 #include "sim/text/cp932_table.inc"
 };
-constexpr std::size_t trails_per_row = 188;
 
 bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "platform/floating_chars.h"
 #include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "platform/path_text.h"
@@ -113,7 +114,7 @@ template <typename Number>
 Number number_in(const log_lines& lines, std::int64_t line, const std::string& what, std::string_view text,
                  message kind) {
     Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = korin::platform::from_chars(text.data(), text.data() + text.size(), value);
     const bool whole = !text.empty() && end == text.data() + text.size();
     if constexpr (std::is_integral_v<Number>) {
         if (whole && error == std::errc::result_out_of_range)

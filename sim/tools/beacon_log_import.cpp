@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -141,7 +141,10 @@ struct beacon_key_hash {
 beacon_key key_of(const logged_beacon& b, std::int32_t location_m) {
     // +0 and -0 are the same distance.
     const float distance = b.beacon.distance_m == 0.0f ? 0.0f : b.beacon.distance_m;
-    return {location_m, b.beacon.type, b.beacon.signal, b.beacon.optional, std::bit_cast<std::uint32_t>(distance)};
+    // The bits by memcpy: the WebAssembly build's C++ library has no std::bit_cast.
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &distance, sizeof bits);
+    return {location_m, b.beacon.type, b.beacon.signal, b.beacon.optional, bits};
 }
 
 // Keeps the chosen run while the log streams past: each beacon once, at most

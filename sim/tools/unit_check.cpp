@@ -18,6 +18,7 @@
 #include "sim/text/external_text.h"
 #include "sim/text/number_text.h"
 #include "sim/text/messages.h"
+#include "platform/floating_chars.h"
 #include "platform/path_text.h"
 #include "vocabulary/text_lines.h"
 
@@ -153,12 +154,12 @@ std::optional<std::string> zero_reason(std::string_view value, std::string_view 
     if (s.front() == '+' || (real && s.front() == '-')) s.remove_prefix(1);
     if (!real) {
         std::int32_t whole = 0;
-        if (std::from_chars(s.data(), s.data() + s.size(), whole).ec == std::errc::result_out_of_range)
+        if (korin::platform::from_chars(s.data(), s.data() + s.size(), whole).ec == std::errc::result_out_of_range)
             return say(message::whole_out_of_range, {in_quotes(value)});
         return std::nullopt;
     }
     double number = 0.0;
-    if (std::from_chars(s.data(), s.data() + s.size(), number, std::chars_format::general).ec ==
+    if (korin::platform::from_chars(s.data(), s.data() + s.size(), number, std::chars_format::general).ec ==
         std::errc::result_out_of_range)
         return say(message::number_out_of_range, {in_quotes(value)});
     if (how == conversion::single_precision_real) {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/floating_chars.h"
 #include "vocabulary/text_lines.h"
 
 namespace korin {
@@ -34,7 +35,7 @@ double to_real(std::string_view line) {
         !s.empty() && (is_digit(s[0]) || (s[0] == '.' && s.size() > 1 && is_digit(s[1])));
     if (!starts_number) return 0.0;
     double value = 0.0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value,
+    const auto [end, error] = korin::platform::from_chars(s.data(), s.data() + s.size(), value,
                                               std::chars_format::general);
     if (error != std::errc{} || end != s.data() + s.size()) return 0.0;
     return negative ? -value : value;
@@ -49,7 +50,7 @@ std::int32_t to_integer(std::string_view line) {
     const std::size_t first_digit = (!plus && !s.empty() && s[0] == '-') ? 1 : 0;
     if (s.size() <= first_digit || !is_digit(s[first_digit])) return 0;
     std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    const auto [end, error] = korin::platform::from_chars(s.data(), s.data() + s.size(), value);
     if (error != std::errc{} || end != s.data() + s.size()) return 0;
     return value;
 }
