@@ -43,11 +43,13 @@ using korin::sim::say;
 using korin::sim::status_error;
 using std::filesystem::path;
 
-// The korin version and the host interface version the plug-in implements.
+// The korin version, the host interface version the plug-in implements, and the licence
+// under which vehicle authors ship it.
 std::string version_text() {
     std::ostringstream text;
     text << "korin " << KORIN_VERSION << ", host interface version 0x" << std::hex << std::setw(8)
-         << std::setfill('0') << korin::plugin_version;
+         << std::setfill('0') << korin::plugin_version
+         << "\nMIT License (LICENSE.txt), copyright (c) 2026 the korin authors";
     return text.str();
 }
 
