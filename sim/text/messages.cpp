@@ -304,8 +304,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     {m::out_is_log, "{1} is the beacon log itself; write the scenario elsewhere",
      "{1} は地上子ログそのものです。シナリオは別のファイルに書いてください"},
     {m::cannot_write, "cannot write {1}", "{1} に書き込めません"},
-    {m::wrote_scenario, "wrote {1}; run it with: korin-sim run {1}",
-     "{1} を書きました。実行するには: korin-sim run {1}"},
+    {m::wrote_scenario, "wrote {1}; run it with: {2}",
+     "{1} を書きました。実行するには: {2}"},
     {m::import_note, "note: {1}", "注意: {1}"},
     {m::no_such_run_one, "{1}: there is no run {2}; the log has {3} run (korin-sim import --list shows them)",
      "{1}: 走行 {2} はありません。ログにある走行は {3} 件です（korin-sim import --list で一覧できます）"},
@@ -329,8 +329,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "tables, or --force to replace it",
      "{1} はすでにあるため、そのままにします。別の --out を指定するか、--update で路線だけ更新して [train] と "
      "[[expect]] を残すか、--force で置き換えてください"},
-    {m::updated_scenario, "updated {1}; run it with: korin-sim run {1}",
-     "{1} を更新しました。実行するには: korin-sim run {1}"},
+    {m::updated_scenario, "updated {1}; run it with: {2}",
+     "{1} を更新しました。実行するには: {2}"},
     {m::no_start_in_train, "{1} has no start_m in [train]; the route now begins at {2} m",
      "{1} の [train] に start_m がありません。路線は {2} m から始まります"},
     {m::kept_as_it_was, "{1}; {2} is kept as it was", "{1}。{2} は元のままです"},
@@ -495,8 +495,18 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     // the plug-in's folder and its loading
     {m::plugin_no_temporary_folder, "no temporary folder: {1}", "一時フォルダーがありません: {1}"},
     {m::plugin_cannot_make_folder, "cannot make a temporary folder in {1}", "{1} に一時フォルダーを作れません"},
-    {m::plugin_not_found, "no plug-in at {1} (give the built korin library with --plugin PATH)",
-     "{1} にプラグインがありません（ビルドした korin のライブラリを --plugin PATH で指定してください）"},
+    {m::plugin_not_found,
+     "no plug-in at {1} (korin-sim loads the korin library in its own folder, where the release archive puts it, "
+     "or the one named with --plugin PATH)",
+     "{1} にプラグインがありません（korin-sim は自分と同じフォルダーにある korin のライブラリ（リリースアーカイブでの置き場所）か、"
+     "--plugin PATH で指定したものを読み込みます）"},
+    {m::plugin_other_bits,
+     "{1} is the {2}-bit korin.dll, and this korin-sim.exe is the {3}-bit one: x86\\korin-sim.exe loads "
+     "x86\\korin.dll, x64\\korin-sim.exe loads x64\\korin.dll",
+     "{1} は {2} ビット版の korin.dll で、この korin-sim.exe は {3} ビット版です。x86\\korin-sim.exe は "
+     "x86\\korin.dll を、x64\\korin-sim.exe は x64\\korin.dll を読み込みます"},
+    {m::plugin_for_windows, "{1} is a Windows DLL; korin-sim on Linux loads korin.so",
+     "{1} は Windows の DLL です。Linux の korin-sim は korin.so を読み込みます"},
     {m::plugin_cannot_copy, "cannot copy the plug-in {1}: {2}", "プラグイン {1} をコピーできません: {2}"},
     {m::plugin_recordings_not_one, "the plug-in made {1} recordings of the drive, not one: {2}",
      "プラグインが作った走行の記録は 1 つではなく {1} 個です: {2}"},
@@ -935,6 +945,22 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "\"{1}\" is not a command; the commands are run, replay, import, check and indices (korin-sim --help tells more)",
      "\"{1}\" はコマンドではありません。コマンドは run、replay、import、check、indices です（詳しくは korin-sim --help）"},
     {m::error_prefix, "korin-sim: ", "korin-sim: "},
+    {m::usage,
+     "korin-sim runs the korin plug-in as the host train simulator does. Start it in a command prompt with a "
+     "command, or drop a file on it:\n"
+     "  korin-sim check unit_specification.cfg   what the plug-in takes from a unit specification (a .cfg file)\n"
+     "  korin-sim run drive.toml                 a scripted drive (a .toml file)\n"
+     "  korin-sim replay drive.krec              a drive recorded in the host, played again (a .krec file)\n"
+     "  korin-sim import log.txt --list          the runs of a beacon log (a .txt file)\n"
+     "  korin-sim --help                         every command and option",
+     "korin-sim は、korin プラグインをホストの列車シミュレーターと同じように動かします。コマンドプロンプトでコマンドを付けて"
+     "起動するか、ファイルをこのプログラムにドロップしてください:\n"
+     "  korin-sim check unit_specification.cfg   プラグインがユニット仕様ファイル（.cfg）から読む値\n"
+     "  korin-sim run drive.toml                 シナリオ（.toml）の走行\n"
+     "  korin-sim replay drive.krec              ホストで記録した走行（.krec）の再生\n"
+     "  korin-sim import log.txt --list          地上子ログ（.txt）の走行の一覧\n"
+     "  korin-sim --help                         すべてのコマンドとオプション"},
+    {m::press_any_key, "Press any key to close this window.", "何かキーを押すと、このウィンドウを閉じます。"},
 }};
 
 constexpr bool in_order() {

@@ -347,6 +347,8 @@ enum class message : std::size_t {
     plugin_no_temporary_folder,
     plugin_cannot_make_folder,
     plugin_not_found,
+    plugin_other_bits,
+    plugin_for_windows,
     plugin_cannot_copy,
     plugin_recordings_not_one,
     plugin_built_with_recorder,
@@ -583,6 +585,8 @@ enum class message : std::size_t {
     // every command
     not_a_command,
     error_prefix,
+    usage,
+    press_any_key,
     count
 };
 
