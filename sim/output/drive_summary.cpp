@@ -28,8 +28,10 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
                    const std::vector<expectation_result>& results, bool quiet, std::ostream& out) {
     const std::int32_t start = drive.start_time_ms;
     if (!quiet) {
-        out << say(message::drive_heading, {drive.name, drive.source}) << '\n';
-        if (!drive.description.empty()) out << "  " << drive.description << '\n';
+        const language in = current_language();
+        out << say(message::drive_heading, {in_language(in, drive.name, drive.name_ja), drive.source}) << '\n';
+        const std::string& description = in_language(in, drive.description, drive.description_ja);
+        if (!description.empty()) out << "  " << description << '\n';
         // Driver, track and protection in the order they happened; at one time the host's
         // calls come before the frame that shows their effect.
         struct line {
@@ -40,7 +42,6 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
             std::string text;
         };
         std::vector<line> lines;
-        const language in = current_language();
         for (const drive_note& n : outcome.notes)
             lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, in_language(in, n.text, n.text_ja)});
         for (const protection_event& e : outcome.events)
@@ -98,7 +99,9 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         out << verdict(r.met) << drive.source << ":" << r.line
             << ": " << in_language(in, r.what, r.what_ja) << ": " << in_language(in, r.detail, r.detail_ja) << '\n';
     }
-    out << say(message::expectations_met, {drive.name, std::to_string(met), std::to_string(results.size())}) << '\n';
+    out << say(message::expectations_met, {in_language(current_language(), drive.name, drive.name_ja),
+                                           std::to_string(met), std::to_string(results.size())})
+        << '\n';
 }
 
 }  // namespace korin::sim
