@@ -12,11 +12,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "ats_p/ats_p_processor.h"
 #include "sim/host/input_file.h"
 #include "sim/text/number_text.h"
 #include "sim/text/messages.h"
 #include "platform/path_text.h"
+#include "vocabulary/braking_pattern.h"
 
 namespace korin::sim {
 
@@ -218,7 +218,7 @@ unit_check_report check_unit_text(std::string_view text) {
         row(std::string(config::p2_max_speed.key), shortest(m) + " km/h", from(max_speed));
         if (max_speed != 0 && m <= 0.0)
             warn(max_speed, say(message::max_speed_zero, {shortest(m)}));
-        else if (max_speed != 0 && m <= ats_p_processor::max_speed_release_margin_kmh)
+        else if (max_speed != 0 && m <= ats_p_pattern::max_speed_release_margin_kmh)
             warn(max_speed, say(message::max_speed_low, {shortest(m)}));
         row(std::string(config::eb.key), say(unit->eb_equipped ? message::eb_equipped : message::eb_absent), from(eb));
     }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "vocabulary/beacons.h"
 #include "vocabulary/signals.h"
 
 namespace korin {
@@ -29,93 +30,92 @@ void ats_p2::initialize() {
     processor_->max_speed_limit.set(max_speed_kmh_, 0.0);
 }
 
-void ats_p2::arm_signal_stop_pattern(const host_beacon& beacon) {
-    processor_->signal_stop_pattern.set_target(signal_stop_target_kmh,
-                                               static_cast<double>(beacon.distance_m) - signal_stop_short_m);
+void ats_p2::arm_signal_stop_pattern(const host_beacon& b) {
+    processor_->signal_stop_pattern.set_target(beacon::signal_stop_target_kmh,
+                                               static_cast<double>(b.distance_m) - beacon::signal_stop_short_m);
     latches_.stop_pattern_set = true;
 }
 
-void ats_p2::do_passed_beacon(const host_beacon& beacon) {
+void ats_p2::do_passed_beacon(const host_beacon& b) {
     if (status_->speed_kmh.current == 0.0f) return;
-    log_->write_beacon(beacon, status_->location_m.current);
+    log_->write_beacon(b, status_->location_m.current);
 
     ats_p_processor& p = *processor_;
-    const bool stop_aspect = beacon.signal == 0;
-    // Encoded as distance x 1000 + speed, truncating.
-    const double encoded_speed = beacon.optional % encoded_speed_divisor;
-    const double encoded_length = beacon.optional / encoded_speed_divisor;
-    switch (beacon.type) {
-        case 3:  // signal stop pattern
+    const bool stop_aspect = b.signal == beacon::stop_aspect;
+    const double encoded_speed = beacon::encoded_speed_kmh(b.optional);
+    const double encoded_length = beacon::encoded_length_m(b.optional);
+    switch (b.type) {
+        case beacon::ats_p_signal_stop.type:
             engage();
-            if (beacon.optional == 1) {
-                if (beacon.signal > 0)
+            if (b.optional == beacon::signal_stop_by_aspect) {
+                if (b.signal > beacon::stop_aspect)
                     latches_.stop_pattern_set = false;
                 else
-                    arm_signal_stop_pattern(beacon);
-            } else if (beacon.optional == 9) {
-                if (!latches_.stop_pattern_set) arm_signal_stop_pattern(beacon);
+                    arm_signal_stop_pattern(b);
+            } else if (b.optional == beacon::signal_stop_unless_armed) {
+                if (!latches_.stop_pattern_set) arm_signal_stop_pattern(b);
             } else if (!latches_.stop_pattern_set) {
-                if (beacon.signal <= 0) arm_signal_stop_pattern(beacon);
+                if (b.signal <= beacon::stop_aspect) arm_signal_stop_pattern(b);
                 p.pattern_brake = false;
                 p.stop_pattern_hit = false;
             }
             return;
-        case 4:  // immediate stop
+        case beacon::ats_p_immediate_stop.type:
             engage();
             if (stop_aspect) p.emergency_brake = true;
             return;
-        case 5:  // stop section
+        case beacon::ats_p_stop_section.type:
             engage();
             if (stop_aspect)
-                p.stop_section_limit.set(stop_section_limit_kmh,
-                                         static_cast<double>(beacon.distance_m) + stop_section_extra_m);
+                p.stop_section_limit.set(beacon::stop_section_limit_kmh,
+                                         static_cast<double>(b.distance_m) + beacon::stop_section_extra_m);
             return;
-        case 6:
+        case beacon::ats_p_speed_pattern_3.type:
             engage();
             p.speed_pattern_3.set_target(encoded_speed, encoded_length);
             return;
-        case 8:
+        case beacon::ats_p_speed_pattern_1.type:
             engage();
             p.speed_pattern_1.set_target(encoded_speed, encoded_length);
             return;
-        case 9:
+        case beacon::ats_p_speed_pattern_2.type:
             engage();
             p.speed_pattern_2.set_target(encoded_speed, encoded_length);
             return;
-        case 10:
+        case beacon::ats_p_speed_pattern_4.type:
             engage();
             p.speed_pattern_4.set_target(encoded_speed, encoded_length);
             return;
-        case 11:
+        case beacon::ats_p_fixed_limit.type:
             engage();
-            p.fixed_limit.set(fixed_limit_kmh, 0.0);
+            p.fixed_limit.set(beacon::fixed_limit_kmh, 0.0);
             return;
-        case 12:  // stop point
+        case beacon::ats_p_stop_point.type:
             engage();
-            p.stop_point_pattern.set_target(0.0, beacon.optional);
+            p.stop_point_pattern.set_target(beacon::stop_point_target_kmh, b.optional);
             return;
-        case 16:
+        case beacon::ats_p_speed_pattern_3_end.type:
             p.speed_pattern_3.clear();
             return;
-        case 18:
+        case beacon::ats_p_speed_pattern_1_end.type:
             p.speed_pattern_1.clear();
             return;
-        case 19:
+        case beacon::ats_p_speed_pattern_2_end.type:
             p.speed_pattern_2.clear();
             return;
-        case 20:
+        case beacon::ats_p_speed_pattern_4_end.type:
             p.speed_pattern_4.clear();
             return;
-        case 21:
+        case beacon::ats_p_fixed_limit_end.type:
             p.fixed_limit.clear();
             return;
-        case 25:  // sub-commands
-            if (beacon.optional == 0) {
+        case beacon::ats_p_sub_command.type:
+            if (b.optional == beacon::sub_command::end_all) {
                 p.clear_stop_pattern();
                 p.clear_patterns();
-            } else if (beacon.optional == 1 || beacon.optional == 3) {
+            } else if (beacon::sub_command::takes_charge(b.optional)) {
                 engage();
-            } else if (beacon.optional == 2) {
+            } else if (b.optional == beacon::sub_command::end_stop_pattern) {
                 p.clear_stop_pattern();
             }
             return;

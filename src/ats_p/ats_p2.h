@@ -27,13 +27,6 @@ public:
     static constexpr std::int32_t mode_limited = 0;    // 30 km/h, ATS-S and EB unpowered
     static constexpr std::int32_t mode_takes_over = 2;  // ATS-P in charge, ATS-S asleep
     static constexpr double emergency_indication = 10.0;
-    // Beacon constants.
-    static constexpr double signal_stop_target_kmh = 10.0;
-    static constexpr double signal_stop_short_m = 14.0;
-    static constexpr double stop_section_limit_kmh = 15.0;
-    static constexpr double stop_section_extra_m = 50.0;
-    static constexpr double fixed_limit_kmh = 20.0;
-    static constexpr std::int32_t encoded_speed_divisor = 1000;
 
     // latches live as long as the library; log_directory is where "log.txt" may be.
     ats_p2(std::shared_ptr<const vehicle_status> status, ats_p_latches& latches,
@@ -52,7 +45,7 @@ public:
 
 private:
     void engage() { processor_->engaged = true; }
-    void arm_signal_stop_pattern(const host_beacon& beacon);
+    void arm_signal_stop_pattern(const host_beacon& b);
     void raise_brake_notch(signal_map& inputs, double notch) const;
     void show_brake_notch(signal_map& panel, std::int32_t notch) const;
 

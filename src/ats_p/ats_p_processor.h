@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "ats_p/ats_p_latches.h"
-#include "ats_p/braking_pattern.h"
-#include "ats_p/speed_limit.h"
+#include "vocabulary/braking_pattern.h"
+#include "vocabulary/speed_limit.h"
 #include "primitives/general_timer.h"
 
 namespace korin {
@@ -23,9 +23,6 @@ public:
     static constexpr std::int32_t no_brake = 0;
     static constexpr std::int32_t service_brake = 1;
     static constexpr std::int32_t emergency_brake_demand = 2;
-    static constexpr double approach_margin_kmh = 5.0;
-    static constexpr double release_margin_kmh = 5.0;
-    static constexpr double max_speed_release_margin_kmh = 10.0;
     static constexpr double rollback_threshold_kmh = -6.0;
     static constexpr std::int32_t release_window_ms = 60000;
 

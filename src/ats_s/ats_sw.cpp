@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "vocabulary/beacons.h"
 #include "vocabulary/signals.h"
 
 namespace korin {
@@ -56,35 +57,35 @@ void ats_sw::warn() {
     timer_.start(deadline_after(status_->time_ms.current, confirmation_time_ms));
 }
 
-void ats_sw::receive_beacon(const host_beacon& beacon) {
+void ats_sw::receive_beacon(const host_beacon& b) {
     if (!power_.on || status_->speed_kmh.current == 0.0f || !awake_) return;
     const std::int32_t now = status_->time_ms.current;
     const double abs_speed = status_->speed_kmh.current_abs;
-    const bool stop_aspect = beacon.signal == 0;
-    switch (beacon.type) {
-        case 0:  // stop-signal warning
+    const bool stop_aspect = b.signal == beacon::stop_aspect;
+    switch (b.type) {
+        case beacon::ats_s_stop_warning.type:
             if (stop_aspect) warn();
             return;
-        case 1:  // stop-signal brake
+        case beacon::ats_s_stop_brake.type:
             if (stop_aspect) brake();
             return;
-        case 50:  // stop pattern check
-            if (stop_aspect && processor_.check_stop_pattern(beacon, abs_speed)) brake();
+        case beacon::ats_s_stop_pattern_check.type:
+            if (stop_aspect && processor_.check_stop_pattern(b, abs_speed)) brake();
             return;
-        case 55:  // fixed speed check
-            if (processor_.check_speed_limit(beacon, abs_speed)) brake();
+        case beacon::ats_s_fixed_speed_check.type:
+            if (processor_.check_speed_limit(b, abs_speed)) brake();
             return;
-        case 56:  // speed warning
-            if (abs_speed > beacon.optional) warn();
+        case beacon::ats_s_speed_warning.type:
+            if (abs_speed > b.optional) warn();
             return;
-        case 60:  // time mark
+        case beacon::ats_s_time_mark.type:
             type60_time_ms_ = now;
             return;
-        case 61:  // time check
-            if (stop_aspect && std::int64_t{type60_time_ms_} + beacon.optional < now) brake();
+        case beacon::ats_s_time_check.type:
+            if (stop_aspect && std::int64_t{type60_time_ms_} + b.optional < now) brake();
             return;
         default:
-            handle_other_beacon(beacon);
+            handle_other_beacon(b);
             return;
     }
 }

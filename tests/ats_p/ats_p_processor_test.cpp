@@ -13,7 +13,8 @@
 
 #include "ats_p/ats_p2.h"
 #include "ats_p/ats_p_latches.h"
-#include "ats_p/braking_pattern.h"
+#include "vocabulary/beacons.h"
+#include "vocabulary/braking_pattern.h"
 
 namespace korin {
 namespace {
@@ -76,8 +77,8 @@ TEST_P(latched_checks, over_speed_holds_until_the_margin_below_the_target) {
     }
 }
 
-constexpr double margin = ats_p_processor::release_margin_kmh;
-constexpr double max_margin = ats_p_processor::max_speed_release_margin_kmh;
+constexpr double margin = ats_p_pattern::release_margin_kmh;
+constexpr double max_margin = ats_p_pattern::max_speed_release_margin_kmh;
 
 // A speed pattern already at its target point permits its target speed.
 latch_run speed_pattern_at_target(std::string name, braking_pattern ats_p_processor::*pattern) {
@@ -104,11 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ats_p_processor& p) { p.speed_pattern_1.set_target(45.0, 250.0); },
                   {{90.0, service}, {60.0, service}, {45.0 - margin + 0.1, service}, {45.0 - margin, none}}},
         latch_run{"fixed_limit",
-                  [](ats_p_processor& p) { p.fixed_limit.set(ats_p2::fixed_limit_kmh, 0.0); },
-                  {{ats_p2::fixed_limit_kmh, none},
-                   {ats_p2::fixed_limit_kmh + 0.1, service},
-                   {ats_p2::fixed_limit_kmh - margin + 0.1, service},
-                   {ats_p2::fixed_limit_kmh - margin, none}}},
+                  [](ats_p_processor& p) { p.fixed_limit.set(beacon::fixed_limit_kmh, 0.0); },
+                  {{beacon::fixed_limit_kmh, none},
+                   {beacon::fixed_limit_kmh + 0.1, service},
+                   {beacon::fixed_limit_kmh - margin + 0.1, service},
+                   {beacon::fixed_limit_kmh - margin, none}}},
         latch_run{"max_speed_limit_releases_10_below",
                   [](ats_p_processor& p) { p.max_speed_limit.set(120.0, 0.0); },
                   {{120.0, none},
@@ -168,7 +169,7 @@ TEST_P(approach, within_the_margin_of_the_permitted_speed) {
     EXPECT_EQ(r.brake_demand, none);
 }
 
-constexpr double approach_margin = ats_p_processor::approach_margin_kmh;
+constexpr double approach_margin = ats_p_pattern::approach_margin_kmh;
 
 INSTANTIATE_TEST_SUITE_P(
     ats_p, approach,
@@ -273,8 +274,8 @@ TEST_F(supervision, stop_pattern_hit_latches_the_pattern_brake) {
 // Stop section and stop point.
 
 TEST_F(supervision, over_speed_in_the_stop_section_latches_the_emergency_brake) {
-    p.stop_section_limit.set(ats_p2::stop_section_limit_kmh, 150.0);
-    EXPECT_EQ(at(ats_p2::stop_section_limit_kmh, 10.0).brake_demand, none);
+    p.stop_section_limit.set(beacon::stop_section_limit_kmh, 150.0);
+    EXPECT_EQ(at(beacon::stop_section_limit_kmh, 10.0).brake_demand, none);
 
     const supervision_result r = at(15.5, 10.0);
     EXPECT_EQ(r.brake_demand, emergency);
