@@ -19,8 +19,7 @@ ats_p2::ats_p2(std::shared_ptr<const vehicle_status> status, ats_p_latches& latc
 ats_p2::~ats_p2() { log_.reset(); }
 
 void ats_p2::initialize() {
-    for (ding_bell* bell : {&approach_bell_, &approach_end_bell_, &brake_bell_, &release_bell_,
-                            &engaged_bell_, &disengaged_bell_})
+    for (ding_bell* bell : {&approach_bell_, &approach_end_bell_, &brake_bell_, &release_bell_})
         bell->reset();
     supply_.reset();
     self_test_timer_.reset();
@@ -192,24 +191,13 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
         p.mode_limit.clear();
     }
 
-    // Follow ATS-P being in charge; they make no sound.
-    if (p.engaged) {
-        disengaged_bell_.clear();
-        engaged_bell_.activate();
-    } else {
-        disengaged_bell_.activate();
-        engaged_bell_.clear();
-        disengaged_bell_.ring();
-    }
-
     std::int32_t power_notch = 0;
     std::int32_t brake_notch = 0;
     inputs.read_integer(input::power_notch.name, power_notch);
     inputs.read_integer(input::brake_notch.name, brake_notch);
 
-    const supervision_result r =
-        p.supervise(v.speed_kmh.current_abs, v.location_m.current - v.location_m.previous,
-                    v.speed_kmh.current, now, h.reverser, power_notch);
+    const supervision_result r = p.supervise(v.speed_kmh.current_abs, v.location_m.current - v.location_m.previous,
+                                             v.speed_kmh.current, h.reverser);
 
     // The release shows from the next frame: this frame's demand is already taken.
     std::int32_t release_key = 0;
@@ -249,7 +237,8 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
         approach_end_bell_.activate();
     }
 
-    panel.write(panel::ats_p_release_brake.name, r.release_indication ? 1.0 : 0.0);
+    // Nothing in this train asks for a release by the lamp: it stays dark.
+    panel.write(panel::ats_p_release_brake.name, 0.0);
 
     // Every bell is rung, whatever the others gave: one sound for all of them.
     bool rang = approach_bell_.ring();
@@ -257,8 +246,6 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
     rang = brake_bell_.ring() || rang;
     rang = release_bell_.ring() || rang;
     if (rang) sound.write(sound::ats_p_bell.name, sound_value::play_once);
-
-    if (r.chime_request) sound.write(sound::ats_p_create_pattern_chime.name, sound_value::play_once);
 }
 
 }  // namespace korin

@@ -31,11 +31,10 @@ public:
     // latches live as long as the library; log_directory is where "log.txt" may be.
     ats_p2(std::shared_ptr<const vehicle_status> status, ats_p_latches& latches,
            const std::filesystem::path& log_directory, const platform::local_date_time& loaded_at);
-    virtual ~ats_p2();
+    ~ats_p2();
 
     void initialize();
     void set_max_speed(double max_speed_kmh) { max_speed_kmh_ = max_speed_kmh; }
-    void set_signal(std::int32_t aspect) { processor_->signal = aspect; }
     void do_passed_beacon(const host_beacon& beacon);
     void elapse(signal_map& inputs, signal_map& switches, signal_map& power_levels, signal_map& panel,
                 signal_map& sound, const signal_map& keys);
@@ -56,8 +55,6 @@ private:
     ding_bell approach_end_bell_{true};
     ding_bell brake_bell_{false};
     ding_bell release_bell_{true};
-    ding_bell engaged_bell_{false};
-    ding_bell disengaged_bell_{true};
     korin::power supply_{protection_supply_upper, protection_supply_lower};
     general_timer self_test_timer_;
     std::int32_t ats_mode_ = 0;

@@ -43,14 +43,9 @@ void ats_p_processor::reset_supervision() {
     clear_patterns();
     pattern_brake = false;
     emergency_brake = false;
-    release_request = false;
     stop_pattern_hit = false;
     rollback = false;
-    pattern_chime_request = false;
     engaged = true;
-    power_notch = 0;
-    previous_power_notch = 0;
-    release_timer.reset();
 }
 
 void ats_p_processor::clear_stop_pattern() {
@@ -61,8 +56,7 @@ void ats_p_processor::clear_stop_pattern() {
 }
 
 supervision_result ats_p_processor::supervise(double speed, double movement, double signed_speed,
-                                              std::int32_t, std::int32_t reverser,
-                                              std::int32_t power_notch_now) {
+                                              std::int32_t reverser) {
     supervision_flags flags;
     auto& over_speed = latches_.over_speed;
 
@@ -114,15 +108,9 @@ supervision_result ats_p_processor::supervise(double speed, double movement, dou
     else
         result.brake_demand = no_brake;
 
-    previous_power_notch = power_notch;
-    power_notch = power_notch_now;
-    result.release_indication = release_request;
-
     // Counts from the next frame's brake demand on.
     rollback = rollback || (reverser * signed_speed < rollback_threshold_kmh);
 
-    result.chime_request = pattern_chime_request;
-    pattern_chime_request = false;
     return result;
 }
 

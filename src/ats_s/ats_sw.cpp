@@ -41,13 +41,10 @@ void ats_sw::initialize() {
     warning_lamp_ = false;
     type60_time_ms_ = 0;
     chime_elapsed_ms_ = 0;
-    chime_period_ms_ = chime_period_ms;
     chime_left_turn_ = true;
     left_chime_.reset();
     right_chime_.reset();
 }
-
-void ats_sw::handle_other_beacon(const host_beacon&) {}
 
 void ats_sw::brake() { timer_.start(status_->time_ms.current); }
 
@@ -84,8 +81,7 @@ void ats_sw::receive_beacon(const host_beacon& b) {
         case beacon::ats_s_time_check.type:
             if (stop_aspect && std::int64_t{type60_time_ms_} + b.optional < now) brake();
             return;
-        default:
-            handle_other_beacon(b);
+        default:  // another unit's type, or none
             return;
     }
 }
@@ -175,7 +171,7 @@ void ats_sw::elapse(signal_map& power_levels, signal_map& inputs, signal_map& sw
     sound.read_integer(sound::ats_s_chime.name, chime);
     if (chime == -1) {
         chime_elapsed_ms_ += std::int64_t{now} - v.time_ms.previous;
-        if (chime_elapsed_ms_ > chime_period_ms_) {
+        if (chime_elapsed_ms_ > chime_period_ms) {
             chime_elapsed_ms_ = 0;
             chime_left_turn_ = !chime_left_turn_;
         }

@@ -13,7 +13,7 @@ public:
     void update(const signal_map& keys, signal_map& panel);
 
 private:
-    relay snow_brake_relay_{false};
+    relay snow_brake_relay_;
 };
 
 }  // namespace korin

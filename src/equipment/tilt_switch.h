@@ -13,8 +13,8 @@ public:
     void update(const signal_map& keys, signal_map& panel);
 
 private:
-    relay controlled_relay_{false};
-    relay restricted_relay_{false};
+    relay controlled_relay_;
+    relay restricted_relay_;
 };
 
 }  // namespace korin

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <new>
-#include <stdexcept>
 #include <string>
 
 #include "train/library_state.h"
@@ -58,12 +57,11 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
         const std::optional<std::string> text =
             file.empty() ? std::nullopt : korin::read_file_bytes(file);
         train()->record_vehicle_spec(vehicle_spec, text);
-        if (!text) throw std::runtime_error("cannot open the unit specification");
+        // A file that cannot be opened or is refused ends the host, as any failure here does.
+        if (!text) korin::platform::fatal_error(general_error);
         const korin::unit_specification_result unit = korin::parse_unit_specification(*text);
-        if (!unit.parsed) throw std::runtime_error("unit specification refused");
+        if (!unit.parsed) korin::platform::fatal_error(general_error);
         train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
-    } catch (const std::bad_alloc&) {
-        korin::platform::fatal_error(general_error);
     } catch (...) {
         korin::platform::fatal_error(general_error);
     }

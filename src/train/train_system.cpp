@@ -98,8 +98,8 @@ host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t*
     tilt_->update(maps_.keys, maps_.panel);
     anti_snow_->update(maps_.keys, maps_.panel);
     for (std::size_t i = 0; i < units_.size(); ++i)
-        units_[i]->update(maps_.inputs, maps_.unit_bus, maps_.panel, maps_.sound, state.current,
-                          unit_builds[i].name, maps_.power_levels);
+        units_[i]->update(maps_.inputs, maps_.panel, maps_.sound, maps_.power_levels, state.current,
+                          unit_builds[i].name);
     run_cooler_fan(cooler_season_, maps_.sound);
     show_brake_cylinder_pressure(status_->bc_pressure(), maps_.panel);
 
@@ -149,8 +149,8 @@ void train_system::door_close() {
     status_->door_closed = true;
 }
 void train_system::set_signal(std::int32_t aspect) {
+    // No device acts on the aspect: only the recording keeps it.
     if (recorder_) recorder_->call(recording::tag::set_signal, aspect);
-    ats_p_->set_signal(aspect);
 }
 
 void train_system::set_beacon_data(const host_beacon& beacon) {

@@ -37,14 +37,11 @@ protected:
 
     // One frame running forwards at speed_kmh after a run of movement_m.
     supervision_result at(double speed_kmh, double movement_m = 0.0) {
-        return p.supervise(speed_kmh, movement_m, speed_kmh, next_ms(), forward, 0);
+        return p.supervise(speed_kmh, movement_m, speed_kmh, forward);
     }
-
-    std::int32_t next_ms() { return now_ms += 16; }
 
     ats_p_latches latches;
     ats_p_processor p{latches};
-    std::int32_t now_ms = 1000;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -140,12 +137,12 @@ TEST_F(supervision, over_speed_latch_outlives_resets_and_the_processor) {
     // A new pattern in the same place finds the latch still set.
     ats_p_processor again{latches};
     again.speed_pattern_1.set_target(45.0, 0.0);
-    EXPECT_EQ(again.supervise(44.0, 0.0, 44.0, next_ms(), forward, 0).brake_demand, service);
+    EXPECT_EQ(again.supervise(44.0, 0.0, 44.0, forward).brake_demand, service);
 
     ats_p_latches fresh;
     ats_p_processor elsewhere{fresh};
     elsewhere.speed_pattern_1.set_target(45.0, 0.0);
-    EXPECT_EQ(elsewhere.supervise(44.0, 0.0, 44.0, next_ms(), forward, 0).brake_demand, none);
+    EXPECT_EQ(elsewhere.supervise(44.0, 0.0, 44.0, forward).brake_demand, none);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,8 +294,8 @@ TEST_F(supervision, stop_section_ends_after_its_length) {
         ats_p_latches own;
         ats_p_processor q{own};
         q.stop_section_limit.set(15.0, 150.0);
-        q.supervise(10.0, c.run_m, 10.0, next_ms(), forward, 0);
-        EXPECT_EQ(q.supervise(15.5, 0.0, 15.5, next_ms(), forward, 0).brake_demand, c.brake_demand)
+        q.supervise(10.0, c.run_m, 10.0, forward);
+        EXPECT_EQ(q.supervise(15.5, 0.0, 15.5, forward).brake_demand, c.brake_demand)
             << "after " << c.run_m << " m";
     }
 }
@@ -340,11 +337,11 @@ class rollback : public supervision, public ::testing::WithParamInterface<rollba
 TEST_P(rollback, running_against_the_reverser_brakes_from_the_next_frame) {
     const rollback_case& c = GetParam();
     const double speed = c.signed_speed_kmh < 0.0 ? -c.signed_speed_kmh : c.signed_speed_kmh;
-    EXPECT_EQ(p.supervise(speed, 0.0, c.signed_speed_kmh, next_ms(), c.reverser, 0).brake_demand, none);
+    EXPECT_EQ(p.supervise(speed, 0.0, c.signed_speed_kmh, c.reverser).brake_demand, none);
     // Stopped since: the latch holds.
     const std::int32_t expected = c.latches ? emergency : none;
-    EXPECT_EQ(p.supervise(0.0, 0.0, 0.0, next_ms(), c.reverser, 0).brake_demand, expected);
-    EXPECT_EQ(p.supervise(0.0, 0.0, 0.0, next_ms(), c.reverser, 0).brake_demand, expected);
+    EXPECT_EQ(p.supervise(0.0, 0.0, 0.0, c.reverser).brake_demand, expected);
+    EXPECT_EQ(p.supervise(0.0, 0.0, 0.0, c.reverser).brake_demand, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(ats_p, rollback,
@@ -390,11 +387,9 @@ protected:
         p.speed_pattern_1.set_target(45.0, 250.0);
         p.stop_section_limit.set(15.0, 150.0);
         p.engaged = true;
-        p.supervise(100.0, 0.0, -100.0, next_ms(), forward, 3);
-        p.supervise(100.0, 0.0, -100.0, next_ms(), forward, 3);
+        p.supervise(100.0, 0.0, -100.0, forward);
+        p.supervise(100.0, 0.0, -100.0, forward);
         ASSERT_TRUE(p.pattern_brake && p.stop_pattern_hit && p.emergency_brake && p.rollback);
-        ASSERT_EQ(p.power_notch, 3);
-        ASSERT_EQ(p.previous_power_notch, 3);
     }
 };
 
@@ -416,8 +411,6 @@ TEST_F(resets, reset_supervision_clears_every_pattern_and_brake_and_engages) {
     p.engaged = false;
     p.reset_supervision();
     EXPECT_TRUE(p.engaged);
-    EXPECT_EQ(p.power_notch, 0);
-    EXPECT_EQ(p.previous_power_notch, 0);
     EXPECT_FALSE(p.signal_stop_pattern.active());
     EXPECT_FALSE(p.speed_pattern_1.active());
     EXPECT_EQ(p.max_speed_limit.limit_kmh(), no_limit_speed);
