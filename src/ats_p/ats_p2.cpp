@@ -140,17 +140,12 @@ void ats_p2::show_brake_notch(signal_map& panel, std::int32_t notch) const {
     panel.write(panel::brake_notch_indicator.name, emergency ? emergency_indication : notch);
 }
 
-void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_levels, signal_map& panel,
-                    signal_map& sound, const signal_map& keys) {
-    const vehicle_status& v = *status_;
-    const std::int32_t now = v.time_ms.current;
-    const handle_positions& h = v.handles;
-    const double below_emergency = static_cast<double>(h.emergency_notch) - 1.0;
-
-    double level = 0.0;
-    power_levels.read(power_level::ats_p_power.name, level);
-    supply_.update(level);
-    if (!supply_.on) return;
+// Supply and self-test: true when the unit supervises in this frame.
+bool ats_p2::supply_and_self_test(signal_map& inputs, signal_map& panel, signal_map& sound,
+                                  const signal_map& power_levels) {
+    const std::int32_t now = status_->time_ms.current;
+    const handle_positions& h = status_->handles;
+    if (!supply_.take(power_levels, power_level::ats_p_power.name)) return false;
     panel.write(panel::ats_p_power.name, 1.0);
 
     if (!supply_.was_on) {
@@ -161,21 +156,24 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
 
     switch (self_test_timer_.check(now)) {
         case timer_state::running:
-            raise_brake_notch(inputs, below_emergency);
+            raise_brake_notch(inputs, static_cast<double>(h.emergency_notch) - 1.0);
             panel.write(panel::ats_p_work_brake.name, 1.0);
             panel.write(panel::ats_p_failure.name, 1.0);
             show_brake_notch(panel, h.brake_max);
-            return;
+            return false;
         case timer_state::expired:
             self_test_timer_.stop();
             processor_->reset_supervision();
             processor_->clear_stop_pattern();
             processor_->max_speed_limit.set(max_speed_kmh_, 0.0);
-            return;
+            return false;
         case timer_state::idle:
             break;
     }
+    return true;
+}
 
+void ats_p2::take_mode(signal_map& switches, signal_map& panel, signal_map& power_levels) {
     ats_p_processor& p = *processor_;
     switches.read_integer(switches::ats_mode.name, ats_mode_);
     if (ats_mode_ == mode_limited) {
@@ -190,37 +188,37 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
         }
         p.mode_limit.clear();
     }
+}
 
-    std::int32_t power_notch = 0;
-    std::int32_t brake_notch = 0;
-    inputs.read_integer(input::power_notch.name, power_notch);
-    inputs.read_integer(input::brake_notch.name, brake_notch);
-
-    const supervision_result r = p.supervise(v.speed_kmh.current_abs, v.location_m.current - v.location_m.previous,
-                                             v.speed_kmh.current, h.reverser);
-
-    // The release shows from the next frame: this frame's demand is already taken.
+// B1 with power off lifts the brake latches the handle stands for: in the emergency notch
+// all of them, at the full service notch the pattern brake.
+void ats_p2::release(const signal_map& keys, std::int32_t power_notch, std::int32_t brake_notch) {
+    ats_p_processor& p = *processor_;
+    const handle_positions& h = status_->handles;
     std::int32_t release_key = 0;
     keys.read_integer(key::b1.name, release_key);
-    if (release_key == 1 && power_notch == 0) {
-        if (brake_notch == h.emergency_notch) {
-            p.emergency_brake = false;
-            p.rollback = false;
-            p.pattern_brake = false;
-            p.stop_pattern_hit = false;
-        } else if (brake_notch == h.brake_max) {
-            p.pattern_brake = false;
-            p.stop_pattern_hit = false;
-        }
+    if (release_key != 1 || power_notch != 0) return;
+    if (brake_notch == h.emergency_notch) {
+        p.emergency_brake = false;
+        p.rollback = false;
+        p.pattern_brake = false;
+        p.stop_pattern_hit = false;
+    } else if (brake_notch == h.brake_max) {
+        p.pattern_brake = false;
+        p.stop_pattern_hit = false;
     }
+}
 
+void ats_p2::lamps_and_bells(const supervision_result& r, signal_map& inputs, signal_map& panel,
+                             signal_map& sound) {
+    const handle_positions& h = status_->handles;
     if (r.brake_demand == ats_p_processor::no_brake) {
         brake_bell_.clear();
         release_bell_.activate();
     } else {
         const bool emergency = r.brake_demand == ats_p_processor::emergency_brake_demand;
         inputs.write(input::power_notch.name, 0.0);
-        raise_brake_notch(inputs, emergency ? h.emergency_notch : below_emergency);
+        raise_brake_notch(inputs, emergency ? h.emergency_notch : static_cast<double>(h.emergency_notch) - 1.0);
         panel.write(panel::ats_p_work_brake.name, 1.0);
         show_brake_notch(panel, emergency ? h.emergency_notch : h.brake_max);
         brake_bell_.activate();
@@ -246,6 +244,26 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
     rang = brake_bell_.ring() || rang;
     rang = release_bell_.ring() || rang;
     if (rang) sound.write(sound::ats_p_bell.name, sound_value::play_once);
+}
+
+// The phases fold back into one frame update: the frame stays as cheap as one function.
+[[gnu::flatten]] void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& panel, signal_map& sound,
+                    signal_map& power_levels, const signal_map& keys) {
+    if (!supply_and_self_test(inputs, panel, sound, power_levels)) return;
+    take_mode(switches, panel, power_levels);
+
+    // The driver's handles as this frame found them, before the unit's own brake.
+    std::int32_t power_notch = 0;
+    std::int32_t brake_notch = 0;
+    inputs.read_integer(input::power_notch.name, power_notch);
+    inputs.read_integer(input::brake_notch.name, brake_notch);
+
+    const vehicle_status& v = *status_;
+    const supervision_result r = processor_->supervise(
+        v.speed_kmh.current_abs, v.location_m.current - v.location_m.previous, v.speed_kmh.current, v.handles.reverser);
+    // The release shows from the next frame: this frame's demand is already taken.
+    release(keys, power_notch, brake_notch);
+    lamps_and_bells(r, inputs, panel, sound);
 }
 
 }  // namespace korin

@@ -36,8 +36,9 @@ public:
     void initialize();
     void set_max_speed(double max_speed_kmh) { max_speed_kmh_ = max_speed_kmh; }
     void do_passed_beacon(const host_beacon& beacon);
-    void elapse(signal_map& inputs, signal_map& switches, signal_map& power_levels, signal_map& panel,
-                signal_map& sound, const signal_map& keys);
+    // The frame: supply and self-test, mode, supervision, release, lamps and bells.
+    void elapse(signal_map& inputs, signal_map& switches, signal_map& panel, signal_map& sound,
+                signal_map& power_levels, const signal_map& keys);
 
     const ats_p_processor& processor() const { return *processor_; }
     double max_speed_kmh() const { return max_speed_kmh_; }
@@ -45,6 +46,11 @@ public:
 private:
     void engage() { processor_->engaged = true; }
     void arm_signal_stop_pattern(const host_beacon& b);
+    bool supply_and_self_test(signal_map& inputs, signal_map& panel, signal_map& sound,
+                              const signal_map& power_levels);
+    void take_mode(signal_map& switches, signal_map& panel, signal_map& power_levels);
+    void release(const signal_map& keys, std::int32_t power_notch, std::int32_t brake_notch);
+    void lamps_and_bells(const supervision_result& r, signal_map& inputs, signal_map& panel, signal_map& sound);
     void raise_brake_notch(signal_map& inputs, double notch) const;
     void show_brake_notch(signal_map& panel, std::int32_t notch) const;
 

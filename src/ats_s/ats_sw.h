@@ -27,12 +27,18 @@ public:
 
     void initialize();
     void receive_beacon(const host_beacon& beacon);
-    void elapse(signal_map& power_levels, signal_map& inputs, signal_map& switches,
-                signal_map& panel, signal_map& sound, const signal_map& keys);
+    // The frame: supply and power-up check, mode, supervision with the release, lamps and bells.
+    void elapse(signal_map& inputs, signal_map& switches, signal_map& panel, signal_map& sound,
+                signal_map& power_levels, const signal_map& keys);
 
 private:
     void warn();
     void brake();
+    void release();
+    bool supply(const signal_map& power_levels);
+    void take_mode(const signal_map& switches, signal_map& panel);
+    void supervise(signal_map& inputs, signal_map& panel, const signal_map& keys);
+    void lamps_and_bells(signal_map& panel, signal_map& sound);
 
     std::shared_ptr<const vehicle_status> status_;
     korin::power power_{protection_supply_upper, protection_supply_lower};

@@ -10,7 +10,7 @@ class tilt_switch {
 public:
     // Initialize: tilt controlled.
     void reset();
-    void update(const signal_map& keys, signal_map& panel);
+    void update(signal_map& panel, const signal_map& keys);
 
 private:
     relay controlled_relay_;

@@ -90,10 +90,7 @@ void traction_unit::command_relays(const signal_map& inputs, float current, sign
 
 void traction_unit::update(const signal_map& inputs, signal_map& panel, signal_map& sound,
                            signal_map& power_levels, float current, signal_name unit_name) {
-    double level = 0.0;
-    power_levels.read(unit_name, level);
-    unit_power_.update(level);
-    if (!unit_power_.on) return;
+    if (!unit_power_.take(power_levels, unit_name)) return;
 
     const std::int32_t now = vehicle_->time_ms.current;
     command_relays(inputs, current, panel);

@@ -88,15 +88,13 @@ host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t*
 
     // The devices, once each, in this order; the last writer of a signal wins.
     notch_controller_->update(maps_.inputs, maps_.panel, maps_.sound);
-    select_ats_mode(maps_.keys, maps_.switches, ats_mode_state_, maps_.panel);
-    ats_p_->elapse(maps_.inputs, maps_.switches, maps_.power_levels, maps_.panel, maps_.sound,
-                   maps_.keys);
-    eb_device_->elapse(maps_.power_levels, maps_.panel, maps_.switches, maps_.sound, maps_.keys);
-    ats_s_->elapse(maps_.power_levels, maps_.inputs, maps_.switches, maps_.panel, maps_.sound,
-                   maps_.keys);
-    ats_turn_off_preventer_->elapse(maps_.inputs, maps_.power_levels, maps_.sound);
-    tilt_->update(maps_.keys, maps_.panel);
-    anti_snow_->update(maps_.keys, maps_.panel);
+    select_ats_mode(maps_.switches, maps_.panel, maps_.keys, ats_mode_state_);
+    ats_p_->elapse(maps_.inputs, maps_.switches, maps_.panel, maps_.sound, maps_.power_levels, maps_.keys);
+    eb_device_->elapse(maps_.switches, maps_.panel, maps_.sound, maps_.power_levels, maps_.keys);
+    ats_s_->elapse(maps_.inputs, maps_.switches, maps_.panel, maps_.sound, maps_.power_levels, maps_.keys);
+    ats_turn_off_preventer_->elapse(maps_.inputs, maps_.sound, maps_.power_levels);
+    tilt_->update(maps_.panel, maps_.keys);
+    anti_snow_->update(maps_.panel, maps_.keys);
     for (std::size_t i = 0; i < units_.size(); ++i)
         units_[i]->update(maps_.inputs, maps_.panel, maps_.sound, maps_.power_levels, state.current,
                           unit_builds[i].name);

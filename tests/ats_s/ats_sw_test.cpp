@@ -545,7 +545,7 @@ struct ats_sw_bench {
         if (c.asleep) maps.switches.write(switches::ats_sw_sleep.name, 1.0);
         if (c.ats_work) maps.switches.write(switches::ats_work.name, 1.0);
         maps.panel.write(panel::brake_notch_indicator.name, c.indicator);
-        unit.elapse(maps.power_levels, maps.inputs, maps.switches, maps.panel, maps.sound, maps.keys);
+        unit.elapse(maps.inputs, maps.switches, maps.panel, maps.sound, maps.power_levels, maps.keys);
     }
 
     void frames_for(std::int32_t duration_ms, const frame_conditions& c = {}) {
