@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "vocabulary/signals.h"
+#include "sim/drive/protection_events.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
@@ -67,7 +68,7 @@ std::string list_item(language in, const std::string& list, const std::string& i
 }
 
 // An event kind and its source as an expectation names them: "ATS-S confirmation" in
-// English, "確認扱い(ATS-S)" in Japanese.
+// English, "確認扱い（ATS-S）" in Japanese.
 std::string event_name(language in, const expectation& e) {
     static constexpr std::pair<std::string_view, message> kinds[]{
         {"warning", message::kind_warning},
@@ -88,20 +89,13 @@ std::string event_name(language in, const expectation& e) {
         {"signal_passed_at_stop", message::kind_signal_passed_at_stop},
         {"brake", message::kind_brake},
     };
-    static constexpr std::pair<std::string_view, message> sources[]{
-        {"ATS mode", message::source_ats_mode},
-        {"turn-off preventer", message::source_turn_off_preventer},
-        {"track", message::source_track},
-    };
     std::string name = e.name;
     std::replace(name.begin(), name.end(), '_', ' ');
     for (const auto& [key, id] : kinds)
         if (key == e.name) name = say_in(in, id);
-    std::string by = e.by;
-    for (const auto& [key, id] : sources)
-        if (key == e.by) by = say_in(in, id);
+    const std::string by = event_source_text(e.by, in);
     if (by.empty()) return name;
-    return in == language::japanese ? name + "(" + by + ")" : by + " " + name;
+    return in == language::japanese ? name + "（" + by + "）" : by + " " + name;
 }
 
 bool in_range(const expectation& e, std::int32_t time_ms, double location_m, std::int32_t start_ms) {

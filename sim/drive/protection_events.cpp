@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cstddef>
+#include <utility>
 
+#include "platform/floating_chars.h"
 #include "vocabulary/signals.h"
 
 namespace korin::sim {
@@ -37,6 +39,17 @@ const std::vector<std::string_view>& event_sources() {
     return sources;
 }
 
+std::string event_source_text(std::string_view by, language in) {
+    static constexpr std::pair<std::string_view, message> named[]{
+        {"ATS mode", message::source_ats_mode},
+        {"turn-off preventer", message::source_turn_off_preventer},
+        {"track", message::source_track},
+    };
+    for (const auto& [key, id] : named)
+        if (key == by) return say_in(in, id);
+    return std::string(by);
+}
+
 void event_detector::add(const frame_sample& frame, std::string kind, std::string by, message what,
                          std::initializer_list<std::string_view> values) {
     events_.push_back({frame.time_ms, frame.location_m, frame.speed_kmh, std::move(kind), std::move(by),
@@ -45,7 +58,7 @@ void event_detector::add(const frame_sample& frame, std::string kind, std::strin
 
 void event_detector::passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m) {
     char at[32];
-    const auto end = std::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
+    const auto end = korin::platform::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
     const std::string_view where(at, static_cast<std::size_t>(end - at));
     events_.push_back({time_ms, location_m, speed_kmh, "signal_passed_at_stop", "track",
                        say_in(language::english, message::event_signal_passed_at_stop, {where}),

@@ -26,6 +26,8 @@ struct protection_event {
 const std::vector<std::string_view>& event_kinds();
 // Every source an event can name.
 const std::vector<std::string_view>& event_sources();
+// A source in words ("ATS mode" is 「ATS モード」); the equipment's own names stay as they are.
+std::string event_source_text(std::string_view by, language in);
 
 class event_detector {
 public:

@@ -40,10 +40,16 @@ public:
         cooler_fan_left_out_ = options_.cooler_fan_left_out && options_.cooler_fan_left_out();
         recorded_call call;
         bool disposed = false;
-        while (!disposed && recording_.next(call)) disposed = play(call);
+        while (!disposed && recording_.next(call)) {
+            disposed = play(call);
+            if (call.tag == recording::tag::elapse && stop_requested()) {
+                outcome_.drive.stopped = true;
+                break;
+            }
+        }
         if (!disposed) plugin_.Dispose();
         for (drive_observer* o : observers_) o->on_end();
-        if (!recording_.whole()) outcome_.notes.push_back(recording_.cut_short());
+        if (!outcome_.drive.stopped && !recording_.whole()) outcome_.notes.push_back(recording_.cut_short());
         outcome_.drive.events = detector_.events();
         return std::move(outcome_);
     }
@@ -60,6 +66,12 @@ private:
     }
     void driver_note(message id, std::initializer_list<std::string_view> values = {}) {
         note([&](language in) { return say_in(in, message::note_driver, {say_in(in, id, values)}); });
+    }
+
+    bool stop_requested() const {
+        for (const drive_observer* o : observers_)
+            if (o->stop_requested()) return true;
+        return false;
     }
 
     // One call; true at Dispose.

@@ -418,12 +418,19 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
             << '\n';
     }
 
+    // Both verdicts take the width of the wider on a terminal, so that the lines align.
+    const std::string ok = say(message::expectation_ok), failed = say(message::expectation_failed);
+    const std::size_t verdict_width = std::max(display_width(ok), display_width(failed));
+    const auto verdict = [&](bool met) {
+        const std::string& v = met ? ok : failed;
+        return v + std::string(verdict_width - display_width(v), ' ');
+    };
     std::size_t met = 0;
     for (const expectation_result& r : results) {
         if (r.met) ++met;
         if (r.met && quiet) continue;
         const language in = current_language();
-        out << say(r.met ? message::expectation_ok : message::expectation_failed) << drive.source << ":" << r.line
+        out << verdict(r.met) << drive.source << ":" << r.line
             << ": " << in_language(in, r.what, r.what_ja) << ": " << in_language(in, r.detail, r.detail_ja) << '\n';
     }
     out << say(message::expectations_met, {drive.name, std::to_string(met), std::to_string(results.size())}) << '\n';

@@ -9,6 +9,7 @@
 #include "vocabulary/beacons.h"
 #include "vocabulary/signals.h"
 #include "sim/host/input_file.h"
+#include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/protection_events.h"
@@ -141,7 +142,7 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
             r.fail(r.node("unit_specification_file"), "unit_specification_file", e.what());
         }
         t.unit_specification_line = 0;
-        t.unit_specification_from = file.string();
+        t.unit_specification_from = quoted_text(platform::path_text(file));
         t.unit_specification_file = file;
     }
     r.no_other_keys();
@@ -494,6 +495,6 @@ scenario load_scenario(const std::filesystem::path& file) {
     return parse_scenario(text, file.string(), file.parent_path());
 }
 
-scenario default_scenario() { return parse_scenario(default_scenario_text, "default.toml (built in)", {}); }
+scenario default_scenario() { return parse_scenario(default_scenario_text, say(message::scenario_built_in), {}); }
 
 }  // namespace korin::sim

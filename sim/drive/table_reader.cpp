@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 #include "sim/drive/scenario.h"
 #include "sim/text/messages.h"
@@ -13,10 +12,21 @@ namespace korin::sim {
 
 namespace {
 
+// A kind of TOML value in the user's words.
 std::string type_name(const toml::node& n) {
-    std::ostringstream s;
-    s << n.type();
-    return s.str();
+    switch (n.type()) {
+        case toml::node_type::table: return say(message::toml_type_table);
+        case toml::node_type::array: return say(message::toml_type_array);
+        case toml::node_type::string: return say(message::toml_type_string);
+        case toml::node_type::integer: return say(message::toml_type_integer);
+        case toml::node_type::floating_point: return say(message::toml_type_floating_point);
+        case toml::node_type::boolean: return say(message::toml_type_boolean);
+        case toml::node_type::date: return say(message::toml_type_date);
+        case toml::node_type::time: return say(message::toml_type_time);
+        case toml::node_type::date_time: return say(message::toml_type_date_time);
+        case toml::node_type::none: break;
+    }
+    return say(message::toml_type_none);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <system_error>
 
+#include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
+#include "platform/path_text.h"
 
 namespace korin::sim {
 
@@ -19,7 +21,7 @@ std::string megabytes(std::uintmax_t bytes) {
 }  // namespace
 
 std::ifstream open_input(const std::filesystem::path& path, std::string_view what) {
-    const std::string name = path.string();
+    const std::string name = quoted_text(platform::path_text(path));
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found)
@@ -39,19 +41,20 @@ std::ifstream open_input(const std::filesystem::path& path, std::string_view wha
 
 std::string read_input(const std::filesystem::path& path, std::string_view what, std::uintmax_t largest_bytes) {
     std::ifstream in = open_input(path, what);
+    const std::string name = quoted_text(platform::path_text(path));
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > largest_bytes)
-        throw input_error(say(message::input_too_large, {path.string(), megabytes(size), what, megabytes(largest_bytes)}));
+        throw input_too_large(say(message::input_too_large, {name, megabytes(size), what, megabytes(largest_bytes)}));
     // Read no further than the bound, should the file grow meanwhile.
     std::string text;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > largest_bytes)
-            throw input_error(say(message::input_more_than, {path.string(), megabytes(largest_bytes), what}));
+            throw input_too_large(say(message::input_more_than, {name, megabytes(largest_bytes), what}));
     }
-    if (in.bad()) throw input_error(say(message::input_cut_short, {path.string()}));
+    if (in.bad()) throw input_error(say(message::input_cut_short, {name}));
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/floating_chars.h"
 #include "sim/output/drive_marks.h"
 #include "sim/output/markup_text.h"
 
@@ -47,7 +48,7 @@ constexpr const char* eb_event_colour = "#6a3db8";
 std::string number(double v, int decimals) {
     if (!std::isfinite(v)) return "0";
     char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    const auto r = korin::platform::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     if (r.ec != std::errc{}) return "0";
     std::string s(buf, r.ptr);
     // A value that rounds to zero must not come out as "-0.0".
@@ -57,7 +58,7 @@ std::string number(double v, int decimals) {
 
 std::string integer(std::int64_t v) {
     char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = korin::platform::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
@@ -207,6 +208,11 @@ void write_plot_svg(const drive_record& record, std::ostream& out) {
     for (const track_signal& t : record.track_signals) summary.add_track_signal(t);
     for (const frame_sample& f : record.frames) summary.on_frame(f);
     write_plot_svg(summary, out);
+}
+
+plot_svg_writer::plot_svg_writer(std::ostream& out, const scenario& drive)
+    : summary_(drive.name, drive.train.vehicle), out_(out) {
+    for (const signal_section& section : drive.sections) summary_.add_track_signal({section.from_m, section.aspect});
 }
 
 void write_plot_svg(const plot_summary& summary, std::ostream& out) {

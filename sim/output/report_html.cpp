@@ -123,11 +123,85 @@ void append_rows(std::string& s, const std::array<host_array_row, n>& rows, std:
             .integer("index", row.index)
             .text("name", row.signal.name.text())
             .text("meaning", row.signal.meaning)
+            .text("meaning_ja", row.signal.meaning_ja)
             .text("values", note.values)
+            .text("values_ja", note.values_ja)
             .text("group", note.written_by)
+            .text("group_ja", note.written_by_ja)
             .flag("lamp", is_lamp(row.signal))
             .integer("channel", static_cast<std::int64_t>(channel++));
     });
+}
+
+// The page's own words, by the names its script asks for, each in both languages: the
+// page shows them in its reader's language and switches without korin-sim.
+constexpr std::pair<std::string_view, message> page_words[]{
+    {"page", message::report_page},
+    {"language", message::report_language},
+    {"route", message::report_route},
+    {"moment_shown", message::report_moment_shown},
+    {"whole_drive", message::report_whole_drive},
+    {"whole_drive_hint", message::report_whole_drive_hint},
+    {"hint", message::report_hint},
+    {"bounds", message::report_bounds},
+    {"at_cursor", message::report_at_cursor},
+    {"cab", message::report_cab},
+    {"timeline", message::report_timeline},
+    {"expectations", message::report_expectations},
+    {"made_by", message::report_made_by},
+    {"time", message::report_time},
+    {"location", message::report_location},
+    {"speed", message::report_speed},
+    {"frame", message::report_frame},
+    {"driver", message::report_driver},
+    {"commands", message::report_commands},
+    {"time_value", message::report_time_value},
+    {"frame_value", message::report_frame_value},
+    {"handles_value", message::report_handles_value},
+    {"overridden", message::report_overridden},
+    {"service", message::report_service_brake},
+    {"emergency", message::report_emergency_brake},
+    {"power cut", message::report_power_cut},
+    {"stop pattern", message::report_stop_pattern},
+    {"speed pattern", message::report_speed_pattern},
+    {"speed limit", message::report_speed_limit},
+    {"train speed", message::report_train_speed},
+    {"location_axis", message::report_location_axis},
+    {"speed_axis", message::report_speed_axis},
+    {"beacon_legend", message::report_beacon_legend},
+    {"unpassed_legend", message::report_unpassed_legend},
+    {"signal_legend", message::report_signal_legend},
+    {"beacon_tooltip", message::report_beacon_tooltip},
+    {"not_passed", message::report_not_passed},
+    {"passed_at", message::report_passed_at},
+    {"other", message::report_other_group},
+    {"lit", message::report_lit},
+    {"dark", message::report_dark},
+    {"playing", message::report_playing},
+    {"once", message::report_once},
+    {"silent", message::report_silent},
+    {"no change", message::report_no_change},
+    {"met", message::report_met},
+    {"failed", message::report_failed},
+    {"on_line", message::report_on_line},
+    {"verdict", message::report_verdict},
+};
+
+// Each word as [English, Japanese], its places ({1}, ...) left for the page to fill.
+void append_words(std::string& s) {
+    s += '{';
+    bool first = true;
+    for (const auto& [key, id] : page_words) {
+        if (!first) s += ',';
+        first = false;
+        append_string(s, key);
+        s += ":[";
+        append_string(s, say_in(language::english, id));
+        s += ',';
+        append_string(s, say_in(language::japanese, id));
+        s += ']';
+    }
+    s += '}';
 }
 
 }  // namespace
@@ -200,7 +274,13 @@ void drive_report::put_point(std::size_t channel, const std::optional<line_point
     if (point) put(point->frame, channel, point->value);
 }
 
+void drive_report::name_in_japanese(std::string name, std::string description) {
+    name_ja_ = std::move(name);
+    description_ja_ = std::move(description);
+}
+
 void drive_report::add_route_beacon(const placed_beacon& beacon) { route_beacons_.push_back(beacon); }
+void drive_report::add_route_signal(const track_signal& signal) { route_signals_.push_back(signal); }
 
 void drive_report::add_frame(const frame_sample& f) {
     const std::size_t i = frames_++;
@@ -283,12 +363,15 @@ std::string drive_report::moment_of(const expectation& e) const {
 void drive_report::write_summary(std::string& s) const {
     json_object drive(s);
     drive.text("name", name_)
+        .text("name_ja", in_language(language::japanese, name_, name_ja_))
         .text("description", description_)
+        .text("description_ja", in_language(language::japanese, description_, description_ja_))
         .integer("start_ms", start_time_ms_)
         .integer("brake_notches", vehicle_.brake_notches)
         .integer("power_notches", vehicle_.power_notches)
         .integer("ats_notch", vehicle_.ats_notch)
         .integer("frames", static_cast<std::int64_t>(frames_));
+    append_words(drive.key_("words"));
     json_object(drive.key_("bounds"))
         .number("speed_kmh", static_cast<double>(report_speed_bound_centi_kmh) / 100.0)
         .number("location_m", static_cast<double>(report_location_bound_cm) / 100.0);
@@ -308,10 +391,25 @@ void drive_report::write_summary(std::string& s) const {
             .integer("signal", b.beacon.signal)
             .number("distance", b.beacon.distance_m)
             .integer("optional", b.beacon.optional)
-            .text("text", describe_beacon(b.beacon));
+            .text("text", describe_beacon(b.beacon))
+            .text("text_ja", describe_beacon(b.beacon, language::japanese));
     });
     append_list(drive.key_("signals"), signals_, [](std::string& out, const signal_event& e) {
         json_object(out).place(e.time_ms, e.location_m).integer("aspect", e.aspect);
+    });
+    // The route's signals the train passed, and the one ahead of the farthest it came, which
+    // it stood or stopped before: the chart reaches each.
+    std::vector<track_signal> route_signals;
+    bool ahead_listed = false;
+    for (const track_signal& t : route_signals_) {
+        const bool ahead = frames_ > 0 && t.at_m > highest_m_;
+        if (ahead && ahead_listed) continue;
+        if (!ahead && !reached(t.at_m)) continue;
+        ahead_listed = ahead_listed || ahead;
+        route_signals.push_back(t);
+    }
+    append_list(drive.key_("route_signals"), route_signals, [](std::string& out, const track_signal& t) {
+        json_object(out).number("m", t.at_m).integer("aspect", t.aspect);
     });
     // Beacons of the route the train never came to: drawn, but they set nothing.
     std::vector<placed_beacon> unpassed;
@@ -324,7 +422,8 @@ void drive_report::write_summary(std::string& s) const {
             .integer("signal", b.beacon.signal)
             .number("distance", b.beacon.distance_m)
             .integer("optional", b.beacon.optional)
-            .text("text", describe_beacon(b.beacon));
+            .text("text", describe_beacon(b.beacon))
+            .text("text_ja", describe_beacon(b.beacon, language::japanese));
     });
     append_list(drive.key_("curves"), beacon_curves(beacons_, highest_m_), [](std::string& out, const curve& c) {
         json_object curve_json(out);
@@ -348,25 +447,50 @@ void drive_report::write_summary(std::string& s) const {
                         .number("to", r.to_m);
                 });
     append_list(drive.key_("events"), events_, [](std::string& out, const protection_event& e) {
-        json_object(out).place(e.time_ms, e.location_m).text("kind", e.kind).text("by", e.by).text("text", e.text);
+        json_object(out)
+            .place(e.time_ms, e.location_m)
+            .text("kind", e.kind)
+            .text("by", e.by)
+            .text("by_ja", event_source_text(e.by, language::japanese))
+            .text("text", e.text)
+            .text("text_ja", in_language(language::japanese, e.text, e.text_ja));
     });
     append_list(drive.key_("notes"), notes_, [](std::string& out, const drive_note& note) {
-        json_object(out).place(note.time_ms, note.location_m).text("text", note.text);
+        json_object(out)
+            .place(note.time_ms, note.location_m)
+            .text("text", note.text)
+            .text("text_ja", in_language(language::japanese, note.text, note.text_ja));
     });
     append_list(drive.key_("expectations"), results_, [](std::string& out, const result_entry& r) {
         json_object(out)
             .flag("met", r.result.met)
             .text("what", r.result.what)
+            .text("what_ja", in_language(language::japanese, r.result.what, r.result.what_ja))
             .text("detail", r.result.detail)
+            .text("detail_ja", in_language(language::japanese, r.result.detail, r.result.detail_ja))
             .integer("line", r.result.line)
             .text("moment", r.moment);
     });
+}
+
+report_html_writer::report_html_writer(std::ostream& out, const scenario& drive)
+    : report_(out, drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {
+    for (const placed_beacon& b : drive.beacons) report_.add_route_beacon(b);
+    for (const signal_section& s : drive.sections) report_.add_route_signal({s.from_m, s.aspect});
+}
+
+void report_html_writer::finish(const finished_drive& finished) {
+    for (const drive_note& n : finished.outcome.notes) report_.add_note(n);
+    for (std::size_t i = 0; i < finished.results.size() && i < finished.drive.expectations.size(); ++i)
+        report_.add_result(finished.drive.expectations[i], finished.results[i]);
+    report_.finish();
 }
 
 void write_report(const scenario& drive, const drive_outcome& outcome,
                   const std::vector<expectation_result>& results, std::ostream& out) {
     drive_report report(out, drive.name, drive.description, outcome.record.vehicle, drive.start_time_ms);
     for (const placed_beacon& b : drive.beacons) report.add_route_beacon(b);
+    for (const signal_section& s : drive.sections) report.add_route_signal({s.from_m, s.aspect});
     for (const frame_sample& f : outcome.record.frames) report.add_frame(f);
     for (const beacon_event& b : outcome.record.beacons) report.add_beacon(b);
     for (const signal_event& s : outcome.record.signals) report.add_signal(s);

@@ -17,6 +17,7 @@
 #include "sim/drive/runner.h"
 #include "sim/drive/scenario.h"
 #include "sim/output/bounded_line.h"
+#include "sim/output/drive_output.h"
 
 namespace korin::sim {
 
@@ -35,8 +36,12 @@ public:
     drive_report(const drive_report&) = delete;
     drive_report& operator=(const drive_report&) = delete;
 
+    // The drive's name and description in Japanese, when its author gave them; before finish.
+    void name_in_japanese(std::string name, std::string description);
     // A beacon of the route, passed or not, before the drive.
     void add_route_beacon(const placed_beacon& beacon);
+    // A signal of the route, in location order, before the drive.
+    void add_route_signal(const track_signal& signal);
     // In drive order.
     void add_frame(const frame_sample& frame);
     void add_beacon(const beacon_event& beacon);
@@ -67,6 +72,7 @@ private:
     std::string_view template_rest_;
     std::string name_;
     std::string description_;
+    std::string name_ja_, description_ja_;
     host_vehicle_spec vehicle_;
     std::int32_t start_time_ms_;
 
@@ -86,11 +92,27 @@ private:
     std::int32_t stood_since_ms_ = -1;  // the last stop of the train, -1 while it moves
 
     std::vector<placed_beacon> route_beacons_;
+    std::vector<track_signal> route_signals_;
     std::vector<beacon_event> beacons_;
     std::vector<signal_event> signals_;
     std::vector<protection_event> events_;
     std::vector<drive_note> notes_;
     std::vector<result_entry> results_;
+};
+
+// The report as an output of a drive: written as the drive runs, its notes and verdicts
+// once the drive is over.
+class report_html_writer : public drive_output {
+public:
+    report_html_writer(std::ostream& out, const scenario& drive);
+    void on_beacon(const beacon_event& beacon) override { report_.add_beacon(beacon); }
+    void on_signal(const signal_event& signal) override { report_.add_signal(signal); }
+    void on_frame(const frame_sample& frame) override { report_.add_frame(frame); }
+    void on_event(const protection_event& event) override { report_.add_event(event); }
+    void finish(const finished_drive& finished) override;
+
+private:
+    drive_report report_;
 };
 
 // The whole drive at once, for a runner that keeps every frame.

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/floating_chars.h"
 #include "sim/text/number_text.h"
 
 namespace korin::sim {
@@ -28,7 +29,7 @@ void append_float(std::string& line, Float value) {
     }
     // Enough for the longest fixed form of any double, the smallest subnormal.
     char buf[400];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    const auto result = korin::platform::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (result.ec != std::errc{}) {
         line += "nan";  // cannot happen with this buffer; never leave a column empty
         return;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "sim/drive/drive_observer.h"
+#include "sim/output/drive_output.h"
 #include "sim/drive/drive_record.h"
 
 namespace korin::sim {
@@ -22,7 +22,7 @@ namespace korin::sim {
 // (never an exponent), -0 keeping its sign; "nan", "inf", "-inf" for values that are
 // not finite; comma separated, no spaces, '\n' after every row. Open the stream in
 // binary mode.
-class trace_csv_writer : public drive_observer {
+class trace_csv_writer : public drive_output {
 public:
     // Writes the header row.
     explicit trace_csv_writer(std::ostream& out);

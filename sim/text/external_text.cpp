@@ -15,7 +15,6 @@ namespace {
 constexpr const char* cp932_rows[] = {
 #include "sim/text/cp932_table.inc"
 };
-constexpr std::size_t trails_per_row = 188;
 
 bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
@@ -84,25 +83,56 @@ std::string readable_text(std::string_view text) {
 
 namespace {
 
-std::string controls_escaped(std::string_view text, bool keep_line_feed) {
-    const std::string readable = readable_text(text);
+bool is_control(unsigned char b) { return b < 0x20 || b == 0x7F; }
+
+}  // namespace
+
+std::string single_line_text(std::string_view text) {
     std::string out;
-    out.reserve(readable.size());
-    for (const char c : readable) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b < 0x20 && c != '\t' && !(keep_line_feed && c == '\n')) || b == 0x7F)
-            append_escaped(out, b);
+    for (const char c : readable_text(text)) {
+        if (is_control(static_cast<unsigned char>(c)) && c != '\t')
+            append_escaped(out, static_cast<unsigned char>(c));
         else
             out += c;
     }
     return out;
 }
 
-}  // namespace
+std::string quoted_text(std::string_view piece) {
+    const std::string decoded = readable_text(piece);
+    std::string out;
+    out.reserve(decoded.size());
+    for (const char c : decoded) {
+        if (c == '\t')
+            out += "\\t";
+        else if (is_control(static_cast<unsigned char>(c)))
+            append_escaped(out, static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out;
+}
 
-std::string terminal_text(std::string_view text) { return controls_escaped(text, true); }
+std::string quoted_path(const std::filesystem::path& path) { return quoted_text(platform::path_text(path)); }
 
-std::string single_line_text(std::string_view text) { return controls_escaped(text, false); }
+std::string terminal_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const auto c = platform::decode_utf8(text, i);
+        const auto b = static_cast<unsigned char>(text[at]);
+        if (!c) {
+            append_escaped(out, b);
+            i = at + 1;
+        } else if (i == at + 1 && is_control(b) && b != '\t' && b != '\n') {
+            append_escaped(out, b);
+        } else {
+            out.append(text.substr(at, i - at));
+        }
+    }
+    return out;
+}
 
 terminal_filter::terminal_filter(std::ostream& stream) : stream_(stream), terminal_(stream.rdbuf(this)) {}
 

@@ -1,9 +1,11 @@
-// Numbers as text, the same on every platform and in every locale: std::to_chars only.
+// Numbers as text, the same on every platform and in every locale: to_chars only.
 #pragma once
 
 #include <charconv>
 #include <cstdint>
 #include <string>
+
+#include "platform/floating_chars.h"
 
 namespace korin::sim {
 
@@ -11,7 +13,7 @@ namespace korin::sim {
 inline std::string fixed(double value, int decimals) {
     if (value == 0.0) value = 0.0;  // no "-0.0"
     char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    const auto [end, error] = korin::platform::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     if (error != std::errc{}) return "?";
     std::string s(text, end);
     if (s.find_first_not_of("-0.") == std::string::npos && s.front() == '-') s.erase(0, 1);
@@ -22,7 +24,7 @@ inline std::string fixed(double value, int decimals) {
 inline std::string shortest(double value) {
     if (value == 0.0) value = 0.0;
     char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    const auto [end, error] = korin::platform::to_chars(text, text + sizeof text, value);
     if (error != std::errc{}) return "?";
     return std::string(text, end);
 }
@@ -30,7 +32,7 @@ inline std::string shortest(double value) {
 // A whole number appended to text being built, without a temporary string.
 inline void append_int(std::string& text, std::int64_t value) {
     char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    const auto result = korin::platform::to_chars(digits, digits + sizeof digits, value);
     text.append(digits, result.ptr);
 }
 

@@ -10,7 +10,10 @@
 #include <sstream>
 #include <type_traits>
 
+#include "platform/floating_chars.h"
+#include "sim/text/external_text.h"
 #include "sim/text/messages.h"
+#include "platform/path_text.h"
 
 namespace korin::sim {
 
@@ -95,7 +98,12 @@ void normalise(std::string_view line, std::string& out) {
 
 std::string shown(std::string_view line) {
     constexpr std::size_t longest = 60;
-    return "\"" + std::string(line.substr(0, longest)) + (line.size() > longest ? "...\"" : "\"");
+    // Decoded whole, then cut between characters, so that the cut never splits one.
+    const std::string text = quoted_text(line);
+    std::size_t cut = 0;
+    for (std::size_t characters = 0; cut < text.size() && characters < longest; ++characters)
+        platform::decode_utf8(text, cut);
+    return "\"" + text.substr(0, cut) + (cut < text.size() ? "...\"" : "\"");
 }
 
 bool is_header(std::string_view line) {
@@ -106,7 +114,7 @@ template <typename Number>
 Number number_in(const log_lines& lines, std::int64_t line, const std::string& what, std::string_view text,
                  message kind) {
     Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = korin::platform::from_chars(text.data(), text.data() + text.size(), value);
     const bool whole = !text.empty() && end == text.data() + text.size();
     if constexpr (std::is_integral_v<Number>) {
         if (whole && error == std::errc::result_out_of_range)

@@ -3,10 +3,11 @@
 #include "sim/tools/beacon_log_import.h"
 
 #include <algorithm>
-#include <bit>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -102,18 +103,24 @@ constexpr double departure_s = 60.0;
 constexpr double longest_route_m = (max_duration_s - departure_s) * import_average_speed_m_s;
 constexpr std::size_t most_notes = 100;
 
+// Why a beacon is left out: the reason and the bound it names.
+struct left_out_reason {
+    message why;
+    std::string bound;
+};
+
 // A beacon as the scenario reader takes it, or why not.
-std::optional<std::string> outside_a_scenario(const logged_beacon& b) {
+std::optional<left_out_reason> outside_a_scenario(const logged_beacon& b) {
     const double at = beacon_at_m(b);
     const double distance = b.beacon.distance_m;
     const std::string bound = fixed(max_location_m, 0) + " m";
-    if (std::abs(at) > max_location_m - run_up_m - run_out_m) return "its location is beyond " + bound;
-    if (b.beacon.type < 0) return "its type is negative";
+    if (std::abs(at) > max_location_m - run_up_m - run_out_m) return left_out_reason{message::left_out_location, bound};
+    if (b.beacon.type < 0) return left_out_reason{message::left_out_type, ""};
     if (b.beacon.signal < 0 || b.beacon.signal > max_aspect)
-        return "its signal is not one of the host's aspects, 0 to " + number(max_aspect);
-    if (!(distance >= 0.0 && distance <= max_location_m)) return "its distance is not from 0 to " + bound;
+        return left_out_reason{message::left_out_signal, number(max_aspect)};
+    if (!(distance >= 0.0 && distance <= max_location_m)) return left_out_reason{message::left_out_distance, bound};
     if (names_a_signal(b.beacon) && at + distance > max_location_m)
-        return "the signal it reaches is beyond " + bound;
+        return left_out_reason{message::left_out_signal_beyond, bound};
     return std::nullopt;
 }
 
@@ -136,7 +143,10 @@ struct beacon_key_hash {
 beacon_key key_of(const logged_beacon& b, std::int32_t location_m) {
     // +0 and -0 are the same distance.
     const float distance = b.beacon.distance_m == 0.0f ? 0.0f : b.beacon.distance_m;
-    return {location_m, b.beacon.type, b.beacon.signal, b.beacon.optional, std::bit_cast<std::uint32_t>(distance)};
+    // The bits by memcpy: the WebAssembly build's C++ library has no std::bit_cast.
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &distance, sizeof bits);
+    return {location_m, b.beacon.type, b.beacon.signal, b.beacon.optional, bits};
 }
 
 // Keeps the chosen run while the log streams past: each beacon once, at most
@@ -168,7 +178,11 @@ public:
         route_.high_m = route_.logged == 0 ? b.location_m : std::max(route_.high_m, b.location_m);
         ++route_.logged;
         if (const auto why = outside_a_scenario(b)) {
-            note(message::beacon_left_out, {number(b.line), describe_beacon(b.beacon), number(b.location_m), *why});
+            note([&](language in) {
+                return say_in(in, message::beacon_left_out,
+                              {number(b.line), describe_beacon(b.beacon, in), number(b.location_m),
+                               say_in(in, why->why, {why->bound})});
+            });
             ++outside_;
             route_.whole = false;
             return;
@@ -262,17 +276,24 @@ private:
         for (const auto& [at, signal] : signals) route_.signals.push_back(signal);
     }
 
-    // What decides the whole import, always kept.
+    // What decides the whole import, always kept; said in each language.
+    void summary(const std::function<std::string(language)>& said) {
+        route_.notes_shown.push_back(said(current_language()));
+        route_.notes_written.push_back(said(language::english));
+        route_.notes_written_ja.push_back(said(language::japanese));
+    }
     void summary(message id, std::initializer_list<std::string_view> values) {
-        route_.notes_shown.push_back(say(id, values));
-        route_.notes_written.push_back(say_in(language::english, id, values));
+        summary([&](language in) { return say_in(in, id, values); });
     }
     // One of many of a kind: the first are kept, the rest counted.
-    void note(message id, std::initializer_list<std::string_view> values) {
+    void note(const std::function<std::string(language)>& said) {
         if (route_.notes_shown.size() < most_notes)
-            summary(id, values);
+            summary(said);
         else
             ++route_.notes_left_out;
+    }
+    void note(message id, std::initializer_list<std::string_view> values) {
+        note([&](language in) { return say_in(in, id, values); });
     }
 
     std::optional<std::size_t> wanted_;
@@ -460,12 +481,18 @@ public:
     void on_closing(std::int64_t) override { closed_ = true; }
     void end_run() {
         if (runs_ == 0) return;
-        out_ << "run " << runs_ << " (line " << line_ << "): " << header_ << ": ";
+        // The header as the log's own text (a driver's note may be Shift_JIS), so that the
+        // line around it stays one text.
+        out_ << say(message::import_list_run,
+                    {number(static_cast<std::int64_t>(runs_)), number(line_), quoted_text(header_)});
         if (beacons_ == 0)
-            out_ << "no beacons";
+            out_ << say(message::import_list_no_beacons);
+        else if (beacons_ == 1)
+            out_ << say(message::import_list_one_beacon, {number(low_)});
         else
-            out_ << beacons_ << (beacons_ == 1 ? " beacon" : " beacons") << " from " << low_ << " m to " << high_ << " m";
-        out_ << (closed_ ? "\n" : " (no closing line)\n");
+            out_ << say(message::import_list_beacons,
+                        {number(static_cast<std::int64_t>(beacons_)), number(low_), number(high_)});
+        out_ << (closed_ ? "" : say(message::import_list_not_closed)) << '\n';
     }
 
 private:

@@ -55,9 +55,10 @@ struct imported_route {
     std::vector<logged_beacon> beacons;  // each once, by location
     std::vector<imported_signal> signals;  // by location
     // What the import left out or decided, with the log's lines: in the user's language for
-    // the terminal, in English for the scenario's comments, like the rest of the file.
+    // the terminal, in English and in Japanese for the scenario's comments.
     std::vector<std::string> notes_shown;
     std::vector<std::string> notes_written;
+    std::vector<std::string> notes_written_ja;
     std::size_t notes_left_out = 0;      // beyond those kept
     // Beacons that the scenario cannot hold or a day's drive cannot reach were left out.
     bool whole = true;

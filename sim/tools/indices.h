@@ -11,6 +11,8 @@ namespace korin::sim {
 struct cab_entry_note {
     std::string_view values;
     std::string_view written_by;
+    std::string_view values_ja;
+    std::string_view written_by_ja;
 };
 cab_entry_note panel_note(std::string_view name);
 cab_entry_note sound_note(std::string_view name);

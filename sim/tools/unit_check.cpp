@@ -12,33 +12,21 @@
 #include <sstream>
 #include <system_error>
 
+#include "vocabulary/library_file.h"
 #include "sim/host/input_file.h"
+#include "sim/text/external_text.h"
 #include "sim/text/number_text.h"
 #include "sim/text/messages.h"
+#include "platform/floating_chars.h"
 #include "platform/path_text.h"
 #include "vocabulary/braking_pattern.h"
+#include "vocabulary/text_lines.h"
 
 namespace korin::sim {
 
 namespace {
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
-
-std::vector<std::string> lines_of(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t feed = text.find('\n', start);
-        std::string line(text.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start));
-        if (!line.empty() && line.back() == '\r' && feed != std::string_view::npos) line.pop_back();
-        lines.push_back(line);
-        if (feed == std::string_view::npos) return lines;
-        start = feed + 1;
-    }
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether a value line is a plain number as the reader wants it; anything else reads as 0.
 bool plain_number(std::string_view s, bool real) {
@@ -108,14 +96,42 @@ bool is_key(std::string_view line) {
     return false;
 }
 
-bool is_timing_key(std::string_view line) {
-    return std::find(config::timing_keys.begin(), config::timing_keys.end(), line) != config::timing_keys.end();
-}
-
 enum class conversion { real, single_precision_real, whole };
 
-// Not "quoted": std::quoted would be found for a std::string beside <filesystem>.
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Not "quoted": std::quoted would be found for a std::string beside <filesystem>. The
+// file's bytes are decoded here, on their own, never with the message around them.
+std::string in_quotes(std::string_view s) { return "\"" + quoted_text(s) + "\""; }
+
+// A line of the file as its author sees it: UTF-8, else code page 932.
+std::string decoded(std::string_view line) { return readable_text(line); }
+
+// The text an IME's full-width mode or a Japanese keyboard turns ASCII into, in ASCII again:
+// full-width letters, digits and signs, the ideographic space, the minus sign and the long
+// vowel mark typed for one. Every other character stays.
+std::string half_width(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t at = i;
+        const auto c = platform::decode_utf8(utf8, i);
+        if (c && *c >= 0xFF01 && *c <= 0xFF5E)
+            out += static_cast<char>(*c - 0xFF01 + 0x21);
+        else if (c && *c == 0x3000)
+            out += ' ';
+        else if (c && (*c == 0x2212 || *c == 0x30FC))
+            out += '-';
+        else
+            out.append(utf8.substr(at, i - at));
+    }
+    return out;
+}
+
+bool has_ideographic_space(std::string_view utf8) { return utf8.find("\xE3\x80\x80") != std::string_view::npos; }
+
+std::string_view without_blanks(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
 
 // Why a value line of key reads as 0 though its author wrote something else; nothing when
 // it reads as written. Mirrors the reader's conversions.
@@ -123,19 +139,27 @@ std::optional<std::string> zero_reason(std::string_view value, std::string_view 
     const bool real = how != conversion::whole;
     if (value.empty()) return say(message::value_empty, {key});
     if (is_key(value)) return say(message::value_is_key, {key, in_quotes(value)});
-    if (!plain_number(value, real)) return say(real ? message::not_a_number : message::not_a_whole_number, {in_quotes(value)});
+    if (!plain_number(value, real)) {
+        // What a keyboard or an IME made of a number, named with its fix.
+        const std::string typed = decoded(value);
+        const std::string ascii = std::string(without_blanks(half_width(typed)));
+        if (ascii != without_blanks(typed) && plain_number(ascii, real))
+            return say(message::full_width_number, {in_quotes(value), ascii});
+        if (plain_number(without_blanks(value), real)) return say(message::blank_after_number, {in_quotes(value)});
+        return say(real ? message::not_a_number : message::not_a_whole_number, {in_quotes(value)});
+    }
 
     std::string_view s = value;
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     if (s.front() == '+' || (real && s.front() == '-')) s.remove_prefix(1);
     if (!real) {
         std::int32_t whole = 0;
-        if (std::from_chars(s.data(), s.data() + s.size(), whole).ec == std::errc::result_out_of_range)
+        if (korin::platform::from_chars(s.data(), s.data() + s.size(), whole).ec == std::errc::result_out_of_range)
             return say(message::whole_out_of_range, {in_quotes(value)});
         return std::nullopt;
     }
     double number = 0.0;
-    if (std::from_chars(s.data(), s.data() + s.size(), number, std::chars_format::general).ec ==
+    if (korin::platform::from_chars(s.data(), s.data() + s.size(), number, std::chars_format::general).ec ==
         std::errc::result_out_of_range)
         return say(message::number_out_of_range, {in_quotes(value)});
     if (how == conversion::single_precision_real) {
@@ -180,7 +204,9 @@ std::string diagnostic_text(const unit_diagnostic& d) {
 unit_check_report check_unit_text(std::string_view text) {
     unit_check_report report;
     report.reading = parse_unit_specification(text);
-    const std::vector<std::string> lines = lines_of(text);
+    // The lines as the reader split them; where it took each value from is its own word.
+    const std::vector<std::string_view> lines = split_lines(text);
+    const unit_value_sources& sources = report.reading.sources;
     // A wrong first line says all there is to say.
     if (lines[0] != unit_specification_header) return report;
 
@@ -191,26 +217,24 @@ unit_check_report check_unit_text(std::string_view text) {
         if (unit) report.rows.push_back({std::move(label), std::move(value), std::move(from)});
     };
 
-    // A key that stands once: its notes, and the 1-based number of its value line (0 when the
-    // key is absent or has none).
-    auto single = [&](std::string_view key, conversion how) -> std::size_t {
-        std::size_t at = none;
-        for (std::size_t i = 0; i < lines.size() && at == none; ++i)
-            if (lines[i] == key) at = i;
-        if (at == none || at + 1 == lines.size()) return 0;
-        if (auto why = zero_reason(lines[at + 1], key, how)) note(at + 2, *why);
-        for (std::size_t i = at + 1; i < lines.size(); ++i)
-            if (lines[i] == key)
-                note(i + 1, say(message::key_again, {key, std::to_string(at + 1)}));
-        return at + 2;
+    // A key that stands once: the notes on the value the reader took and on the key's later
+    // lines, which it ignores; the 1-based number of its value line (0 when the key is absent
+    // or has none).
+    auto single = [&](std::string_view key, const unit_value_source& source, conversion how) -> std::size_t {
+        if (source.value_line == 0) return 0;
+        if (auto why = zero_reason(lines[source.value_line - 1], key, how)) note(source.value_line, *why);
+        for (std::size_t i = source.key_line; i < lines.size(); ++i)
+            if (lines[i] == key) note(i + 1, say(message::key_again, {key, std::to_string(source.key_line)}));
+        return source.value_line;
     };
     auto from = [](std::size_t value_line) {
         return value_line == 0 ? say(message::from_default) : say(message::from_line, {std::to_string(value_line)});
     };
 
-    const std::size_t off_speed = single(config::electric_brake_turn_off_speed.key, conversion::single_precision_real);
-    const std::size_t max_speed = single(config::p2_max_speed.key, conversion::real);
-    const std::size_t eb = single(config::eb.key, conversion::whole);
+    const std::size_t off_speed = single(config::electric_brake_turn_off_speed.key, sources.electric_brake_off_speed,
+                                         conversion::single_precision_real);
+    const std::size_t max_speed = single(config::p2_max_speed.key, sources.p2_max_speed, conversion::real);
+    const std::size_t eb = single(config::eb.key, sources.eb, conversion::whole);
     if (unit) {
         row(std::string(config::electric_brake_turn_off_speed.key), shortest(unit->electric_brake_off_speed_kmh) + " km/h",
             from(off_speed));
@@ -225,19 +249,19 @@ unit_check_report check_unit_text(std::string_view text) {
 
     // The timings go to notches 1 to 7 in file order, whatever the digit in the key.
     std::vector<std::size_t> timing_lines;  // 0-based key lines of the notches' timings
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!is_timing_key(lines[i])) continue;
+    for (const unit_value_source& timing : sources.timings) {
+        const std::size_t i = timing.key_line - 1;
         if (timing_lines.size() == config::timing_keys.size()) {
             note(i + 1, say(message::eighth_timing));
             continue;
         }
         timing_lines.push_back(i);
-        if (i + 1 == lines.size()) break;  // refused: no value line
+        if (timing.value_line == 0) break;  // refused: no value line
         if (auto why = zero_reason(lines[i + 1], lines[i], conversion::real)) note(i + 2, *why);
     }
     for (std::size_t notch = 0; notch < timing_lines.size(); ++notch) {
         const std::size_t at = timing_lines[notch];
-        const std::string& key = lines[at];
+        const std::string_view key = lines[at];
         const std::string n = std::to_string(notch + 1);
         if (key != config::timing_keys[notch]) {
             // What the key named for this notch carries, where it stands among the seven.
@@ -260,9 +284,10 @@ unit_check_report check_unit_text(std::string_view text) {
         row(say(message::notch_row, {n, key}), shortest(timing) + " km/h", from(at + 2));
     }
 
-    const std::size_t on_notch = single(config::electric_brake_turn_on_notch.key, conversion::whole);
-    const std::size_t lb_on = single(config::lb_on_basetime.key, conversion::whole);
-    const std::size_t lb_off = single(config::lb_off_basetime.key, conversion::whole);
+    const std::size_t on_notch =
+        single(config::electric_brake_turn_on_notch.key, sources.electric_brake_on_notch, conversion::whole);
+    const std::size_t lb_on = single(config::lb_on_basetime.key, sources.lb_on_base_time, conversion::whole);
+    const std::size_t lb_off = single(config::lb_off_basetime.key, sources.lb_off_base_time, conversion::whole);
     if (unit) {
         row(std::string(config::electric_brake_turn_on_notch.key), std::to_string(unit->electric_brake_on_notch),
             from(on_notch));
@@ -276,24 +301,40 @@ unit_check_report check_unit_text(std::string_view text) {
             warn(lb_off, say(message::lb_off_zero, {std::to_string(unit->lb_off_base_time_ms)}));
     }
 
-    // Free text that looks like a key is what the plug-in silently ignores.
+    // Free text that looks like a key is what the plug-in silently ignores: a key in lower
+    // case, in full-width letters or with a blank, a key with its value beside it, a near miss.
     const std::vector<std::string_view> keys = every_key();
+    auto nearest_key = [&](std::string_view t) {
+        std::pair<std::string_view, std::size_t> best{{}, none};
+        for (std::string_view k : keys)
+            if (const std::size_t d = edit_distance(t, k); d < best.second) best = {k, d};
+        return best;
+    };
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (is_key(lines[i]) || is_key(lines[i - 1])) continue;  // a key, or a key's value
-        const std::string t = trimmed_upper(lines[i]);
+        const std::string typed = decoded(lines[i]);
+        const std::string t = trimmed_upper(half_width(typed));
         if (t.empty() || t[0] != '#') continue;
-        std::string_view nearest;
-        std::size_t distance = none;
-        for (std::string_view k : keys) {
-            const std::size_t d = edit_distance(t, k);
-            if (d < distance) distance = d, nearest = k;
+        const std::string quote = in_quotes(lines[i]);
+        const std::size_t blank = t.find_first_of(" \t");
+        if (blank != std::string::npos) {
+            const std::string_view first = std::string_view(t).substr(0, blank);
+            if (const auto [key, d] = nearest_key(first); d == 0) {
+                note(i + 1, say(message::key_with_value, {quote, key, without_blanks(std::string_view(t).substr(blank))}));
+                continue;
+            }
         }
-        if (distance == 0)
-            note(i + 1, say(message::not_the_key, {in_quotes(lines[i]), nearest}));
+        const auto [nearest, distance] = nearest_key(t);
+        if (distance == 0 && half_width(typed) != typed && !has_ideographic_space(typed))
+            note(i + 1, say(message::key_full_width, {quote, nearest}));
+        else if (distance == 0 && has_ideographic_space(typed))
+            note(i + 1, say(message::key_full_width_space, {quote, nearest}));
+        else if (distance == 0)
+            note(i + 1, say(message::not_the_key, {quote, nearest}));
         else if (distance <= close_distance)
-            note(i + 1, say(message::not_a_key_near, {in_quotes(lines[i]), nearest}));
+            note(i + 1, say(message::not_a_key_near, {quote, nearest}));
         else
-            note(i + 1, say(message::not_a_key, {in_quotes(lines[i])}));
+            note(i + 1, say(message::not_a_key, {quote}));
     }
 
     std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
@@ -301,18 +342,39 @@ unit_check_report check_unit_text(std::string_view text) {
     return report;
 }
 
+std::optional<std::string> folder_path_problem(const std::filesystem::path& file) {
+    std::string own = platform::path_text(file.filename());
+    for (char& c : own)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (own != unit_specification_file_name) return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    if (error || !library_file(folder, unit_specification_file_name).empty()) return std::nullopt;
+    const std::string name =
+        std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) + std::string(unit_specification_file_name);
+    return say(message::folder_path_too_long, {name, std::to_string(utf16_units(folder / unit_specification_file_name)),
+                                                std::to_string(library_path_limit - 1)});
+}
+
 int check_unit_specification(const std::filesystem::path& path, bool strict, std::ostream& out) {
-    const std::string name = platform::path_text(path);
+    const std::string name = quoted_text(platform::path_text(path));
     // A file that cannot be read is refused, as the plug-in refuses one it cannot open, with
-    // the cause.
+    // the cause; one beyond korin-sim's own bound is not judged at all.
     unit_check_report report;
     try {
         report = check_unit_text(read_input(path, say(message::input_unit_specification), largest_unit_specification_bytes));
+    } catch (const input_too_large& e) {
+        out << say(message::check_not_read, {name, e.what()}) << '\n';
+        return 2;
     } catch (const input_error& e) {
         out << say(message::check_refused, {name}) << "\n  " << e.what() << '\n';
         return 1;
     }
-    if (!report.reading.parsed) {
+    // In its train's folder the plug-in finds the file only within the host's path buffer.
+    const std::optional<std::string> unreachable = folder_path_problem(path);
+    if (unreachable) {
+        out << say(message::check_refused, {name}) << "\n  " << *unreachable << '\n';
+    } else if (!report.reading.parsed) {
         out << say(message::check_refused, {name}) << "\n  " << refusal_text(report.reading, name) << '\n';
     } else {
         out << say(message::check_accepted, {name}) << '\n';
@@ -326,7 +388,7 @@ int check_unit_specification(const std::filesystem::path& path, bool strict, std
     }
     for (const unit_diagnostic& d : report.diagnostics) out << diagnostic_text(d) << '\n';
 
-    if (!report.reading.parsed) return 1;
+    if (unreachable || !report.reading.parsed) return 1;
     const std::size_t warnings = report.warnings();
     if (strict && warnings > 0) {
         out << (warnings == 1 ? say(message::strict_fails_one)

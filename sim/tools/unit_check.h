@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -45,9 +46,15 @@ std::string refusal_text(const unit_specification_result& reading, std::string_v
 // "note: line 4: ..." or "warning: line 4: ...".
 std::string diagnostic_text(const unit_diagnostic& diagnostic);
 
+// Where file is a train's own unit_specification.cfg whose folder's path, with the file's
+// name, is longer than the host's path buffer holds: why the plug-in loaded from that
+// folder would not find it. Nothing for a file of another name, or within the bound.
+std::optional<std::string> folder_path_problem(const std::filesystem::path& file);
+
 // Prints what the plug-in takes from the file, or why it would end the host process, and
 // the notes and warnings; returns the exit status: 0 accepted, 1 refused, or accepted with
-// warnings when strict.
+// warnings when strict, 2 not checked (beyond korin-sim's own bound, which is no verdict on
+// what the plug-in does).
 int check_unit_specification(const std::filesystem::path& path, bool strict, std::ostream& out);
 
 }  // namespace korin::sim

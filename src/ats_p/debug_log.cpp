@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/floating_chars.h"
 #include "vocabulary/library_file.h"
 #include "vocabulary/signal_map.h"
 
@@ -29,12 +30,12 @@ public:
             if (length_ < buffer_.size()) buffer_[length_++] = c;
     }
     void integer(std::int32_t value) {
-        const auto [end, error] = std::to_chars(tail(), buffer_.data() + buffer_.size(), value);
+        const auto [end, error] = korin::platform::to_chars(tail(), buffer_.data() + buffer_.size(), value);
         if (error == std::errc{}) length_ = static_cast<std::size_t>(end - buffer_.data());
     }
     // General notation with six significant digits and no trailing zeros: 600, 12.25, 1e+06.
     void real(double value) {
-        const auto [end, error] = std::to_chars(tail(), buffer_.data() + buffer_.size(), value,
+        const auto [end, error] = korin::platform::to_chars(tail(), buffer_.data() + buffer_.size(), value,
                                                 std::chars_format::general, 6);
         if (error == std::errc{}) length_ = static_cast<std::size_t>(end - buffer_.data());
     }

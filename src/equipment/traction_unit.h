@@ -20,7 +20,7 @@ namespace korin {
 // The signal of the unit's own map; the train's maps do not hold it.
 namespace traction_signal {
 constexpr signal_def chopper_turn_on{"chopper_turn_on"_signal, 0.0, "1 while the unit's line breaker is closed",
-                                     "断流器が投入されている間1"};
+                                     "断流器が投入されている間 1"};
 }  // namespace traction_signal
 
 class traction_unit {

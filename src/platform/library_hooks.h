@@ -2,6 +2,9 @@
 // next to the rest of its library-wide state, so the platform layer keeps none of its own.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 namespace korin::platform {
 
 // Called once when the operating system maps the library, with its module handle.
@@ -17,5 +20,12 @@ struct runtime_handles {
     void* open[capacity];
 };
 runtime_handles& runtime_handles_of_library();
+
+// Where the library is linked into its host (WebAssembly), the folder the host keeps the
+// library's files in, as the host names it (UTF-8, ending in '/'); empty until it does.
+// Longer names than capacity are not kept: no folder then, as for an unknown one.
+constexpr std::size_t library_folder_capacity = 1024;
+void record_library_folder(std::string_view folder);
+std::string_view recorded_library_folder();
 
 }  // namespace korin::platform

@@ -1,9 +1,5 @@
 // POSIX implementation of the platform layer.
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include <clocale>
@@ -11,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/new_file.h"
 #include "platform/platform.h"
 
 namespace korin::platform {
@@ -45,39 +40,5 @@ void use_japanese_locale() {
         if (std::setlocale(LC_ALL, name) != nullptr) return;
     }
 }
-
-}  // namespace korin::platform
-
-namespace korin::platform {
-
-
-new_file::open_outcome new_file::open_new(const std::filesystem::path& path, std::intptr_t& handle) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        handle = fd;
-        return open_outcome::opened;
-    }
-    return errno == EEXIST ? open_outcome::taken : open_outcome::failed;
-}
-
-bool new_file::write(const void* bytes, std::size_t count) {
-    if (!is_open()) return false;
-    const char* at = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t written = ::write(static_cast<int>(handle_), at, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        at += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-void new_file::close() {
-    if (!is_open()) return;
-    ::close(static_cast<int>(handle_));
-    handle_ = closed;
-}
-
 
 }  // namespace korin::platform

@@ -14,6 +14,8 @@ std::unique_ptr<train_system> system;
 ats_p_latches latches;
 // Zero before any of the library's code runs: the runtime's start-up already records here.
 platform::runtime_handles runtime_handles;
+char folder[platform::library_folder_capacity];
+std::size_t folder_size = 0;
 }  // namespace
 
 train_system* current_system() { return system.get(); }
@@ -32,5 +34,13 @@ namespace korin::platform {
 void record_module_handle(void* handle) { library_state::module = handle; }
 void* module_handle() { return library_state::module; }
 runtime_handles& runtime_handles_of_library() { return library_state::runtime_handles; }
+
+void record_library_folder(std::string_view name) {
+    library_state::folder_size = 0;
+    if (name.size() > library_folder_capacity) return;
+    name.copy(library_state::folder, name.size());
+    library_state::folder_size = name.size();
+}
+std::string_view recorded_library_folder() { return {library_state::folder, library_state::folder_size}; }
 
 }  // namespace korin::platform

@@ -5,8 +5,6 @@
 
 namespace korin {
 
-namespace {
-
 // Windows keeps paths in UTF-16. Linux keeps them as bytes, normally UTF-8, counted here
 // as Windows would: one unit per character, two beyond the Basic Multilingual Plane; a
 // stray byte counts as one character and never throws.
@@ -24,8 +22,6 @@ std::size_t utf16_units(const std::filesystem::path& file) {
         return units;
     }
 }
-
-}  // namespace
 
 std::filesystem::path library_file(const std::filesystem::path& folder, std::string_view name) {
     if (folder.empty()) return {};

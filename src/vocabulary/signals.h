@@ -52,57 +52,57 @@ constexpr std::array<signal_def, 3> table{power_notch, brake_notch, reverser_pos
 
 // Switch requests between devices, valid for one frame.
 namespace switches {
-constexpr signal_def ats_sw_sleep{"ats_sw_sleep"_signal, 0.0, "not 0: ATS-S ignores beacons (ATS-P in mode 2)", "0以外: ATS-Sは地上子を受けない(ATSモード2でATS-P動作中)"};
-constexpr signal_def ats_work{"ats_work"_signal, 0.0, "not 0: ATS-S brakes at once (EB device timed out)", "0以外: ATS-Sが直ちに非常ブレーキをかける(EB装置の時間切れ)"};
-constexpr signal_def ats_mode{"ats_mode"_signal, 0.0, "ATS mode 0, 1 or 2 for the ATS-P unit", "ATS-P装置へのATSモード(0・1・2)"};
+constexpr signal_def ats_sw_sleep{"ats_sw_sleep"_signal, 0.0, "not 0: ATS-S ignores beacons (ATS-P in mode 2)", "0 以外: ATS-S は地上子を受けない（ATS モード 2 で ATS-P が受け持ち中）"};
+constexpr signal_def ats_work{"ats_work"_signal, 0.0, "not 0: ATS-S brakes at once (EB device timed out)", "0 以外: ATS-S が直ちに非常ブレーキを掛ける（EB 装置の時間切れ）"};
+constexpr signal_def ats_mode{"ats_mode"_signal, 0.0, "ATS mode 0, 1 or 2 for the ATS-P unit", "ATS-P 装置への ATS モード（0・1・2）"};
 constexpr std::array<signal_def, 3> table{ats_sw_sleep, ats_work, ats_mode};
 }  // namespace switches
 
 // Supply level of each powered device; the frame sets 100.0 in every frame.
 namespace power_level {
 constexpr double nominal = 100.0;
-constexpr signal_def ats_s_power{"ats_s_power"_signal, 0.0, "ATS-S unit supply (0 in ATS mode 0)", "ATS-S装置の電源(ATSモード0では0)"};
-constexpr signal_def ats_p_power{"ats_p_power"_signal, 0.0, "ATS-P unit supply", "ATS-P装置の電源"};
-constexpr signal_def eb_power{"eb_power"_signal, 0.0, "EB device supply (0 when not equipped or in ATS mode 0)", "EB装置の電源(EB装置なし、またはATSモード0では0)"};
+constexpr signal_def ats_s_power{"ats_s_power"_signal, 0.0, "ATS-S unit supply (0 in ATS mode 0)", "ATS-S 装置の電源（ATS モード 0 では 0）"};
+constexpr signal_def ats_p_power{"ats_p_power"_signal, 0.0, "ATS-P unit supply", "ATS-P 装置の電源"};
+constexpr signal_def eb_power{"eb_power"_signal, 0.0, "EB device supply (0 when not equipped or in ATS mode 0)", "EB 装置の電源（EB 装置なし、または ATS モード 0 では 0）"};
 constexpr signal_def ats_turn_off_preventer_power{"ats_turn_off_preventer_power"_signal, 0.0,
-                                                  "ATS turn-off preventer supply", "ATS切り防止装置の電源"};
-constexpr signal_def unit1{"unit1"_signal, 0.0, "traction unit 1 supply", "制御ユニット1の電源"};
-constexpr signal_def unit2{"unit2"_signal, 0.0, "traction unit 2 supply", "制御ユニット2の電源"};
-constexpr signal_def unit3{"unit3"_signal, 0.0, "traction unit 3 supply", "制御ユニット3の電源"};
-constexpr signal_def unit4{"unit4"_signal, 0.0, "traction unit 4 supply", "制御ユニット4の電源"};
-constexpr signal_def unit5{"unit5"_signal, 0.0, "traction unit 5 supply", "制御ユニット5の電源"};
-constexpr signal_def unit6{"unit6"_signal, 0.0, "traction unit 6 supply", "制御ユニット6の電源"};
+                                                  "ATS turn-off preventer supply", "ATS 切り防止装置の電源"};
+constexpr signal_def unit1{"unit1"_signal, 0.0, "traction unit 1 supply", "制御ユニット 1 の電源"};
+constexpr signal_def unit2{"unit2"_signal, 0.0, "traction unit 2 supply", "制御ユニット 2 の電源"};
+constexpr signal_def unit3{"unit3"_signal, 0.0, "traction unit 3 supply", "制御ユニット 3 の電源"};
+constexpr signal_def unit4{"unit4"_signal, 0.0, "traction unit 4 supply", "制御ユニット 4 の電源"};
+constexpr signal_def unit5{"unit5"_signal, 0.0, "traction unit 5 supply", "制御ユニット 5 の電源"};
+constexpr signal_def unit6{"unit6"_signal, 0.0, "traction unit 6 supply", "制御ユニット 6 の電源"};
 constexpr std::array<signal_def, 10> table{ats_s_power, ats_p_power, eb_power, ats_turn_off_preventer_power,
                            unit1, unit2, unit3, unit4, unit5, unit6};
 }  // namespace power_level
 
 // Cab indicators. Lamps are lit by 1 and dark at 0.
 namespace panel {
-constexpr signal_def ats_s_power{"ats_s_power"_signal, 0.0, "ATS-S power lamp", "ATS-S電源灯"};
-constexpr signal_def ats_s_work{"ats_s_work"_signal, 0.0, "ATS-S warning / braking lamp", "ATS-S動作灯(警報・ブレーキ)"};
-constexpr signal_def ats_p_power{"ats_p_power"_signal, 0.0, "ATS-P power lamp", "ATS-P電源灯"};
-constexpr signal_def ats_p_incoming_pattern{"ats_p_incoming_pattern"_signal, 0.0, "ATS-P pattern approach lamp", "ATS-Pパターン接近灯"};
-constexpr signal_def ats_p_release_brake{"ats_p_release_brake"_signal, 0.0, "ATS-P brake release lamp", "ATS-Pブレーキ開放灯"};
-constexpr signal_def ats_p_work_brake{"ats_p_work_brake"_signal, 0.0, "ATS-P braking lamp", "ATS-Pブレーキ動作灯"};
-constexpr signal_def ats_p{"ats_p"_signal, 0.0, "ATS-P in charge lamp", "ATS-P灯(ATS-P動作中)"};
-constexpr signal_def ats_p_failure{"ats_p_failure"_signal, 0.0, "ATS-P failure lamp", "ATS-P故障灯"};
-constexpr signal_def eb_work{"eb_work"_signal, 0.0, "EB alarm lamp", "EB警報灯"};
+constexpr signal_def ats_s_power{"ats_s_power"_signal, 0.0, "ATS-S power lamp", "ATS-S 電源灯"};
+constexpr signal_def ats_s_work{"ats_s_work"_signal, 0.0, "ATS-S warning / braking lamp", "ATS-S 動作灯（警報・ブレーキ）"};
+constexpr signal_def ats_p_power{"ats_p_power"_signal, 0.0, "ATS-P power lamp", "ATS-P 電源灯"};
+constexpr signal_def ats_p_incoming_pattern{"ats_p_incoming_pattern"_signal, 0.0, "ATS-P pattern approach lamp", "ATS-P パターン接近灯"};
+constexpr signal_def ats_p_release_brake{"ats_p_release_brake"_signal, 0.0, "ATS-P brake release lamp", "ATS-P ブレーキ開放灯"};
+constexpr signal_def ats_p_work_brake{"ats_p_work_brake"_signal, 0.0, "ATS-P braking lamp", "ATS-P ブレーキ動作灯"};
+constexpr signal_def ats_p{"ats_p"_signal, 0.0, "ATS-P in charge lamp", "ATS-P 灯（ATS-P の受け持ち）"};
+constexpr signal_def ats_p_failure{"ats_p_failure"_signal, 0.0, "ATS-P failure lamp", "ATS-P 故障灯"};
+constexpr signal_def eb_work{"eb_work"_signal, 0.0, "EB alarm lamp", "EB 警報灯"};
 constexpr signal_def brake_notch_indicator{"brake_notch_indicator"_signal, 0.0, "brake notch indicator", "ブレーキノッチ表示"};
 constexpr signal_def tilt_restricted{"tilt_restricted"_signal, 0.0, "tilt restricted lamp", "車体傾斜制限灯"};
 constexpr signal_def tilt_controlled{"tilt_controlled"_signal, 0.0, "tilt controlled lamp", "車体傾斜制御灯"};
 constexpr signal_def anti_snow_brake{"anti_snow_brake"_signal, 0.0, "anti-snow brake lamp", "耐雪ブレーキ灯"};
-constexpr signal_def ats_mode{"ats_mode"_signal, 0.0, "ATS mode selector position 0, 1 or 2", "ATSモード切換位置(0・1・2)"};
-constexpr signal_def sap{"sap"_signal, 0.0, "straight-air-pipe lamp: positive steady pressure", "直通管圧力灯: 正の圧力で安定"};
-constexpr signal_def spp{"spp"_signal, 0.0, "always 0", "常に0"};
-constexpr signal_def unit1{"unit1"_signal, 0.0, "traction unit 1 state", "制御ユニット1の状態"};
-constexpr signal_def unit2{"unit2"_signal, 0.0, "traction unit 2 state", "制御ユニット2の状態"};
-constexpr signal_def unit3{"unit3"_signal, 0.0, "traction unit 3 state", "制御ユニット3の状態"};
-constexpr signal_def unit4{"unit4"_signal, 0.0, "traction unit 4 state", "制御ユニット4の状態"};
-constexpr signal_def unit5{"unit5"_signal, 0.0, "traction unit 5 state", "制御ユニット5の状態"};
-constexpr signal_def unit6{"unit6"_signal, 0.0, "traction unit 6 state", "制御ユニット6の状態"};
+constexpr signal_def ats_mode{"ats_mode"_signal, 0.0, "ATS mode selector position 0, 1 or 2", "ATS モード切換位置（0・1・2）"};
+constexpr signal_def sap{"sap"_signal, 0.0, "straight-air-pipe lamp: positive steady pressure", "直通管圧力灯（加圧・一定時）"};
+constexpr signal_def spp{"spp"_signal, 0.0, "always 0", "常に 0"};
+constexpr signal_def unit1{"unit1"_signal, 0.0, "traction unit 1 state", "制御ユニット 1 の状態"};
+constexpr signal_def unit2{"unit2"_signal, 0.0, "traction unit 2 state", "制御ユニット 2 の状態"};
+constexpr signal_def unit3{"unit3"_signal, 0.0, "traction unit 3 state", "制御ユニット 3 の状態"};
+constexpr signal_def unit4{"unit4"_signal, 0.0, "traction unit 4 state", "制御ユニット 4 の状態"};
+constexpr signal_def unit5{"unit5"_signal, 0.0, "traction unit 5 state", "制御ユニット 5 の状態"};
+constexpr signal_def unit6{"unit6"_signal, 0.0, "traction unit 6 state", "制御ユニット 6 の状態"};
 constexpr signal_def bc_pressure_321{"321_bc_pressure"_signal, 0.0, "brake-cylinder gauge step", "ブレーキシリンダ圧力計の段階"};
-constexpr signal_def ats_warning{"ats_warning"_signal, 0.0, "ATS-S released while moving lamp", "ATS-S走行中復帰灯"};
-constexpr signal_def eb_working{"eb_working"_signal, 0.0, "always 0", "常に0"};
+constexpr signal_def ats_warning{"ats_warning"_signal, 0.0, "ATS-S released while moving lamp", "ATS-S 走行中復帰灯"};
+constexpr signal_def eb_working{"eb_working"_signal, 0.0, "always 0", "常に 0"};
 constexpr signal_def electric_brake{"electric_brake"_signal, 0.0, "electric brake lamp", "電制灯"};
 
 // The 26 names of the panel map.
@@ -128,30 +128,30 @@ constexpr std::array<host_array_row, 29> rows{{
 
 // Sounds. Continuous sounds rest silent, one-shot sounds rest at "no change".
 namespace sound {
-constexpr signal_def ats_s_bell{"ats_s_bell"_signal, sound_value::silent, "ATS-S bell (continuous)", "ATS-Sベル(連続)"};
-constexpr signal_def ats_s_chime{"ats_s_chime"_signal, sound_value::silent, "ATS-S chime (continuous)", "ATS-Sチャイム(連続)"};
-constexpr signal_def ats_p_bell{"ats_p_bell"_signal, sound_value::no_change, "ATS-P bell (once)", "ATS-Pベル(1回)"};
-constexpr signal_def eb_alarm{"eb_alarm"_signal, sound_value::silent, "EB alarm (continuous)", "EB警報音(連続)"};
+constexpr signal_def ats_s_bell{"ats_s_bell"_signal, sound_value::silent, "ATS-S bell (continuous)", "ATS-S 警報ベル（連続）"};
+constexpr signal_def ats_s_chime{"ats_s_chime"_signal, sound_value::silent, "ATS-S chime (continuous)", "ATS-S チャイム（連続）"};
+constexpr signal_def ats_p_bell{"ats_p_bell"_signal, sound_value::no_change, "ATS-P bell (once)", "ATS-P ベル（1 回）"};
+constexpr signal_def eb_alarm{"eb_alarm"_signal, sound_value::silent, "EB alarm (continuous)", "EB 警報音（連続）"};
 constexpr signal_def ats_p_create_pattern_chime{"ats_p_create_pattern_chime"_signal, sound_value::no_change,
-                                                "ATS-P pattern chime (once)", "ATS-Pパターン発生チャイム(1回)"};
+                                                "ATS-P pattern chime (once)", "ATS-P パターン発生チャイム（1 回）"};
 constexpr signal_def spp{"spp"_signal, sound_value::silent, "always silent", "常に無音"};
 constexpr signal_def spp2{"spp2"_signal, sound_value::silent, "always silent", "常に無音"};
-constexpr signal_def ats_chime_l{"ats_chime_l"_signal, sound_value::no_change, "ATS-S chime, left strike (once)", "ATS-Sチャイム、左打(1回)"};
-constexpr signal_def ats_chime_r{"ats_chime_r"_signal, sound_value::no_change, "ATS-S chime, right strike (once)", "ATS-Sチャイム、右打(1回)"};
-constexpr signal_def ats_p_chime{"ats_p_chime"_signal, sound_value::silent, "ATS-P chime (continuous)", "ATS-Pチャイム(連続)"};
-constexpr signal_def cooler_fan{"cooler_fan"_signal, sound_value::silent, "cooler fan (continuous, in season)", "冷房ファン(連続、冷房期間)"};
-constexpr signal_def chopper{"chopper"_signal, sound_value::silent, "chopper (continuous)", "チョッパ(連続)"};
-constexpr signal_def lb_turn_on{"lb_turn_on"_signal, sound_value::no_change, "line breaker closes (once)", "断流器投入(1回)"};
-constexpr signal_def lb_turn_off{"lb_turn_off"_signal, sound_value::no_change, "line breaker opens (once)", "断流器開放(1回)"};
+constexpr signal_def ats_chime_l{"ats_chime_l"_signal, sound_value::no_change, "ATS-S chime, left strike (once)", "ATS-S チャイム、左打音（1 回）"};
+constexpr signal_def ats_chime_r{"ats_chime_r"_signal, sound_value::no_change, "ATS-S chime, right strike (once)", "ATS-S チャイム、右打音（1 回）"};
+constexpr signal_def ats_p_chime{"ats_p_chime"_signal, sound_value::silent, "ATS-P chime (continuous)", "ATS-P チャイム（連続）"};
+constexpr signal_def cooler_fan{"cooler_fan"_signal, sound_value::silent, "cooler fan (continuous, in season)", "冷房ファン（連続、冷房期間）"};
+constexpr signal_def chopper{"chopper"_signal, sound_value::silent, "chopper (continuous)", "チョッパ（連続）"};
+constexpr signal_def lb_turn_on{"lb_turn_on"_signal, sound_value::no_change, "line breaker closes (once)", "断流器投入（1 回）"};
+constexpr signal_def lb_turn_off{"lb_turn_off"_signal, sound_value::no_change, "line breaker opens (once)", "断流器開放（1 回）"};
 constexpr signal_def brake_eb_to_service{"brake_eb_to_service"_signal, sound_value::no_change,
-                                         "brake handle leaves the emergency notch (once)", "ブレーキハンドルが非常位置から出る(1回)"};
+                                         "brake handle leaves the emergency notch (once)", "ブレーキハンドルが非常ノッチから出る（1 回）"};
 constexpr signal_def brake_service{"brake_service"_signal, sound_value::no_change,
-                                   "brake handle moves towards release (once)", "ブレーキハンドルを緩め側へ(1回)"};
+                                   "brake handle moves towards release (once)", "ブレーキハンドルを緩め側へ（1 回）"};
 constexpr signal_def brake_service_to_off{"brake_service_to_off"_signal, sound_value::no_change,
-                                          "brake handle from notch 1 to release (once)", "ブレーキハンドルを1ノッチから緩めへ(1回)"};
-constexpr signal_def bm_on{"bm_on"_signal, sound_value::no_change, "blower starts (once)", "送風機起動(1回)"};
-constexpr signal_def bm_off{"bm_off"_signal, sound_value::no_change, "blower stops (once)", "送風機停止(1回)"};
-constexpr signal_def bm_loop{"bm_loop"_signal, sound_value::silent, "blower running (continuous)", "送風機運転中(連続)"};
+                                          "brake handle from notch 1 to release (once)", "ブレーキハンドルを 1 ノッチから緩めへ（1 回）"};
+constexpr signal_def bm_on{"bm_on"_signal, sound_value::no_change, "blower starts (once)", "送風機起動（1 回）"};
+constexpr signal_def bm_off{"bm_off"_signal, sound_value::no_change, "blower stops (once)", "送風機停止（1 回）"};
+constexpr signal_def bm_loop{"bm_loop"_signal, sound_value::silent, "blower running (continuous)", "送風機運転中（連続）"};
 
 // The 20 names of the sound map.
 constexpr std::array<signal_def, 20> table{ats_s_bell, ats_s_chime, ats_p_bell, eb_alarm,
@@ -174,17 +174,17 @@ constexpr std::array<host_array_row, 20> rows{{
 
 // The sixteen cab keys; the host's key number is the position in the table.
 namespace key {
-constexpr signal_def s{"S"_signal, 0.0, "ATS-S confirmation", "ATS-S確認扱い"};
-constexpr signal_def a1{"A1"_signal, 0.0, "ATS-S chime reset", "ATS-Sチャイム止め"};
+constexpr signal_def s{"S"_signal, 0.0, "ATS-S confirmation", "ATS-S 確認扱い"};
+constexpr signal_def a1{"A1"_signal, 0.0, "ATS-S chime reset", "ATS-S チャイム止め"};
 constexpr signal_def a2{"A2"_signal, 0.0, "no device", "装置なし"};
-constexpr signal_def b1{"B1"_signal, 0.0, "ATS brake release", "ATS復帰扱い"};
-constexpr signal_def b2{"B2"_signal, 0.0, "EB reset", "EBリセット"};
-constexpr signal_def c1{"C1"_signal, 0.0, "tilt control", "車体傾斜制御"};
-constexpr signal_def c2{"C2"_signal, 0.0, "tilt control", "車体傾斜制御"};
+constexpr signal_def b1{"B1"_signal, 0.0, "ATS brake release", "ATS 復帰扱い"};
+constexpr signal_def b2{"B2"_signal, 0.0, "EB reset", "EB リセット"};
+constexpr signal_def c1{"C1"_signal, 0.0, "tilt control", "車体傾斜"};
+constexpr signal_def c2{"C2"_signal, 0.0, "tilt control", "車体傾斜"};
 constexpr signal_def d{"D"_signal, 0.0, "no device", "装置なし"};
-constexpr signal_def e{"E"_signal, 0.0, "ATS mode 0", "ATSモード0"};
-constexpr signal_def f{"F"_signal, 0.0, "ATS mode 1", "ATSモード1"};
-constexpr signal_def g{"G"_signal, 0.0, "ATS mode 2", "ATSモード2"};
+constexpr signal_def e{"E"_signal, 0.0, "ATS mode 0", "ATS モード 0"};
+constexpr signal_def f{"F"_signal, 0.0, "ATS mode 1", "ATS モード 1"};
+constexpr signal_def g{"G"_signal, 0.0, "ATS mode 2", "ATS モード 2"};
 constexpr signal_def h{"H"_signal, 0.0, "no device", "装置なし"};
 constexpr signal_def i{"I"_signal, 0.0, "no device", "装置なし"};
 constexpr signal_def j{"J"_signal, 0.0, "no device", "装置なし"};

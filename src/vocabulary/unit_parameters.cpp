@@ -9,31 +9,12 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/floating_chars.h"
+#include "vocabulary/text_lines.h"
 
 namespace korin {
 
 namespace {
-
-// The file as lines: split at line feeds, a carriage return before one dropped. Text
-// ending in a line feed has one empty line after it; an empty text is one empty line.
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t feed = text.find('\n', start);
-        if (feed == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        std::size_t end = feed;
-        if (end > start && text[end - 1] == '\r') --end;
-        lines.push_back(text.substr(start, end - start));
-        start = feed + 1;
-    }
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view skip_blanks(std::string_view s) {
     std::size_t i = 0;
@@ -54,7 +35,7 @@ double to_real(std::string_view line) {
         !s.empty() && (is_digit(s[0]) || (s[0] == '.' && s.size() > 1 && is_digit(s[1])));
     if (!starts_number) return 0.0;
     double value = 0.0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value,
+    const auto [end, error] = korin::platform::from_chars(s.data(), s.data() + s.size(), value,
                                               std::chars_format::general);
     if (error != std::errc{} || end != s.data() + s.size()) return 0.0;
     return negative ? -value : value;
@@ -69,7 +50,7 @@ std::int32_t to_integer(std::string_view line) {
     const std::size_t first_digit = (!plus && !s.empty() && s[0] == '-') ? 1 : 0;
     if (s.size() <= first_digit || !is_digit(s[first_digit])) return 0;
     std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    const auto [end, error] = korin::platform::from_chars(s.data(), s.data() + s.size(), value);
     if (error != std::errc{} || end != s.data() + s.size()) return 0;
     return value;
 }
@@ -116,24 +97,27 @@ unit_specification_result parse_unit_specification(std::string_view text) {
     // The value line of the first line equal to key, or nothing when the key is absent.
     // A key on the very last line has no value line.
     unit_specification_result missing_value;
-    auto value_of = [&](std::string_view key) -> std::optional<std::string_view> {
+    unit_value_sources sources;
+    auto value_of = [&](std::string_view key, unit_value_source& source) -> std::optional<std::string_view> {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i] != key) continue;
+            source.key_line = i + 1;
             if (i + 1 == lines.size()) {
                 if (missing_value.refusal == unit_refusal::none)
-                    missing_value = {std::nullopt, unit_refusal::no_value_line, i + 1, std::string(key), 0};
+                    missing_value = {std::nullopt, unit_refusal::no_value_line, i + 1, std::string(key), 0, {}};
                 return std::nullopt;
             }
+            source.value_line = i + 2;
             return lines[i + 1];
         }
         return std::nullopt;
     };
 
     unit_specification unit;
-    if (auto v = value_of(config::electric_brake_turn_off_speed.key))
+    if (auto v = value_of(config::electric_brake_turn_off_speed.key, sources.electric_brake_off_speed))
         unit.electric_brake_off_speed_kmh = to_float32(to_real(*v));
-    if (auto v = value_of(config::p2_max_speed.key)) unit.p2_max_speed_kmh = to_real(*v);
-    if (auto v = value_of(config::eb.key)) unit.eb_equipped = to_integer(*v) != 0;
+    if (auto v = value_of(config::p2_max_speed.key, sources.p2_max_speed)) unit.p2_max_speed_kmh = to_real(*v);
+    if (auto v = value_of(config::eb.key, sources.eb)) unit.eb_equipped = to_integer(*v) != 0;
 
     // Timings fill notches 1 to 7 in file order, whatever digit the key carries.
     std::size_t timings = 0;
@@ -142,28 +126,33 @@ unit_specification_result parse_unit_specification(std::string_view text) {
         for (std::string_view key : config::timing_keys) is_timing_key = is_timing_key || lines[i] == key;
         if (!is_timing_key) continue;
         if (i + 1 == lines.size()) {
+            sources.timings.push_back({i + 1, 0});
             if (missing_value.refusal == unit_refusal::none)
-                missing_value = {std::nullopt, unit_refusal::no_value_line, i + 1, std::string(lines[i]), 0};
+                missing_value = {std::nullopt, unit_refusal::no_value_line, i + 1, std::string(lines[i]), 0, {}};
             break;
         }
+        sources.timings.push_back({i + 1, i + 2});
         if (timings < unit.p_timing_kmh.size()) unit.p_timing_kmh[timings] = to_real(lines[i + 1]);
         ++timings;
     }
 
-    if (auto v = value_of(config::electric_brake_turn_on_notch.key))
+    if (auto v = value_of(config::electric_brake_turn_on_notch.key, sources.electric_brake_on_notch))
         unit.electric_brake_on_notch = to_integer(*v);
-    if (auto v = value_of(config::lb_on_basetime.key)) unit.lb_on_base_time_ms = to_integer(*v);
-    if (auto v = value_of(config::lb_off_basetime.key)) unit.lb_off_base_time_ms = to_integer(*v);
+    if (auto v = value_of(config::lb_on_basetime.key, sources.lb_on_base_time)) unit.lb_on_base_time_ms = to_integer(*v);
+    if (auto v = value_of(config::lb_off_basetime.key, sources.lb_off_base_time))
+        unit.lb_off_base_time_ms = to_integer(*v);
 
-    if (missing_value.refusal != unit_refusal::none) return missing_value;
-    if (timings < unit.p_timing_kmh.size()) {
-        unit_specification_result few = refuse(unit_refusal::too_few_timings);
-        few.timings_found = timings;
-        return few;
+    unit_specification_result result;
+    if (missing_value.refusal != unit_refusal::none) {
+        result = missing_value;
+    } else if (timings < unit.p_timing_kmh.size()) {
+        result = refuse(unit_refusal::too_few_timings);
+        result.timings_found = timings;
+    } else {
+        result.parsed = unit;
     }
-    unit_specification_result accepted;
-    accepted.parsed = unit;
-    return accepted;
+    result.sources = std::move(sources);
+    return result;
 }
 
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korin {
 
@@ -64,6 +65,23 @@ enum class unit_refusal {
     too_few_timings,
 };
 
+// Where the reader found a key and took its value from, as 1-based lines; 0 for a key that
+// is absent (its default stands) and for the value of a key on the very last line.
+struct unit_value_source {
+    std::size_t key_line = 0;
+    std::size_t value_line = 0;
+};
+
+// Where each value came from, for korin-sim's check to point the author at; the plug-in
+// itself uses only the values. Left empty when line 1 is not the header.
+struct unit_value_sources {
+    unit_value_source electric_brake_off_speed, p2_max_speed, eb;
+    // Every timing key in file order: the first seven fill notches 1 to 7, the rest are
+    // ignored; reading stops at one on the very last line.
+    std::vector<unit_value_source> timings;
+    unit_value_source electric_brake_on_notch, lb_on_base_time, lb_off_base_time;
+};
+
 // Either the record or why the file is refused, with where.
 struct unit_specification_result {
     std::optional<unit_specification> parsed;
@@ -71,6 +89,7 @@ struct unit_specification_result {
     std::size_t line = 0;           // no_value_line: the key's line, 1-based
     std::string key;                // no_value_line: the key
     std::size_t timings_found = 0;  // too_few_timings
+    unit_value_sources sources;
 };
 
 // Pure: the file's text to its record.

@@ -4,7 +4,7 @@
 # korin-sim's own words on the standard error; a read-only file is refused with the reason;
 # an output that fails (past the file-size limit) stops the drive at once and the message
 # names what was written; SIGTERM and SIGINT end a drive leaving every old output and no
-# temporary file or private plug-in folder, with status 143 and 130.
+# temporary file or private plug-in folder, with status 143 and 130; a replay alike.
 #   outputs_special.sh KORIN_SIM PLUGIN SCENARIO WORK
 set -u
 sim=$1 plugin=$2 scenario=$3 work=$4
@@ -79,5 +79,33 @@ for signal in TERM INT; do
   [ -z "$(ls tmp)" ] || fail "SIG$signal: the private plug-in folder was left: $(ls tmp)"
 done
 
-[ $failed -eq 0 ] && echo "outputs: links, devices, standard output, read-only, a failing output, interruptions: ok"
+# A replay is hosted the same way: its verdict beside a trace on the standard output goes
+# to the standard error; a failing output stops it; an interruption leaves every old output.
+sed -e 's/^duration_s = .*/duration_s = 14400/' -e '/^end_m/d' "$scenario" >hours.toml
+run hours.toml --record hours.krec >/dev/null || fail "no recording to replay"
+"$sim" replay hours.krec --plugin "$plugin" --quiet --trace - >replayed.csv 2>replay-stderr.txt ||
+  fail "replay with its trace on the standard output: $(cat replay-stderr.txt)"
+head -c 8 replayed.csv | grep -q '^time_ms' || fail "no replayed trace on the standard output"
+grep -q '^identical over' replay-stderr.txt || fail "the replay's verdict is not on the standard error"
+echo old >limited.csv
+out=$( (ulimit -f $limit; exec "$sim" replay hours.krec --plugin "$plugin" --quiet --trace limited.csv --plot plot.svg) 2>&1)
+status=$?
+[ $status -eq 2 ] || fail "a failing replayed trace gave status $status"
+echo "$out" | grep -q 'the drive stopped at [0-9.]* s, when an output could not be written; written: the plot (plot.svg) (up to that moment); not written, their old files kept: the trace (limited.csv)' ||
+  fail "replay: no word of what was written: $out"
+[ "$(cat limited.csv)" = old ] || fail "the failed replayed trace replaced the old one"
+echo old >hours.csv
+"$sim" replay hours.krec --plugin "$plugin" --quiet --trace hours.csv 2>interrupted.txt &
+pid=$!
+for i in $(seq 100); do ls -a | grep -q '^\.hours\.csv\..*\.korin-sim\.tmp$' && break; sleep 0.02; done
+kill -INT $pid
+wait $pid
+status=$?
+[ $status -eq 130 ] || fail "replay, SIGINT: status $status, expected 130"
+grep -q "interrupted (SIGINT)" interrupted.txt || fail "replay, SIGINT: $(cat interrupted.txt)"
+[ "$(cat hours.csv)" = old ] || fail "replay, SIGINT: the old trace was not kept"
+ls -a | grep -q 'korin-sim.tmp' && fail "replay, SIGINT: a temporary file was left"
+[ -z "$(ls tmp)" ] || fail "replay, SIGINT: the private plug-in folder was left: $(ls tmp)"
+
+[ $failed -eq 0 ] && echo "outputs: links, devices, standard output, read-only, a failing output, interruptions, of a run and a replay: ok"
 exit $failed

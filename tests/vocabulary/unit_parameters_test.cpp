@@ -293,6 +293,31 @@ TEST(unit_value_test, malformed_timing_value_gives_zero_for_its_notch_only) {
     expect_record(*result.parsed, timed([](unit_specification& s) { s.p_timing_kmh[2] = 0.0; }));
 }
 
+// Where each value came from, which korin-sim's check shows: the first of a repeated key,
+// every timing key in file order (an eighth included), a key on the last line with no value.
+TEST(unit_source_test, each_value_names_the_lines_it_came_from) {
+    std::string text = header;                                   // line 1
+    text += entry(config::eb.key, "1");                          // 2, 3
+    text += entry(config::eb.key, "0");                          // 4, 5: ignored
+    for (std::size_t i = 0; i < 7; ++i) text += entry(config::timing_keys[6 - i], "10");  // 6 to 19
+    text += entry(config::timing_keys[0], "99");                 // 20, 21: the eighth, ignored
+    text += std::string(config::lb_off_basetime.key);            // 22, with no value line
+    const auto result = parse_unit_specification(text);
+    EXPECT_EQ(result.refusal, unit_refusal::no_value_line);
+    const unit_value_sources& s = result.sources;
+    EXPECT_EQ(s.eb.key_line, 2u);
+    EXPECT_EQ(s.eb.value_line, 3u);
+    EXPECT_EQ(s.p2_max_speed.key_line, 0u);  // absent: its default
+    EXPECT_EQ(s.p2_max_speed.value_line, 0u);
+    ASSERT_EQ(s.timings.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(s.timings[i].key_line, 6 + 2 * i) << i;
+        EXPECT_EQ(s.timings[i].value_line, 7 + 2 * i) << i;
+    }
+    EXPECT_EQ(s.lb_off_base_time.key_line, 22u);
+    EXPECT_EQ(s.lb_off_base_time.value_line, 0u);
+}
+
 // ---------------------------------------------------------------------------------------
 // Files outside the format.
 

@@ -6,6 +6,20 @@
   const drive = JSON.parse(document.getElementById("drive-data").textContent);
   const n = drive.frames;
 
+  // ---- the page's language ------------------------------------------------------------
+  // Japanese when the browser's language is, English otherwise, until the reader chooses
+  // on the page (kept for the next report opened).
+  const storedLanguage = (() => { try { return localStorage.getItem("korin-report-language"); } catch (e) { return null; } })();
+  let lang = storedLanguage === "en" || storedLanguage === "ja" ? storedLanguage
+    : /^ja\b/i.test(navigator.language || "") ? "ja" : "en";
+  // A word of the page in its language, its places ({1}, ...) filled from values in order.
+  function say(key, ...values) {
+    const form = drive.words[key][lang === "ja" ? 1 : 0];
+    return form.replace(/\{([1-9])\}/g, (all, k) => (k <= values.length ? String(values[k - 1]) : all));
+  }
+  // Of a text the drive keeps in both languages, the one in the page's language.
+  const pick = (o, key) => (lang === "ja" && o[key + "_ja"] ? o[key + "_ja"] : o[key]);
+
   // ---- the drive, frame by frame ----------------------------------------------------
   // The frames' changes: [frames since the last change, channel, step from the channel's
   // last value, ...], into each channel's frames and values. Channel 0 is the time step
@@ -180,7 +194,7 @@
   let lo_m = n > 0 ? keptM[0] : 0, hi_m = lo_m;
   for (let k = 0; k < keptM.length; k++) { lo_m = Math.min(lo_m, keptM[k]); hi_m = Math.max(hi_m, keptM[k]); }
   for (const r of drive.restrictions) hi_m = Math.max(hi_m, r.to);
-  for (const b of [...drive.beacons, ...drive.unpassed]) { lo_m = Math.min(lo_m, b.m); hi_m = Math.max(hi_m, b.m); }
+  for (const b of [...drive.beacons, ...drive.unpassed, ...drive.route_signals]) { lo_m = Math.min(lo_m, b.m); hi_m = Math.max(hi_m, b.m); }
   for (const c of drive.curves) hi_m = Math.max(hi_m, c.points[c.points.length - 2]);
   if (hi_m - lo_m < 100) hi_m = lo_m + 100;
   const whole = { min: lo_m - (hi_m - lo_m) * 0.01, max: hi_m + (hi_m - lo_m) * 0.01 };
@@ -249,7 +263,7 @@
       ctx.strokeRect(x - 3 * dpr, top + 1 * dpr, 6 * dpr, 6 * dpr);
       ctx.fillText(String(b.type), x, top + 18 * dpr);
     }
-    for (const s of drive.signals) {
+    for (const s of [...drive.route_signals, ...drive.signals]) {
       const x = px(s.m);
       ctx.strokeStyle = ctx.fillStyle = s.aspect === 0 ? colours.stop : colours.proceed;
       ctx.lineWidth = 2 * dpr;
@@ -285,8 +299,8 @@
     height: 360,
     scales: { x: { time: false, auto: false, range: (u, min, max) => [min ?? view.min, max ?? view.max] }, y: { range: speedRange } },
     axes: [
-      { label: "location (m)", stroke: "#333", grid: { stroke: "#ececec" } },
-      { label: "speed (km/h)", stroke: "#333", grid: { stroke: "#ececec" } },
+      { label: () => say("location_axis"), stroke: "#333", grid: { stroke: "#ececec" } },
+      { label: () => say("speed_axis"), stroke: "#333", grid: { stroke: "#ececec" } },
     ],
     // The train's speed is drawn with the marks; the series only carries the scales.
     series: [{ label: "location" }, { label: "train speed", show: false }],
@@ -303,8 +317,9 @@
   }
 
   // ---- the legend ------------------------------------------------------------------------
-  {
+  function writeLegend() {
     const legend = document.getElementById("legend");
+    legend.replaceChildren();
     const item = (text, colour, opacity) => {
       const span = document.createElement("span");
       span.textContent = text;
@@ -312,14 +327,14 @@
       if (opacity) span.style.setProperty("--opacity", opacity);
       legend.appendChild(span);
     };
-    item("train speed", colours.speed);
+    item(say("train speed"), colours.speed);
     for (const kind of ["stop pattern", "speed pattern", "speed limit"])
-      if (drive.curves.some((c) => c.kind === kind)) item(kind, colours[kind]);
+      if (drive.curves.some((c) => c.kind === kind)) item(say(kind), colours[kind]);
     for (const kind of ["service", "emergency", "power cut"])
-      if (stretches.some((s) => s.kind === kind)) item(kind === "power cut" ? kind : kind + " brake", colours[kind], 0.4);
-    if (drive.beacons.length) item("beacon, its type (hover for its fields)", colours.beacon);
-    if (drive.unpassed.length) item("beacon not passed (hollow)", colours.unpassed);
-    if (drive.signals.length) item("signal aspect (0: stop)", colours.stop);
+      if (stretches.some((s) => s.kind === kind)) item(say(kind), colours[kind], 0.4);
+    if (drive.beacons.length) item(say("beacon_legend"), colours.beacon);
+    if (drive.unpassed.length) item(say("unpassed_legend"), colours.unpassed);
+    if (drive.signals.length || drive.route_signals.length) item(say("signal_legend"), colours.stop);
   }
 
   // ---- the readout and the cab ----------------------------------------------------------
@@ -327,10 +342,9 @@
   const fields = {};
   // Speed and location are kept within a bound of every frame: the readout says so.
   const locationBound = ` (± ${drive.bounds.location_m} m)`, speedBound = ` (± ${drive.bounds.speed_kmh} km/h)`;
-  for (const [key, label] of [["time", "time"], ["location", "location"], ["speed", "speed"], ["frame", "frame"],
-    ["driver", "driver's handles"], ["commands", "plug-in's commands"]]) {
+  for (const key of ["time", "location", "speed", "frame", "driver", "commands"]) {
     const dt = document.createElement("dt");
-    dt.textContent = label;
+    dt.dataset.word = key;
     const dd = document.createElement("dd");
     dd.id = "at-" + key;
     readout.append(dt, dd);
@@ -344,10 +358,9 @@
       const box = document.createElement("div");
       box.className = "group";
       const h = document.createElement("h3");
-      h.textContent = name || "other";
       box.appendChild(h);
       cab.appendChild(box);
-      groups.set(name, box);
+      groups.set(name, { box, h, row: null });
     }
     return groups.get(name);
   }
@@ -356,11 +369,13 @@
     const el = document.createElement("div");
     el.className = "entry " + kind;
     el.dataset[kind] = row.index;
-    el.title = row.meaning + (row.values ? ": " + row.values : "");
     const index = document.createElement("span");
     index.className = "index";
     index.textContent = (kind === "panel" ? "P" : "S") + row.index;
     const shown = document.createElement("span");
+    // What the entry is, in words, and the signal's own name, the same in both languages.
+    const meaning = document.createElement("span");
+    meaning.className = "meaning";
     const name = document.createElement("span");
     name.className = "name";
     name.textContent = row.name;
@@ -374,66 +389,98 @@
       gauge.appendChild(document.createElement("i"));
       el.appendChild(gauge);
     }
-    el.appendChild(name);
-    groupOf(row.group).appendChild(el);
-    cabEntries.push({ row, kind, el, shown, gauge, top, column: `${kind}.${row.index}.${row.name}` });
+    el.append(meaning, name);
+    const group = groupOf(row.group);
+    group.row ??= row;
+    group.box.appendChild(el);
+    cabEntries.push({ row, kind, el, shown, meaning, gauge, top, column: `${kind}.${row.index}.${row.name}` });
   }
   for (const row of drive.panel) addEntry(row, "panel");
   for (const row of drive.sound) addEntry(row, "sound");
 
   const sv = drive.sound_values;
   function soundState(v) {
-    if (v === sv.continuous) return ["playing", "playing"];
-    if (v === sv.once) return ["once", "once"];
-    if (v === sv.silent) return ["silent", "silent"];
-    if (v === sv.no_change) return ["no-change", "no change"];
+    if (v === sv.continuous) return ["playing", say("playing")];
+    if (v === sv.once) return ["once", say("once")];
+    if (v === sv.silent) return ["silent", say("silent")];
+    if (v === sv.no_change) return ["no-change", say("no change")];
     return ["other", String(v)];
   }
 
-  function handleText(prefix, brake, power, reverser) {
+  function handleText(brake, power, reverser) {
     const b = brake === 0 ? "B0" : brake === drive.brake_notches + 1 ? "EB" : "B" + brake;
     const r = reverser > 0 ? "F" : reverser < 0 ? "R" : "N";
-    return `${prefix}brake ${b} (${brake}), power P${power}, reverser ${r} (${reverser})`;
+    return say("handles_value", b, brake, "P" + power, r, reverser);
   }
 
   // ---- the timeline ---------------------------------------------------------------------
   const happenings = [];
-  for (const e of drive.events) happenings.push({ t: e.t, m: e.m, by: e.by, text: e.text });
-  for (const note of drive.notes) happenings.push({ t: note.t, m: note.m, by: "", text: note.text });
+  for (const e of drive.events) happenings.push({ t: e.t, m: e.m, item: e });
+  for (const note of drive.notes) happenings.push({ t: note.t, m: note.m, item: note });
   happenings.sort((a, b) => a.t - b.t);
   const list = document.getElementById("happenings");
   for (const h of happenings) {
     const li = document.createElement("li");
-    li.innerHTML = `<span class="when"></span>${h.by ? '<span class="by"></span>' : ""}<span class="what"></span>`;
+    li.innerHTML = `<span class="when"></span>${h.item.by ? '<span class="by"></span>' : ""}<span class="what"></span>`;
     li.querySelector(".when").textContent = sText(h.t) + " · " + mText(h.m);
-    if (h.by) li.querySelector(".by").textContent = h.by;
-    li.querySelector(".what").textContent = h.text;
     li.addEventListener("click", () => go(frameAtTime(seconds(h.t))));
     h.li = li;
     list.appendChild(li);
   }
   const expectations = document.getElementById("expectations");
+  // A replay, or a drive without expectations, has no such section.
+  expectations.hidden = document.getElementById("expectations-heading").hidden = !drive.expectations.length;
   let met = 0;
+  const verdicts = [];
   for (const x of drive.expectations) {
     if (x.met) met++;
     const li = document.createElement("li");
     li.innerHTML = '<span class="verdict"></span> <span class="what"></span>: <span class="detail"></span>';
-    li.querySelector(".verdict").textContent = x.met ? "met" : "FAILED";
     li.querySelector(".verdict").className = "verdict " + (x.met ? "met" : "failed");
-    li.querySelector(".what").textContent = `line ${x.line}: ${x.what}`;
-    li.querySelector(".detail").textContent = x.detail;
     if (x.moment) li.addEventListener("click", () => openMoment(x.moment)); else li.classList.add("plain");
     expectations.appendChild(li);
+    verdicts.push({ x, li });
   }
-  document.getElementById("title").textContent = drive.name;
-  document.getElementById("bounds").textContent = `The cab, the handles and the commands are stored exactly at every ` +
-    `frame; speed and location within ${drive.bounds.speed_kmh} km/h and ${drive.bounds.location_m} m of every frame ` +
-    `(straight lines between kept points).`;
-  document.getElementById("description").textContent = drive.description;
   const verdict = document.getElementById("verdict");
-  if (drive.expectations.length) {
-    verdict.textContent = `${met} of ${drive.expectations.length} expectations met`;
-    verdict.className = met === drive.expectations.length ? "met" : "failed";
+  if (drive.expectations.length) verdict.className = met === drive.expectations.length ? "met" : "failed";
+
+  // Every word of the page in its language; the cursor's moment is told again by show().
+  function writeWords() {
+    document.documentElement.lang = lang;
+    document.getElementById("language").value = lang;
+    for (const el of document.querySelectorAll("[data-word]")) el.textContent = say(el.dataset.word);
+    for (const el of document.querySelectorAll("[data-label]")) el.setAttribute("aria-label", say(el.dataset.label));
+    for (const el of document.querySelectorAll("[data-title]")) el.title = say(el.dataset.title);
+    const hint = document.getElementById("hint");
+    hint.replaceChildren();
+    // The two address forms stand as code inside the sentence.
+    say("hint", "\u0001#t=\u0001", "\u0001#m=\u0001").split("\u0001").forEach((piece, k) => {
+      if (k % 2 === 0) { hint.append(piece); return; }
+      const code = document.createElement("code");
+      code.textContent = piece;
+      hint.append(code);
+    });
+    document.title = pick(drive, "name") + " · " + say("page");
+    document.getElementById("title").textContent = pick(drive, "name");
+    document.getElementById("description").textContent = pick(drive, "description");
+    document.getElementById("bounds").textContent = say("bounds", drive.bounds.speed_kmh, drive.bounds.location_m);
+    if (drive.expectations.length) verdict.textContent = say("verdict", met, drive.expectations.length);
+    for (const { x, li } of verdicts) {
+      li.querySelector(".verdict").textContent = say(x.met ? "met" : "failed");
+      li.querySelector(".what").textContent = say("on_line", x.line, pick(x, "what"));
+      li.querySelector(".detail").textContent = pick(x, "detail");
+    }
+    for (const h of happenings) {
+      if (h.item.by) h.li.querySelector(".by").textContent = pick(h.item, "by");
+      h.li.querySelector(".what").textContent = pick(h.item, "text");
+    }
+    for (const { h, row } of groups.values()) h.textContent = row.group ? pick(row, "group") : say("other");
+    for (const e of cabEntries) {
+      e.meaning.textContent = pick(e.row, "meaning");
+      const values = pick(e.row, "values");
+      e.el.title = pick(e.row, "meaning") + (values ? ": " + values : "");
+    }
+    writeLegend();
   }
 
   // ---- the cursor ------------------------------------------------------------------------
@@ -447,23 +494,23 @@
     const f = cursorFrame;
     scrub.value = String(f);
     const h = frameAt(f), t = h.time_ms;
-    fields.time.textContent = sText(t) + ` (host clock ${t} ms)`;
+    fields.time.textContent = say("time_value", seconds(t).toFixed(3), t);
     fields.location.textContent = h.location_m.toFixed(2) + " m" + locationBound;
     fields.speed.textContent = h.speed_kmh.toFixed(2) + " km/h" + speedBound;
-    fields.frame.textContent = `${f + 1} of ${n}`;
+    fields.frame.textContent = say("frame_value", f + 1, n);
     const intervention = valueAt(handles.intervention, f);
-    fields.driver.textContent = handleText("", h.driver_brake, h.driver_power, h.driver_reverser);
-    fields.commands.textContent = handleText("", h.brake, h.power, h.reverser);
+    fields.driver.textContent = handleText(h.driver_brake, h.driver_power, h.driver_reverser);
+    fields.commands.textContent = handleText(h.brake, h.power, h.reverser);
     const kind = interventionNames[intervention];
     fields.commands.className = kind ? "overridden" : "";
-    if (kind) fields.commands.textContent += ` · ${kind}${kind === "power cut" ? "" : " brake"} by the protection`;
+    if (kind) fields.commands.textContent += " · " + say("overridden", say(kind));
     for (const e of cabEntries) {
       const v = h[e.column];
       e.el.dataset.value = v;
       if (e.kind === "panel" && e.row.lamp) {
         e.shown.className = "lamp" + (v !== 0 ? " lit" : "");
         e.shown.textContent = "";
-        e.shown.setAttribute("aria-label", v !== 0 ? "lit" : "dark");
+        e.shown.setAttribute("aria-label", say(v !== 0 ? "lit" : "dark"));
       } else if (e.kind === "panel") {
         e.shown.className = "value";
         e.shown.textContent = String(v);
@@ -555,9 +602,9 @@
     }
     if (near) {
       tooltip.hidden = false;
-      const passed = near.t === undefined ? "not passed" : `passed at ${sText(near.t)}`;
-      tooltip.textContent = `beacon at ${mText(near.m)}, ${passed}: ${near.text} ` +
-        `(type ${near.type}, signal ${near.signal}, distance ${near.distance}, optional ${near.optional})`;
+      const passed = near.t === undefined ? say("not_passed") : say("passed_at", sText(near.t));
+      tooltip.textContent = say("beacon_tooltip", mText(near.m), passed, pick(near, "text"), near.type, near.signal,
+        near.distance, near.optional);
       const box = document.getElementById("route").getBoundingClientRect();
       tooltip.style.left = Math.min(ev.clientX - box.left + 12, box.width - 430) + "px";
       tooltip.style.top = ev.clientY - box.top + 14 + "px";
@@ -580,6 +627,14 @@
   }, { passive: false });
   window.addEventListener("resize", () => chart.setSize({ width: Math.max(400, chartBox.clientWidth), height: 360 }));
 
+  const languageSwitch = document.getElementById("language");
+  languageSwitch.addEventListener("change", () => {
+    lang = languageSwitch.value === "ja" ? "ja" : "en";
+    try { localStorage.setItem("korin-report-language", lang); } catch (e) { /* a page without storage */ }
+    writeWords();
+    show(cursorFrame);
+  });
+  writeWords();
   if (!openMoment(window.location.hash.slice(1))) show(0);
   document.body.dataset.ready = "true";
 })();

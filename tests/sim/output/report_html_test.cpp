@@ -145,5 +145,19 @@ TEST(report_html, beacons_the_train_never_came_to_are_listed_as_not_passed) {
     }
 }
 
+// The chart reaches every signal the train passed and the one it stood before, not those
+// beyond (the one it starts at is where the train is).
+TEST(report_html, lists_the_signals_passed_and_the_one_stood_before) {
+    const std::string page = page_of("signals", [&](drive_report& report) {
+        for (const track_signal s : {track_signal{0.0, 4}, track_signal{500.0, 4}, track_signal{1400.0, 0},
+                                     track_signal{2000.0, 0}})
+            report.add_route_signal(s);
+        std::int32_t t = 0;
+        for (double m : {0.0, 400.0, 1040.0, 1040.0}) report.add_frame(frame_at(t += 16, m, 0.0f));
+    });
+    EXPECT_NE(page.find("\"route_signals\":[{\"m\":500.00,\"aspect\":4},{\"m\":1400.00,\"aspect\":0}]"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace korin::sim

@@ -112,6 +112,31 @@ power = 0
 brake = 8
 `),
   });
+  // Stopped by the driver some 400 m short of a red signal at 1400 m; no expectations.
+  drives.short_of_red = await drive("short_of_red", {
+    scenario: scenarioFile("short_of_red", `name = "short of the red signal"
+duration_s = 120
+[train]
+unit_specification_file = "{{unit}}"
+[[section]]
+from_m = 0
+aspect = 4
+[[section]]
+from_m = 1400
+aspect = 0
+[[section]]
+from_m = 3000
+aspect = 0
+[[action]]
+at_s = 2
+reverser = 1
+power = 4
+[[action]]
+at_m = 800
+power = 0
+brake = 8
+`),
+  });
   browser = await chromium.launch({
     executablePath: findChromium(),
     // Playwright adds --no-sandbox itself and starts with a fresh profile of its own.
@@ -122,9 +147,10 @@ brake = 8
 
 after(async () => { if (browser) await browser.close(); });
 
-// Opens a report at a fragment and records every request and script error on the way.
-async function open(d, fragment = "") {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
+// Opens a report at a fragment, in a browser of the given language, and records every
+// request and script error on the way.
+async function open(d, fragment = "", locale = "en-US") {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 }, locale });
   const requests = [];
   const errors = [];
   page.on("request", (r) => requests.push(r.url()));
@@ -135,11 +161,12 @@ async function open(d, fragment = "") {
   return { page, requests, errors };
 }
 
-// Moves the cursor through the address, as a link would, and waits for the frame.
-async function moveTo(page, fragment, frame, frames) {
+// Moves the cursor through the address, as a link would, and waits for the frame (as an
+// English page tells it, unless told).
+async function moveTo(page, fragment, frame, frames, shown = `${frame + 1} of ${frames}`) {
   await page.evaluate((f) => { window.location.hash = f; }, fragment);
   await page.waitForFunction(([want]) => document.getElementById("at-frame").textContent === want,
-    [`${frame + 1} of ${frames}`], { timeout: 5000 });
+    [shown], { timeout: 5000 });
 }
 
 const soundText = { "-10000": "silent", "-1": "playing", "1": "once", "2": "no change" };
@@ -358,6 +385,18 @@ test("a frame in the 20th hour of a long drive shows the trace's cab, handles an
   await page.close();
 });
 
+test("the chart reaches the red signal the train stood before, and a drive without expectations shows no such section", async () => {
+  const d = drives.short_of_red;
+  const last = d.frames[d.frames.length - 1];
+  assert.ok(last.location_m < 1300 && last.speed_kmh === 0, `the train stands at ${last.location_m} m`);
+  const { page, errors } = await open(d);
+  const x = await page.evaluate(() => window.korinReport.chart.scales.x);
+  assert.ok(x.min <= 0 && x.max >= 1400 && x.max < 3000, `the chart spans ${x.min} to ${x.max} m`);
+  assert.equal(await page.isVisible("#expectations-heading"), false);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test("a drive that reverses draws both ways when zoomed, and a beacon not reached is drawn as not passed", async () => {
   const d = drives.reverses;
   const turn = d.frames.findIndex((f) => f.speed_kmh < 0);
@@ -396,6 +435,98 @@ test("a drive that reverses draws both ways when zoomed, and a beacon not reache
   });
   assert.match(text, /^beacon at 2000\.0 m, not passed: ATS-P signal stop pattern/);
   assert.match(await page.textContent("#legend"), /beacon not passed/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The cab's entries as docs/ja/cab.md gives them (generated from the vocabulary and kept
+// equal to it by a test): meaning and the device that writes it, by panel and sound index.
+function japaneseCab() {
+  const cab = { panel: new Map(), sound: new Map() };
+  let table = -1;
+  for (const line of fs.readFileSync(path.join(repo, "docs", "ja", "cab.md"), "utf8").split("\n")) {
+    if (line.startsWith("## ")) table++;
+    const row = /^\| (\d+) \| "([^"]+)" \| [^|]* \| ([^|]*) \| [^|]* \| ([^|]*) \|$/.exec(line);
+    if (row && table < 2) cab[table === 0 ? "panel" : "sound"].set(Number(row[1]), { meaning: row[3], group: row[4] });
+  }
+  return cab;
+}
+
+const japanese = /[\u3040-\u30ff\u4e00-\u9fff]/;
+
+test("in a Japanese browser the page speaks Japanese: its labels, the cab by its meanings, the timeline", async () => {
+  const d = drives.default;
+  const { page, errors } = await open(d, "", "ja-JP");
+  assert.equal(await page.getAttribute("html", "lang"), "ja");
+  assert.equal(await page.inputValue("#language"), "ja");
+  assert.deepEqual(await page.$$eval("h2", (hs) => hs.map((h) => h.textContent)), ["カーソル位置", "運転台", "時系列", "期待条件"]);
+  assert.equal(await page.textContent("#at-frame"), `1 / ${d.count} フレーム`);
+  assert.match(await page.textContent("#at-time"), /^0\.\d{3} s（ホストの時計で \d+ ms）$/);
+  assert.match(await page.textContent("#verdict"), /^期待条件 (\d+) 件中 \1 件を満たしました$/);
+
+  // Every entry of the cab by its Japanese meaning, under its device's Japanese name.
+  const cab = japaneseCab();
+  const shown = await page.$$eval("#cab .entry", (entries) => entries.map((e) => ({
+    kind: e.classList.contains("panel") ? "panel" : "sound",
+    index: Number(e.dataset.panel ?? e.dataset.sound),
+    meaning: e.querySelector(".meaning").textContent,
+    group: e.closest(".group").querySelector("h3").textContent,
+  })));
+  assert.equal(shown.length, cab.panel.size + cab.sound.size, "docs/ja/cab.md lists every entry the page shows");
+  for (const e of shown) assert.deepEqual({ meaning: e.meaning, group: e.group }, cab[e.kind].get(e.index), `${e.kind} ${e.index}`);
+
+  // The timeline and the verdicts: every line in Japanese, none left out.
+  const timeline = await page.$$eval("#happenings li", (items) => items.map((li) => li.textContent));
+  assert.ok(timeline.length > 5, "the default drive has a timeline");
+  for (const line of timeline) assert.match(line, japanese, line);
+  for (const line of await page.$$eval("#expectations li", (items) => items.map((li) => li.textContent)))
+    assert.match(line, /^合格 \d+ 行目: /, line);
+  for (const line of await page.$$eval("#legend span", (items) => items.map((s) => s.textContent)))
+    assert.match(line, japanese, line);
+
+  // A moment of ATS-P braking: the commands overridden, told in Japanese.
+  const frame = d.frames.findIndex((f) => f["panel.5.ats_p_work_brake"] === 1 && f["panel.7.ats_p_failure"] === 0);
+  await moveTo(page, "#t=" + seconds(d.frames[frame + 10]), frame + 10, d.frames.length,
+    `${frame + 11} / ${d.count} フレーム`);
+  assert.match(await page.textContent("#at-commands"), /^ブレーキ (B\d+|EB)（\d+）、力行 P\d+、逆転器 [FNR]（-?\d+） · 保安装置による(常用|非常)ブレーキ$/);
+
+  // No English label of the page is left.
+  const text = await page.innerText("body");
+  for (const english of ["Timeline", "Expectations", "At the cursor", "whole drive", "train speed", "stored exactly",
+    "Made by", "FAILED", "expectations met", "beacon,"])
+    assert.ok(!text.includes(english), `"${english}" in the Japanese page`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("the switch on the page changes the language at once and keeps the choice for the next page", async () => {
+  const d = drives.default;
+  const { page, errors } = await open(d, "#t=30.000", "ja-JP");
+  const frame = (await page.textContent("#at-frame")).split(" ")[0];
+  const beaconText = () => page.evaluate(() => {
+    const over = document.querySelector("#chart .u-over");
+    const r = over.getBoundingClientRect();
+    const x = r.left + window.korinReport.chart.valToPos(1000, "x");
+    over.dispatchEvent(new MouseEvent("mousemove", { clientX: x, clientY: r.top + 20, bubbles: true }));
+    return document.getElementById("tooltip").textContent;
+  });
+  await page.mouse.dblclick(0, 0);
+  assert.match(await beaconText(), /^1000\.\d m の地上子、[0-9.]+ s に通過: .*（種類 8、/);
+  await page.selectOption("#language", "en");
+  assert.equal(await page.getAttribute("html", "lang"), "en");
+  assert.equal(await page.textContent("#timeline h2"), "Timeline");
+  // The same moment, now in English.
+  assert.equal(await page.textContent("#at-frame"), `${frame} of ${d.count}`);
+  assert.match(await page.textContent("#cab [data-panel='0'] .meaning"), /^ATS-S power lamp$/);
+  assert.match(await beaconText(), /^beacon at 1000\.\d m, passed at [0-9.]+ s: ATS-P speed pattern 1: 45 km\/h at 200 m/);
+  for (const line of await page.$$eval("#happenings li .what", (items) => items.map((li) => li.textContent)))
+    assert.doesNotMatch(line, japanese, line);
+  // The reader's choice outlasts the browser's language.
+  await page.reload();
+  await page.waitForSelector("body[data-ready=true]");
+  assert.equal(await page.textContent("#timeline h2"), "Timeline");
+  await page.selectOption("#language", "ja");
+  assert.equal(await page.textContent("#timeline h2"), "時系列");
   assert.deepEqual(errors, []);
   await page.close();
 });

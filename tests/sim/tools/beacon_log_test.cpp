@@ -220,7 +220,7 @@ TEST(beacon_log_import, lists_every_run) {
     list_runs(log, "log.txt", listed);
     EXPECT_EQ(listed.str(),
               "run 1 (line 1): " + header.substr(0, header.size() - 2) + ": 4 beacons from 120 m to 450 m\n" +
-                  "run 2 (line 28): " + header.substr(0, header.size() - 2) + ": 1 beacon from -35 m to -35 m (no closing line)\n");
+                  "run 2 (line 28): " + header.substr(0, header.size() - 2) + ": 1 beacon at -35 m (no closing line)\n");
 }
 
 }  // namespace

@@ -119,6 +119,39 @@ const std::vector<check_case> accepted_cases{
      "UNITSPEC1400\n#P1_TIMING\n-5\n#P2_TIMING\n0\n#P3_TIMING\n0\n#P4_TIMING\n0\n#P5_TIMING\n0\n#P6_TIMING\n0\n"
      "#P7_TIMING\n0\n",
      {"note: line 3: notch 1's timing of -5 km/h is below 0: notch progression never acts in notch 1, as with 0"}},
+    // What a Japanese keyboard or an IME makes of a value or a key, in UTF-8 and in Shift_JIS.
+    {"full-width digits", file("#P2_MAX_SPEED\n１２０\n"),
+     {"note: line 3: \"１２０\" is written in full-width characters; write it in half-width as 120; it reads as 0",
+      "warning: line 3: a maximum speed of 0 km/h: ATS-P brakes whenever the train moves"}},
+    {"full-width digits in Shift_JIS", file("#P2_MAX_SPEED\n\x82\x50\x82\x51\x82\x4F\n"),
+     {"note: line 3: \"１２０\" is written in full-width characters; write it in half-width as 120; it reads as 0",
+      "warning: line 3: a maximum speed of 0 km/h: ATS-P brakes whenever the train moves"}},
+    {"a full-width digit beside a half-width point", file("#ELECTRICBRAKE_TURN_OFF_SPEED\n５.０\n"),
+     {"note: line 3: \"５.０\" is written in full-width characters; write it in half-width as 5.0; it reads as 0"}},
+    {"a full-width minus", file("#LB_OFF_BASETIME\n－５\n"),
+     {"note: line 3: \"－５\" is written in full-width characters; write it in half-width as -5; it reads as 0",
+      "warning: line 3: a line-breaker opening time of 0 ms: the line breakers open the moment the call ends, "
+      "with no delay"}},
+    {"a tab after the number, shown", file("#LB_OFF_BASETIME\n200\t\n"),
+     {"note: line 3: \"200\\t\": a blank or tab follows the number; remove it; it reads as 0",
+      "warning: line 3: a line-breaker opening time of 0 ms: the line breakers open the moment the call ends, "
+      "with no delay"}},
+    {"a key in full-width letters", file("＃ＥＢ\n1\n"),
+     {"note: line 2: \"＃ＥＢ\" is the key #EB written in full-width characters; write keys in "
+      "half-width, upper case; ignored"}},
+    {"a key in lower case", file("#eb\n1\n"),
+     {"note: line 2: \"#eb\" is not the key #EB (a key stands alone on its line, upper case); ignored"}},
+    {"a key with a full-width space", file("#EB　\n1\n"),
+     {"note: line 2: \"#EB　\" is the key #EB with a full-width space; a key stands alone on its line, so "
+      "remove the space; ignored"}},
+    {"a key with a full-width space in Shift_JIS", file("#EB\x81\x40\n1\n"),
+     {"note: line 2: \"#EB　\" is the key #EB with a full-width space; a key stands alone on its line, so "
+      "remove the space; ignored"}},
+    {"a key and its value on one line", file("#P2_MAX_SPEED 100\n"),
+     {"note: line 2: \"#P2_MAX_SPEED 100\" is the key #P2_MAX_SPEED with its value on the same line; write 100 "
+      "alone on the next line; ignored"}},
+    {"a Shift_JIS note quoted as itself", file("# \x92\x8D\x88\xD3\n"),
+     {"note: line 2: \"# 注意\" is not a key; ignored"}},
     {"free text is no mistake", file("The train's parameters.\n  # but a hash line is checked\n"),
      {"note: line 3: \"  # but a hash line is checked\" is not a key; ignored"}},
 };

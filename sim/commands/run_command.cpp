@@ -1,0 +1,128 @@
+// korin-sim run.
+#include "sim/commands/run_command.h"
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/commands/exit_status.h"
+#include "sim/commands/host_session.h"
+#include "sim/drive/expectations.h"
+#include "sim/drive/runner.h"
+#include "sim/drive/scenario.h"
+#include "sim/text/messages.h"
+#include "sim/tools/unit_check.h"
+#include "vocabulary/unit_parameters.h"
+
+namespace korin::sim {
+
+namespace {
+
+// What check says of the drive's unit specification, before the drive; with --quiet only
+// its warnings.
+void print_unit_diagnostics(const scenario& drive, bool quiet, std::ostream& talk) {
+    const auto report = check_unit_text(drive.train.unit_specification);
+    // korin-sim gives the plug-in a copy, so the drive runs; the host, from the file's own
+    // folder, would not.
+    const std::optional<std::string> unreachable = drive.train.unit_specification_file.empty()
+                                                       ? std::nullopt
+                                                       : folder_path_problem(drive.train.unit_specification_file);
+    bool first = true;
+    auto heading = [&] {
+        if (first)
+            talk << say(message::unit_heading,
+                        {drive.train.unit_specification_from +
+                         (drive.train.unit_specification_line > 0 ? say(message::inline_lines) : std::string())})
+                 << '\n';
+        first = false;
+    };
+    if (unreachable) {
+        heading();
+        talk << "  " << say(message::run_folder_path_too_long, {*unreachable}) << '\n';
+    }
+    for (const auto& d : report.diagnostics) {
+        if (quiet && !d.warning) continue;
+        heading();
+        talk << "  " << diagnostic_text(d) << '\n';
+    }
+}
+
+}  // namespace
+
+int run_command(const run_command_options& options) {
+    host_session session;
+    scenario drive;
+    try {
+        drive = options.scenario.empty() ? default_scenario() : load_scenario(options.scenario);
+    } catch (const scenario_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
+
+    // The plug-in would end the host process on a unit specification it refuses.
+    const auto unit = parse_unit_specification(drive.train.unit_specification);
+    if (!unit.parsed) {
+        // Line numbers of inline text count from its start.
+        const bool names_a_line = unit.refusal == unit_refusal::wrong_first_line ||
+                                  unit.refusal == unit_refusal::byte_order_mark ||
+                                  unit.refusal == unit_refusal::no_value_line;
+        std::cerr << "korin-sim: "
+                  << say(message::run_refused_unit,
+                         {drive.train.unit_specification_from,
+                          refusal_text(unit, drive.train.unit_specification_from) +
+                              (drive.train.unit_specification_line > 0 && names_a_line ? say(message::inline_lines)
+                                                                                       : std::string())})
+                  << '\n';
+        return status_error;
+    }
+    session.add_watching_outputs(options.trace, options.plot, options.report);
+    if (options.log) session.keep_beacon_log(*options.log);
+    if (options.record) session.keep_recording(*options.record);
+    std::ostream& talk = session.talk();
+    print_unit_diagnostics(drive, options.quiet, talk);
+    if (!session.choose_plugin(options.plugin, options.plugin_given)) return status_error;
+
+    // Every output is checked and opened before the drive, so that a mistake costs no drive
+    // and never costs the user a file.
+    std::vector<named_file> inputs;
+    if (!options.scenario.empty()) inputs.push_back({say(message::role_scenario), options.scenario});
+    if (!drive.train.unit_specification_file.empty())
+        inputs.push_back({say(message::role_unit_specification), drive.train.unit_specification_file});
+    if (!session.open_outputs(inputs, drive)) return status_error;
+    expectation_checker expectations(drive);
+    session.watch(expectations);
+
+    drive_outcome outcome;
+    try {
+        plugin_loader& loaded = session.load(drive.train.unit_specification, drive.train.log_present);
+        if (!options.quiet) {
+            std::ostringstream version;
+            version << std::hex << loaded.GetPluginVersion();
+            talk << say(message::plugin_loaded, {session.plugin().string(), version.str()}) << '\n';
+        }
+        outcome = session.drive([&](plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
+            return run_drive(drive, plugin, observers);
+        });
+        session.keep_plugin_files();
+        session.unload();
+    } catch (const std::exception& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
+
+    // Interrupted: the old outputs stay as they were, the temporaries and the private
+    // plug-in folder are gone.
+    const std::int32_t driven_ms = outcome.last_frame ? outcome.last_frame->time_ms - drive.start_time_ms : 0;
+    if (const auto status = session.interrupted(driven_ms)) return *status;
+
+    const auto results = expectations.results();
+    write_summary(drive, outcome, results, options.quiet, talk);
+    session.finish_outputs({drive, outcome, results});
+    if (!session.put_outputs_in_place(outcome.stopped, driven_ms)) return status_error;
+    for (const auto& r : results)
+        if (!r.met) return status_failed;
+    return 0;
+}
+
+}  // namespace korin::sim
