@@ -289,8 +289,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     {m::out_is_log, "{1} is the beacon log itself; write the scenario elsewhere",
      "{1} は地上子ログそのものです。シナリオは別のファイルに書いてください"},
     {m::cannot_write, "cannot write {1}", "{1} に書き込めません"},
-    {m::wrote_scenario, "wrote {1}; run it with: korin-sim run {1}",
-     "{1} を書きました。実行するには: korin-sim run {1}"},
+    {m::wrote_scenario, "wrote {1}; run it with: {2}",
+     "{1} を書きました。実行するには: {2}"},
     {m::import_note, "note: {1}", "注意: {1}"},
     {m::no_such_run_one, "{1}: there is no run {2}; the log has {3} run (korin-sim import --list shows them)",
      "{1}: 走行 {2} はありません。ログにある走行は {3} 件です（korin-sim import --list で一覧できます）"},
@@ -314,8 +314,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "tables, or --force to replace it",
      "{1} はすでにあるため、そのままにします。別の --out を指定するか、--update で路線だけ更新して [train] と "
      "[[expect]] を残すか、--force で置き換えてください"},
-    {m::updated_scenario, "updated {1}; run it with: korin-sim run {1}",
-     "{1} を更新しました。実行するには: korin-sim run {1}"},
+    {m::updated_scenario, "updated {1}; run it with: {2}",
+     "{1} を更新しました。実行するには: {2}"},
     {m::no_start_in_train, "{1} has no start_m in [train]; the route now begins at {2} m",
      "{1} の [train] に start_m がありません。路線は {2} m から始まります"},
     {m::kept_as_it_was, "{1}; {2} is kept as it was", "{1}。{2} は元のままです"},
@@ -480,8 +480,18 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     // the plug-in's folder and its loading
     {m::plugin_no_temporary_folder, "no temporary folder: {1}", "一時フォルダーがありません: {1}"},
     {m::plugin_cannot_make_folder, "cannot make a temporary folder in {1}", "{1} に一時フォルダーを作れません"},
-    {m::plugin_not_found, "no plug-in at {1} (give the built korin library with --plugin PATH)",
-     "{1} にプラグインがありません（ビルドした korin のライブラリを --plugin PATH で指定してください）"},
+    {m::plugin_not_found,
+     "no plug-in at {1} (korin-sim loads the korin library in its own folder, where the release archive puts it, "
+     "or the one named with --plugin PATH)",
+     "{1} にプラグインがありません（korin-sim は自分と同じフォルダーにある korin のライブラリ（リリースアーカイブでの置き場所）か、"
+     "--plugin PATH で指定したものを読み込みます）"},
+    {m::plugin_other_bits,
+     "{1} is the {2}-bit korin.dll, and this korin-sim.exe is the {3}-bit one: x86\\korin-sim.exe loads "
+     "x86\\korin.dll, x64\\korin-sim.exe loads x64\\korin.dll",
+     "{1} は {2} ビット版の korin.dll で、この korin-sim.exe は {3} ビット版です。x86\\korin-sim.exe は "
+     "x86\\korin.dll を、x64\\korin-sim.exe は x64\\korin.dll を読み込みます"},
+    {m::plugin_for_windows, "{1} is a Windows DLL; korin-sim on Linux loads korin.so",
+     "{1} は Windows の DLL です。Linux の korin-sim は korin.so を読み込みます"},
     {m::plugin_cannot_copy, "cannot copy the plug-in {1}: {2}", "プラグイン {1} をコピーできません: {2}"},
     {m::plugin_recordings_not_one, "the plug-in made {1} recordings of the drive, not one: {2}",
      "プラグインが作った走行の記録は 1 つではなく {1} 個です: {2}"},
@@ -542,12 +552,75 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "は比較から外します"},
     {m::replay_cooler_season, "the cooler season", "冷房期間"},
     {m::replay_out_of_cooler_season, "out of the cooler season", "冷房期間外"},
+    {m::record_not_whole, "the recording {1} is not whole: it holds {2} minutes of the drive ({3})",
+     "記録 {1} は完全ではありません: 走行 {2} 分までを収めています（{3}）"},
+    {m::replay_header, "recording: {1} (format version {2}), {3}", "記録: {1}（形式バージョン {2}）、{3}"},
+    {m::replay_recorded_by, "recorded by korin {1} ({2}-bit {3}), loaded {4}",
+     "korin {1}（{2} ビット {3}）が記録、読み込み {4}"},
+    {m::replay_no_frames, "the recording holds no frame: nothing was compared",
+     "記録にフレームがありません: 何も比較していません"},
+    {m::replay_version_1,
+     "a recording of format version 1 holds no library-wide state: a second or later train of its library may differ "
+     "where the train before left an ATS-P latch set",
+     "形式のバージョン 1 の記録にはライブラリ全体の状態がありません: ライブラリの 2 本目以降の列車は、前の列車が "
+     "ATS-P のラッチを立てた所で違うことがあります"},
+    {m::replay_unit_unreadable,
+     "{1}: the plug-in could not read its unit_specification.cfg in the host, which then ended; give one with "
+     "--unit-specification",
+     "{1}: プラグインはホストで unit_specification.cfg を読めず、ホストはそこで終了しました。--unit-specification "
+     "で指定してください"},
+    {m::replay_unit_refused,
+     "the unit specification would make the plug-in end the host process with \"occured general error..\": {1}",
+     "このユニット仕様ファイルでは、プラグインが \"occured general error..\" でホストのプロセスを終了させます: {1}"},
+    {m::replay_recorded_unit_file, "the recorded unit_specification.cfg", "記録された unit_specification.cfg"},
+    {m::replay_unit_not_read, "the plug-in could not read it", "プラグインが読めませんでした"},
+    {m::replay_folder_unwritable, "cannot be written", "書き込めません"},
+    {m::replay_needs_plugin_path, "--plugin needs the path of the plug-in to load",
+     "--plugin には読み込むプラグインのパスが必要です"},
+    {m::replay_ended_at_general_error,
+     "the host's drive ended at the SetVehicleSpec of frame {1}: for the unit specification recorded there the "
+     "plug-in ends the host with its general error ({2}); replayed up to there",
+     "ホストの走行はフレーム {1} の SetVehicleSpec で終わりました: そこで記録されたユニット仕様ファイルでは、"
+     "プラグインが一般エラーでホストを終了させます（{2}）。そこまで再生しました"},
+    {m::replay_plugin_version, "plug-in version (GetPluginVersion)", "プラグインのバージョン（GetPluginVersion）"},
+    {m::recording_ended_replaced, "the host loaded the plug-in again, which replaced this train (no Dispose)",
+     "ホストがプラグインをもう一度読み込み、この列車は置き換えられました（Dispose なし）"},
+    {m::recording_ended_unloaded, "the library was unloaded or the host ended with the train loaded (no Dispose)",
+     "列車が読み込まれたまま、ライブラリが解放されたかホストが終了しました（Dispose なし）"},
+    {m::recording_ended_general_error, "the plug-in's general error ended the host here",
+     "プラグインの一般エラーにより、ホストはここで終了しました"},
+    {m::recording_not_krec, "{1}: not a korin recording (.krec)", "{1}: korin の記録（.krec）ではありません"},
+    {m::recording_later_version,
+     "{1}: a recording of format version {2}; this korin-sim reads format versions 1 to {3} (a later korin-sim reads it)",
+     "{1}: 形式バージョン {2} の記録です。この korin-sim が読めるのは形式バージョン 1 から {3} までです"
+     "（より新しい korin-sim なら読めます）"},
+    {m::recording_no_first_block, "{1}: not a korin recording (no whole first block)",
+     "{1}: korin の記録ではありません（最初のブロックが完全ではありません）"},
     {m::recording_cut_block, "the recording is cut short: block {1} (byte {2} of {3}) is not whole; replayed up to the last whole block",
      "記録が途中で切れています: ブロック {1}（{3} バイト中 {2} バイト目）が不完全です。最後の完全なブロックまで再生しました"},
-    {m::recording_broken_record, "the recording holds an unknown or broken record at byte {1} of its calls",
-     "記録の呼び出し部分の {1} バイト目に、不明または壊れた記録があります"},
+    {m::recording_broken_off,
+     "the recording is cut short: its last record breaks off at byte {1}; replayed up to the last whole record",
+     "記録が途中で切れています: 最後の記録が {1} バイト目で途切れています。最後の完全な記録まで再生しました"},
     {m::recording_no_dispose, "the recording ends without the host's Dispose (the host may have ended first)",
      "記録がホストの Dispose なしで終わっています（ホストが先に終了した可能性があります）"},
+    {m::recording_damaged_block, "the recording is damaged: block {1} at byte {2} {3}; {4} bytes of {5} not read",
+     "記録が壊れています: {2} バイト目のブロック {1} は{3}。{5} バイト中 {4} バイトを読んでいません"},
+    {m::recording_damaged_record, "the recording is damaged: {1} at byte {2} (block {3}); {4} bytes of {5} not read",
+     "記録が壊れています: {2} バイト目（ブロック {3}）に{1}。{5} バイト中 {4} バイトを読んでいません"},
+    {m::block_unreadable, "cannot be read", "読めません"},
+    {m::block_bad_length, "gives a length the format does not allow ({1} bytes)",
+     "形式にない長さ（{1} バイト）です"},
+    {m::block_length_not_repeated, "does not repeat its length", "長さが繰り返されていません"},
+    {m::block_bad_checksum, "has a wrong checksum", "チェックサムが合いません"},
+    {m::block_out_of_order, "is numbered {1}: a block is missing, repeated or out of order",
+     "番号が {1} です: ブロックが抜けているか、重複しているか、順序が違います"},
+    {m::record_unknown_tag, "an unknown record (tag 0x{1})", "不明な記録（タグ 0x{1}）があります"},
+    {m::record_second_load, "a second Load", "2 回目の Load があります"},
+    {m::record_undefined_bits, "a record with values or bits the format leaves undefined",
+     "形式が定めていない値またはビットを持つ記録があります"},
+    {m::record_after_end, "records after the end of the recording", "記録の終わりの後にさらに記録があります"},
+    {m::record_unit_file_too_large, "a unit specification of {1} bytes (korin-sim reads at most {2})",
+     "{1} バイトのユニット仕様ファイルがあります（korin-sim が読むのは {2} バイトまで）"},
     // the drive report's page: its labels, which the page fills in its reader's language
     {m::report_page, "korin drive report",
      "korin 走行レポート"},
@@ -797,6 +870,22 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "\"{1}\" is not a command; the commands are run, replay, import, check and indices (korin-sim --help tells more)",
      "\"{1}\" はコマンドではありません。コマンドは run、replay、import、check、indices です（詳しくは korin-sim --help）"},
     {m::error_prefix, "korin-sim: ", "korin-sim: "},
+    {m::usage,
+     "korin-sim runs the korin plug-in as the host train simulator does. Start it in a command prompt with a "
+     "command, or drop a file on it:\n"
+     "  korin-sim check unit_specification.cfg   what the plug-in takes from a unit specification (a .cfg file)\n"
+     "  korin-sim run drive.toml                 a scripted drive (a .toml file)\n"
+     "  korin-sim replay drive.krec              a drive recorded in the host, played again (a .krec file)\n"
+     "  korin-sim import log.txt --list          the runs of a beacon log (a .txt file)\n"
+     "  korin-sim --help                         every command and option",
+     "korin-sim は、korin プラグインをホストの列車シミュレーターと同じように動かします。コマンドプロンプトでコマンドを付けて"
+     "起動するか、ファイルをこのプログラムにドロップしてください:\n"
+     "  korin-sim check unit_specification.cfg   プラグインがユニット仕様ファイル（.cfg）から読む値\n"
+     "  korin-sim run drive.toml                 シナリオ（.toml）の走行\n"
+     "  korin-sim replay drive.krec              ホストで記録した走行（.krec）の再生\n"
+     "  korin-sim import log.txt --list          地上子ログ（.txt）の走行の一覧\n"
+     "  korin-sim --help                         すべてのコマンドとオプション"},
+    {m::press_any_key, "Press any key to close this window.", "何かキーを押すと、このウィンドウを閉じます。"},
 }};
 
 constexpr bool in_order() {
