@@ -68,6 +68,9 @@ public:
     // The private copy with the unit specification beside it, loaded. Throws
     // std::runtime_error naming the user's file when it cannot be.
     plugin_loader& load(std::string_view unit_specification, bool log_present);
+    // The private copy's folder, once loaded and until unloaded: the files korin-sim puts
+    // beside the plug-in during the drive, the plug-in's own files.
+    const plugin_folder& folder() const { return *folder_; }
 
     // Runs the drive on the loaded plug-in; should the plug-in end the process itself, this
     // is told and the unfinished outputs removed before it ends.

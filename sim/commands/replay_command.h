@@ -18,8 +18,9 @@ struct replay_command_options {
     bool quiet = false;
 };
 
-// Exit status: 0 every result agrees, 1 one differs, 2 the replay cannot run or an output
-// could not be written, 128 and the signal's number when interrupted.
+// Exit status: 0 every frame compared and every result agrees, 1 one differs, 2 the
+// recording is damaged or holds no frame, the replay cannot run or an output could not be
+// written, 128 and the signal's number when interrupted.
 int replay_command(const replay_command_options& options);
 
 }  // namespace korin::sim

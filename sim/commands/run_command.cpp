@@ -1,17 +1,23 @@
 // korin-sim run.
 #include "sim/commands/run_command.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sim/commands/exit_status.h"
 #include "sim/commands/host_session.h"
+#include "platform/path_text.h"
 #include "sim/drive/expectations.h"
+#include "sim/drive/recording_reader.h"
 #include "sim/drive/runner.h"
 #include "sim/drive/scenario.h"
 #include "sim/text/messages.h"
+#include "sim/text/number_text.h"
 #include "sim/tools/unit_check.h"
 #include "vocabulary/unit_parameters.h"
 
@@ -45,6 +51,22 @@ void print_unit_diagnostics(const scenario& drive, bool quiet, std::ostream& tal
         if (quiet && !d.warning) continue;
         heading();
         talk << "  " << diagnostic_text(d) << '\n';
+    }
+}
+
+// Read through as replay reads it: what the recording holds when it is not whole.
+std::optional<std::string> not_whole(const std::filesystem::path& made, const std::filesystem::path& given) {
+    const std::string name = platform::path_text(given);
+    std::ifstream in(made, std::ios::binary);
+    std::error_code error;
+    const std::uint64_t size = std::filesystem::file_size(made, error);
+    try {
+        const recording_check check = check_recording(in, error ? 0 : size, name);
+        if (check.end == recording_end::whole) return std::nullopt;
+        return say(message::record_not_whole,
+                   {name, fixed(static_cast<double>(check.drive_ms) / 60000.0, 1), check.problem});
+    } catch (const recording_error& e) {
+        return say(message::record_not_whole, {name, "0", e.what()});
     }
 }
 
@@ -94,6 +116,8 @@ int run_command(const run_command_options& options) {
     session.watch(expectations);
 
     drive_outcome outcome;
+    // What the recording handed over holds, when it is not whole.
+    std::optional<std::string> record_not_whole;
     try {
         plugin_loader& loaded = session.load(drive.train.unit_specification, drive.train.log_present);
         if (!options.quiet) {
@@ -105,6 +129,7 @@ int run_command(const run_command_options& options) {
             return run_drive(drive, plugin, observers);
         });
         session.keep_plugin_files();
+        if (options.record) record_not_whole = not_whole(session.folder().recording_file(), *options.record);
         session.unload();
     } catch (const std::exception& e) {
         std::cerr << "korin-sim: " << e.what() << '\n';
@@ -120,6 +145,10 @@ int run_command(const run_command_options& options) {
     write_summary(drive, outcome, results, options.quiet, talk);
     session.finish_outputs({drive, outcome, results});
     if (!session.put_outputs_in_place(outcome.stopped, driven_ms)) return status_error;
+    if (record_not_whole) {
+        std::cerr << say(message::error_prefix) << *record_not_whole << '\n';
+        return status_error;
+    }
     for (const auto& r : results)
         if (!r.met) return status_failed;
     return 0;

@@ -32,6 +32,8 @@ std::string event_source_text(std::string_view by, language in);
 class event_detector {
 public:
     explicit event_detector(const host_vehicle_spec& vehicle) : vehicle_(vehicle) {}
+    // The host's vehicle, when it delivers another (a replayed SetVehicleSpec).
+    void set_vehicle_spec(const host_vehicle_spec& vehicle) { vehicle_ = vehicle; }
 
     // One frame as the host saw it; s_held says whether the driver held key "S".
     void observe(const frame_sample& frame, bool s_held);

@@ -33,23 +33,29 @@ public:
     replay_loop(recording_reader& recording, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
                 const replay_options& options)
         : recording_(recording), plugin_(plugin), observers_(observers), options_(options),
-          detector_(recording.vehicle_spec() ? recording.vehicle_spec()->vehicle_spec : host_vehicle_spec{}) {}
+          detector_(host_vehicle_spec{}) {}
 
     replay_outcome run() {
         plugin_.Load();
         cooler_fan_left_out_ = options_.cooler_fan_left_out && options_.cooler_fan_left_out();
         recorded_call call;
-        bool disposed = false;
-        while (!disposed && recording_.next(call)) {
-            disposed = play(call);
+        bool ended = false;
+        while (!ended && recording_.next(call)) {
+            ended = play(call);
             if (call.tag == recording::tag::elapse && stop_requested()) {
                 outcome_.drive.stopped = true;
                 break;
             }
         }
-        if (!disposed) plugin_.Dispose();
+        if (!disposed_) plugin_.Dispose();
         for (drive_observer* o : observers_) o->on_end();
-        if (!outcome_.drive.stopped && !recording_.whole()) outcome_.notes.push_back(recording_.cut_short());
+        // The rest of the file is read even after the drive ended (a general error, the
+        // end record), so that damage after it is still found; not after a stop.
+        while (ended && !outcome_.drive.stopped && recording_.next(call)) {
+        }
+        outcome_.end = recording_.end();
+        if (outcome_.end != recording_end::whole) outcome_.problem = recording_.problem();
+        if (!outcome_.drive.stopped && outcome_.end == recording_end::cut_short) outcome_.notes.push_back(outcome_.problem);
         outcome_.drive.events = detector_.events();
         return std::move(outcome_);
     }
@@ -78,7 +84,30 @@ private:
     bool play(const recorded_call& c) {
         using recording::tag;
         switch (c.tag) {
-            case tag::vehicle_spec: plugin_.SetVehicleSpec(c.vehicle_spec); break;
+            case tag::vehicle_spec: {
+                if (options_.deliver_unit_file)
+                    if (const auto refused = options_.deliver_unit_file(c.unit_file)) {
+                        outcome_.notes.push_back(
+                            say(message::replay_ended_at_general_error, {std::to_string(outcome_.frames + 1), *refused}));
+                        return true;
+                    }
+                detector_.set_vehicle_spec(c.vehicle_spec);
+                plugin_.SetVehicleSpec(c.vehicle_spec);
+                break;
+            }
+            case tag::plugin_version: {
+                const std::int32_t replayed = plugin_.GetPluginVersion();
+                if (replayed != c.argument) diverged(version_output, say(message::replay_plugin_version), c.argument, replayed);
+                break;
+            }
+            case tag::ended: {
+                const message why = c.why == recording::end_reason::replaced   ? message::recording_ended_replaced
+                                    : c.why == recording::end_reason::unloaded ? message::recording_ended_unloaded
+                                                                               : message::recording_ended_general_error;
+                outcome_.notes.push_back(say(why));
+                note(why);
+                return true;
+            }
             case tag::initialize:
                 plugin_.Initialize(c.argument);
                 note(message::replay_initialises);
@@ -140,6 +169,7 @@ private:
             case tag::elapse: frame(c); break;
             case tag::disposed:
                 plugin_.Dispose();
+                disposed_ = true;
                 return true;
             case tag::loaded: break;
         }
@@ -152,6 +182,7 @@ private:
         location_m_ = c.state.location_m;
         speed_kmh_ = c.state.speed_kmh;
         if (outcome_.frames == 1) outcome_.first_ms = time_ms_;
+        else if (time_ms_ > outcome_.last_ms) outcome_.drive_ms += std::int64_t{time_ms_} - outcome_.last_ms;
         outcome_.last_ms = time_ms_;
         for (std::size_t e = 0; e < recording::array_entries; ++e) array_of(e)[index_of(e)] = c.entries_in[e];
         const host_handles replayed = plugin_.Elapse(c.state, panel_.data(), sound_.data());
@@ -206,7 +237,8 @@ private:
         ++outcome_.outputs_diverged;
         if (outcome_.divergences.size() >= options_.divergences_listed) return;
         listed = outcome_.divergences.size();
-        outcome_.divergences.push_back({outcome_.frames, time_ms_, location_m_, name, recorded, replayed, 1});
+        outcome_.divergences.push_back(
+            {outcome_.frames, time_ms_, outcome_.drive_ms, location_m_, name, recorded, replayed, 1});
     }
 
     std::int32_t* array_of(std::size_t e) { return recording::entry_is_sound(e) ? sound_.data() : panel_.data(); }
@@ -217,6 +249,8 @@ private:
     const std::vector<drive_observer*>& observers_;
     replay_options options_;
     bool cooler_fan_left_out_ = false;
+    bool disposed_ = false;
+    static constexpr std::size_t version_output = 4 + recording::array_entries;
     event_detector detector_;
     replay_outcome outcome_;
     std::int32_t time_ms_ = 0;
@@ -224,17 +258,18 @@ private:
     float speed_kmh_ = 0.0f;
     host_handles driver_{};
     std::array<bool, 16> keys_{};
-    std::array<std::optional<std::size_t>, 4 + recording::array_entries> listed_{};
-    std::array<bool, 4 + recording::array_entries> seen_{};
+    std::array<std::optional<std::size_t>, 5 + recording::array_entries> listed_{};
+    std::array<bool, 5 + recording::array_entries> seen_{};
     std::size_t notes_timed_ = 0;
     std::size_t events_told_ = 0;
     std::array<std::int32_t, host_array_min_entries> panel_{};
     std::array<std::int32_t, host_array_min_entries> sound_{};
 };
 
-std::string where(const divergence& d, std::int32_t first_ms) {
+std::string where(const divergence& d) {
     return say(message::replay_where,
-               {std::to_string(d.frame), seconds(d.time_ms - first_ms), std::to_string(d.time_ms), fixed(d.location_m, 1)});
+               {std::to_string(d.frame), seconds(d.drive_ms), std::to_string(d.time_ms),
+                fixed(d.location_m, 1)});
 }
 
 }  // namespace
@@ -244,22 +279,36 @@ replay_outcome replay_recording(recording_reader& recording, plugin_loader& plug
     return replay_loop(recording, plugin, observers, options).run();
 }
 
+int replay_status(const replay_outcome& o) {
+    if (o.end == recording_end::damaged || o.frames == 0) return 2;
+    return o.diverged == 0 ? 0 : 1;
+}
+
 void write_replay_summary(const replay_outcome& o, std::ostream& out) {
     for (const std::string& n : o.notes) out << say(message::note_prefix) << n << '\n';
+    // No verdict over what was not read.
+    if (o.end == recording_end::damaged) {
+        out << say(message::error_prefix) << o.problem << '\n';
+        return;
+    }
+    if (o.frames == 0) {
+        out << say(message::error_prefix) << say(message::replay_no_frames) << '\n';
+        return;
+    }
     const std::string span =
-        say(message::replay_span, {std::to_string(o.frames), fixed((o.last_ms - o.first_ms) / 60000.0, 1)});
+        say(message::replay_span, {std::to_string(o.frames), fixed(static_cast<double>(o.drive_ms) / 60000.0, 1)});
     if (o.diverged == 0) {
         out << say(message::replay_identical, {span}) << '\n';
         return;
     }
     const divergence& first = o.divergences.front();
-    out << say(message::replay_first_divergence, {where(first, o.first_ms), first.output, std::to_string(first.recorded),
+    out << say(message::replay_first_divergence, {where(first), first.output, std::to_string(first.recorded),
                                                   std::to_string(first.replayed)})
         << '\n';
     out << say(message::replay_differing) << '\n';
     for (const divergence& d : o.divergences)
         out << say(d.frames == 1 ? message::replay_differs_in_frame : message::replay_differs_in_frames,
-                   {d.output, where(d, o.first_ms), std::to_string(d.recorded), std::to_string(d.replayed),
+                   {d.output, where(d), std::to_string(d.recorded), std::to_string(d.replayed),
                     std::to_string(d.frames)})
             << '\n';
     const std::int64_t unlisted = o.outputs_diverged - static_cast<std::int64_t>(o.divergences.size());

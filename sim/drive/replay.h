@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace korin::sim {
 struct divergence {
     std::int64_t frame = 0;  // counted from 1
     std::int32_t time_ms = 0;
+    std::int64_t drive_ms = 0;  // into the drive, counted from frame to frame
     double location_m = 0.0;
     std::string output;  // "brake command", "panel 5 \"ats_p_work_brake\""
     std::int32_t recorded = 0;
@@ -30,6 +32,11 @@ struct replay_outcome {
     std::int64_t frames = 0;
     std::int32_t first_ms = 0;
     std::int32_t last_ms = 0;
+    // The time of the drive, from frame to frame: a clock that wraps or jumps back adds nothing.
+    std::int64_t drive_ms = 0;
+    // How the recording ended; damaged: its problem, and the verdict cannot stand.
+    recording_end end = recording_end::reading;
+    std::string problem;
     // Each output that differed, in the order they first did, up to the bound; diverged
     // counts the differing results of all.
     std::vector<divergence> divergences;
@@ -44,13 +51,22 @@ struct replay_options {
     // Asked right after Load: whether the sound entry "cooler_fan" is left out, as the
     // plug-in now reads another season than in the host.
     std::function<bool()> cooler_fan_left_out;
+    // Before each SetVehicleSpec: puts the unit specification the host's plug-in read
+    // (recorded: none when it could not) beside the plug-in; or gives the reason the
+    // plug-in ends the host with its general error for it, and the replay ends there.
+    std::function<std::optional<std::string>(const std::optional<std::string>& recorded)> deliver_unit_file;
 };
 
-// The recording from its first call on, from Load to Dispose.
+// The recording from its first call on, from Load to its end.
 replay_outcome replay_recording(recording_reader& recording, plugin_loader& plugin,
                                 const std::vector<drive_observer*>& observers, const replay_options& options);
 
-// The verdict in words: the notes, the first divergence in full, the later ones listed.
+// The verdict in words: the notes, the first divergence in full, the later ones listed;
+// for a damaged recording or one without frames, why there is no verdict.
 void write_replay_summary(const replay_outcome& outcome, std::ostream& out);
+
+// Exit status: 0 every frame compared and every result agrees, 1 one differs, 2 the
+// recording is damaged or holds no frame.
+int replay_status(const replay_outcome& outcome);
 
 }  // namespace korin::sim

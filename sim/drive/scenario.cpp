@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "vocabulary/signals.h"
@@ -43,18 +44,18 @@ std::int32_t default_beacon_signal(const placed_beacon& b, const std::vector<sig
     constexpr std::int32_t uses_distance[]{3, 5, 50};  // ATS-P stop pattern and stop section, ATS-S stop pattern check
     const bool measured = std::find(std::begin(uses_distance), std::end(uses_distance), b.beacon.type) !=
                           std::end(uses_distance);
-    std::int32_t aspect = 0;
+    // The sections are sorted by location: the first beginning beyond a place is found by halves.
+    auto beyond = [&](double at_m) {
+        return std::upper_bound(sections.begin(), sections.end(), at_m,
+                                [](double m, const signal_section& sec) { return m < sec.from_m; });
+    };
     if (measured) {
-        const double signal_at = b.at_m + static_cast<double>(b.beacon.distance_m);
-        for (const signal_section& sec : sections)
-            if (sec.from_m <= signal_at) aspect = sec.aspect;
-        return aspect;
+        const auto next = beyond(b.at_m + static_cast<double>(b.beacon.distance_m));
+        return next == sections.begin() ? 0 : std::prev(next)->aspect;
     }
-    for (const signal_section& sec : sections) {
-        if (sec.from_m > b.at_m) return sec.aspect;
-        aspect = sec.aspect;
-    }
-    return aspect;
+    const auto next = beyond(b.at_m);
+    if (next != sections.end()) return next->aspect;
+    return sections.empty() ? 0 : sections.back().aspect;
 }
 
 // The driver's handles as the vehicle has them.
@@ -262,6 +263,7 @@ expectation read_expectation(table_reader& r) {
     expectation e;
     e.line = r.line();
     e.label = r.text("label").value_or("");
+    e.label_ja = r.text("label_ja").value_or("");
     const auto kind = r.text("kind");
     if (!kind) r.fail(nullptr, "kind", say(message::scenario_kind_missing));
     if (*kind == "stands_before") {
@@ -391,6 +393,7 @@ driver_action read_action(table_reader& r, const host_vehicle_spec& vehicle) {
         a.doors_closed = *doors == "closed";
     }
     a.note = r.text("note").value_or("");
+    a.note_ja = r.text("note_ja").value_or("");
     // A trigger with only a note is a pure wait, which a later after_s counts from.
     if (!a.reverser && !a.brake && !a.power && !a.key_up && !a.key_down && !a.press && !a.horn && !a.doors_closed &&
         a.note.empty()) {
@@ -422,6 +425,8 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
     table_reader r(root, "", source);
     s.name = r.text("name").value_or(platform::path_text(platform::path_from_text(source).stem()));
     s.description = r.text("description").value_or("");
+    s.name_ja = r.text("name_ja").value_or("");
+    s.description_ja = r.text("description_ja").value_or("");
     s.frame_ms = r.integer_in("frame_ms", 16, 1, 1000);
     const double start_time = r.real("start_time_s", 0.0);
     if (start_time < 0.0 || start_time > 86400.0) r.fail(r.node("start_time_s"), "start_time_s", say(message::scenario_start_time_range));

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace korin {
 
@@ -20,6 +21,19 @@ struct ats_p_latches {
     std::array<bool, 7> over_speed{};
     // A signal stop pattern was armed by a type 3 beacon; only type 3 beacons change it.
     bool stop_pattern_set = false;
+
+    // As one byte, for the recording of a load: bits 0-6 the speed checks, bit 7 the stop pattern.
+    std::uint8_t packed() const {
+        unsigned bits = stop_pattern_set ? 0x80u : 0u;
+        for (std::size_t i = 0; i < over_speed.size(); ++i) bits |= over_speed[i] ? 1u << i : 0u;
+        return static_cast<std::uint8_t>(bits);
+    }
+    static ats_p_latches unpacked(std::uint8_t bits) {
+        ats_p_latches l;
+        for (std::size_t i = 0; i < l.over_speed.size(); ++i) l.over_speed[i] = (bits >> i & 1u) != 0;
+        l.stop_pattern_set = (bits & 0x80u) != 0;
+        return l;
+    }
 };
 
 }  // namespace korin

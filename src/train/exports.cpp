@@ -25,14 +25,35 @@ constexpr const char* general_error = "occured general error..";
 
 train_system* train() { return korin::library_state::current_system(); }
 
+// The library-wide state of the recorded load, when korin-sim replays one (see recording_format.h).
+void take_replayed_library_state(const std::filesystem::path& folder) {
+    if (folder.empty()) return;
+    const std::filesystem::path file =
+        korin::library_file(folder, korin::recording::library_state_file_name);
+    if (file.empty()) return;
+    const std::optional<std::string> bytes = korin::read_file_bytes(file);
+    if (bytes && bytes->size() == 1)
+        korin::library_state::ats_p_latches_of_library() =
+            korin::ats_p_latches::unpacked(static_cast<std::uint8_t>((*bytes)[0]));
+}
+
+// The general error ends the host; the recording says so first.
+[[noreturn]] void general_failure(const char* text) {
+    if (train() != nullptr) train()->end_recording(korin::recording::end_reason::general_error);
+    korin::platform::fatal_error(text);
+}
+
 }  // namespace
 
 extern "C" {
 
 void KORIN_CALL Load() {
     try {
+        // A second Load replaces the train: its recording ends as replaced, not disposed.
+        if (train() != nullptr) train()->end_recording(korin::recording::end_reason::replaced);
         korin::platform::use_japanese_locale();
         const std::filesystem::path folder = korin::platform::library_folder();
+        take_replayed_library_state(folder);
         korin::load_context context{korin::platform::local_now(), folder, {}};
         // Recording is switched on by the folder alone, as the log is by its file.
         if (!folder.empty()) context.recordings_folder = folder / std::string(korin::recording::folder_name);
@@ -45,9 +66,15 @@ void KORIN_CALL Load() {
     }
 }
 
-void KORIN_CALL Dispose() { korin::library_state::set_current_system(nullptr); }
+void KORIN_CALL Dispose() {
+    if (train() != nullptr) train()->end_recording(std::nullopt);
+    korin::library_state::set_current_system(nullptr);
+}
 
-std::int32_t KORIN_CALL GetPluginVersion() { return korin::plugin_version; }
+std::int32_t KORIN_CALL GetPluginVersion() {
+    if (train() != nullptr) train()->record_plugin_version(korin::plugin_version);
+    return korin::plugin_version;
+}
 
 void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     if (train() == nullptr) return;
@@ -63,9 +90,9 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
         if (!unit.parsed) throw std::runtime_error("unit specification refused");
         train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
     } catch (const std::bad_alloc&) {
-        korin::platform::fatal_error(general_error);
+        general_failure(general_error);
     } catch (...) {
-        korin::platform::fatal_error(general_error);
+        general_failure(general_error);
     }
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the format is little-endian, as every host is");
 
-constexpr std::size_t length_bytes = 4;
+// Before the payload: its length and the block's number.
+constexpr std::size_t length_bytes = 8;
 
 // The host-array index of every recorded entry, fixed at build time.
 constexpr auto entry_indices = [] {
@@ -31,13 +32,13 @@ std::string recorder::file_stem(const platform::local_date_time& t) {
 }
 
 std::unique_ptr<recorder> recorder::start(const std::filesystem::path& folder,
-                                          const platform::local_date_time& loaded_at) {
+                                          const platform::local_date_time& loaded_at, std::uint8_t library_state) {
     platform::new_file file = platform::new_file::create(folder, file_stem(loaded_at), recording::file_suffix);
     if (!file.is_open()) return nullptr;
-    return std::make_unique<recorder>(std::move(file), loaded_at);
+    return std::make_unique<recorder>(std::move(file), loaded_at, library_state);
 }
 
-recorder::recorder(platform::new_file file, const platform::local_date_time& loaded_at)
+recorder::recorder(platform::new_file file, const platform::local_date_time& loaded_at, std::uint8_t library_state)
     : file_(std::move(file)), buffer_(std::make_unique<unsigned char[]>(length_bytes + block_bytes + recording::block_trailer_bytes)) {
     unsigned char head[recording::file_head_bytes] = {};
     std::memcpy(head, recording::magic.data(), recording::magic.size());
@@ -61,13 +62,24 @@ recorder::recorder(platform::new_file file, const platform::local_date_time& loa
 #else
     put_u8(static_cast<std::uint8_t>(recording::platform_code::posix));
 #endif
+    put_u8(library_state);
 }
 
-recorder::~recorder() {
+recorder::~recorder() { end(recording::end_reason::unloaded); }
+
+void recorder::close_with(std::uint8_t tag, std::size_t bytes, std::uint8_t field) {
     if (!recording()) return;
-    room_for(1);
-    put_u8(static_cast<std::uint8_t>(recording::tag::disposed));
+    room_for(bytes);
+    put_u8(tag);
+    if (bytes > 1) put_u8(field);
     write_block();
+    file_.close();
+}
+
+void recorder::dispose() { close_with(static_cast<std::uint8_t>(recording::tag::disposed), 1, 0); }
+
+void recorder::end(recording::end_reason why) {
+    close_with(static_cast<std::uint8_t>(recording::tag::ended), 2, static_cast<std::uint8_t>(why));
 }
 
 void recorder::put(const void* bytes, std::size_t count) {
@@ -79,14 +91,17 @@ void recorder::room_for(std::size_t bytes) {
     if (length_ + bytes > length_bytes + block_bytes) write_block();
 }
 
-// The block as one write: its length, the records, the length again and their CRC-32.
+// The block as one write: its length and number, the records, the length again and the
+// CRC-32 of number and records.
 void recorder::write_block() {
     frames_in_block_ = 0;
     if (!recording()) return;
     const std::uint32_t payload = static_cast<std::uint32_t>(length_ - length_bytes);
     if (payload == 0) return;
+    ++block_number_;
     std::memcpy(buffer_.get(), &payload, sizeof payload);
-    const std::uint32_t crc = recording::crc32(buffer_.get() + length_bytes, payload);
+    std::memcpy(buffer_.get() + 4, &block_number_, sizeof block_number_);
+    const std::uint32_t crc = recording::crc32(buffer_.get() + 4, payload + 4);
     put(&payload, sizeof payload);
     put(&crc, sizeof crc);
     // A failed write ends the recording, quietly: the drive goes on as before.
@@ -125,6 +140,8 @@ void recorder::call(recording::tag tag) {
     put_u8(static_cast<std::uint8_t>(tag));
 }
 
+void recorder::plugin_version(std::int32_t version) { call(recording::tag::plugin_version, version); }
+
 void recorder::beacon(const host_beacon& beacon) {
     if (!recording()) return;
     room_for(1 + sizeof beacon);
@@ -132,29 +149,18 @@ void recorder::beacon(const host_beacon& beacon) {
     put(&beacon, sizeof beacon);
 }
 
-// The entries that differ from what the host last saw, under their mask; none, no mask.
-void recorder::record_entries(const std::int32_t* panel, const std::int32_t* sound, std::uint8_t flag) {
-    const std::size_t mask_at = length_;
-    length_ += 8;
-    std::uint64_t changed = 0;
-    // Panel rows, then sound rows: two straight runs over fixed indices.
-    auto run = [&](const std::int32_t* array, std::size_t from, std::size_t to) {
-        for (std::size_t e = from; e < to; ++e) {
-            const std::int32_t v = array[entry_indices[e]];
-            if (v == entries_[e]) continue;
-            entries_[e] = v;
-            changed |= std::uint64_t{1} << e;
-            put_i32(v);
-        }
-    };
-    run(panel, 0, panel::rows.size());
-    run(sound, panel::rows.size(), recording::array_entries);
-    if (changed == 0) {
-        length_ = mask_at;
-        return;
+// Each entry that differs from its baseline, by its number; the count goes first.
+void recorder::put_entries(const std::array<std::int32_t, recording::array_entries>& now,
+                           const std::array<std::int32_t, recording::array_entries>& baseline) {
+    const std::size_t count_at = length_++;
+    std::uint8_t count = 0;
+    for (std::size_t e = 0; e < now.size(); ++e) {
+        if (now[e] == baseline[e]) continue;
+        ++count;
+        put_u8(static_cast<std::uint8_t>(e));
+        put_i32(now[e]);
     }
-    std::memcpy(buffer_.get() + mask_at, &changed, sizeof changed);
-    flags_ |= flag;
+    buffer_[count_at] = count;
 }
 
 void recorder::frame_in(const host_vehicle_state& state, const std::int32_t* panel, const std::int32_t* sound) {
@@ -164,33 +170,95 @@ void recorder::frame_in(const host_vehicle_state& state, const std::int32_t* pan
     flags_at_ = length_++;
     flags_ = 0;
 
-    // The state's fields by their bits: -0.0 and every NaN come back as they went.
-    const std::size_t mask_at = length_;
-    length_ += 2;
-    std::uint16_t changed = 0;
+    // The state's fields by their bits, as the bits that changed without their high zero
+    // bytes: -0.0 and every NaN come back as they went, a value that moves a little costs little.
+    // Location is the one 8-byte field, the eight after it 4 bytes each.
     const auto* now = reinterpret_cast<const unsigned char*>(&state);
-    auto* before = reinterpret_cast<unsigned char*>(&state_);
-    for (std::size_t f = 0; f < recording::state_fields.size(); ++f) {
-        const auto [offset, bytes] = recording::state_fields[f];
-        if (std::memcmp(now + offset, before + offset, bytes) == 0) continue;
+    const auto* before = reinterpret_cast<const unsigned char*>(&state_);
+    static_assert(recording::state_fields[0].bytes == 8 && recording::state_fields[1].offset == 8);
+    std::array<std::uint64_t, recording::state_fields.size()> bits{};
+    std::uint16_t changed = 0;
+    std::size_t fields = 0;
+    {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, now, 8);
+        std::memcpy(&b, before, 8);
+        if (a != b) {
+            changed = 1;
+            bits[fields++] = a ^ b;
+        }
+    }
+    for (std::size_t f = 1; f < recording::state_fields.size(); ++f) {
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        std::memcpy(&a, now + 8 + 4 * (f - 1), 4);
+        std::memcpy(&b, before + 8 + 4 * (f - 1), 4);
+        if (a == b) continue;
         changed = static_cast<std::uint16_t>(changed | (1u << f));
-        put(now + offset, bytes);
+        bits[fields++] = a ^ b;
     }
     if (changed != 0) {
-        std::memcpy(buffer_.get() + mask_at, &changed, sizeof changed);
+        put(&changed, sizeof changed);
+        std::array<std::uint8_t, recording::state_fields.size() + 1> widths{};
+        for (std::size_t i = 0; i < fields; ++i)
+            widths[i] = static_cast<std::uint8_t>((std::bit_width(bits[i]) + 7) / 8);
+        for (std::size_t i = 0; i < fields; i += 2) put_u8(static_cast<std::uint8_t>(widths[i] | widths[i + 1] << 4));
+        // Eight bytes each time, kept only as wide as the field's change: the block has room.
+        for (std::size_t i = 0; i < fields; ++i) {
+            std::memcpy(buffer_.get() + length_, &bits[i], 8);
+            length_ += widths[i];
+        }
         state_ = state;
         flags_ |= recording::state_changed;
-    } else {
-        length_ = mask_at;
     }
 
-    // The host's own values in the entries, which the plug-in then overwrites.
-    record_entries(panel, sound, recording::arrays_in_changed);
+    // The host's own values in the entries, which the plug-in then overwrites, against
+    // whichever baseline differs less: what the plug-in left, or what the host passed.
+    std::size_t from_left = 0;
+    std::size_t from_passed = 0;
+    auto take = [&](const std::int32_t* array, std::size_t from, std::size_t to) {
+        for (std::size_t e = from; e < to; ++e) {
+            const std::int32_t v = array[entry_indices[e]];
+            entries_now_[e] = v;
+            from_left += v != entries_out_[e];
+            from_passed += v != entries_in_[e];
+        }
+    };
+    take(panel, 0, panel::rows.size());
+    take(sound, panel::rows.size(), recording::array_entries);
+    const bool as_left = from_left <= from_passed;
+    if (as_left) flags_ |= recording::arrays_in_as_left;
+    if ((as_left ? from_left : from_passed) != 0) {
+        put_entries(entries_now_, as_left ? entries_out_ : entries_in_);
+        flags_ |= recording::arrays_in_changed;
+    }
+    entries_in_ = entries_now_;
 }
 
 void recorder::frame_out(const std::int32_t* panel, const std::int32_t* sound, const host_handles& handles) {
     if (!recording()) return;
-    record_entries(panel, sound, recording::arrays_out_changed);
+    // What the plug-in left, against what it left in the frame before.
+    const std::size_t count_at = length_++;
+    std::uint8_t count = 0;
+    auto run = [&](const std::int32_t* array, std::size_t from, std::size_t to) {
+        for (std::size_t e = from; e < to; ++e) {
+            const std::int32_t v = array[entry_indices[e]];
+            if (v == entries_out_[e]) continue;
+            entries_out_[e] = v;
+            ++count;
+            put_u8(static_cast<std::uint8_t>(e));
+            put_i32(v);
+        }
+    };
+    run(panel, 0, panel::rows.size());
+    run(sound, panel::rows.size(), recording::array_entries);
+    if (count == 0) {
+        length_ = count_at;
+    } else {
+        buffer_[count_at] = count;
+        flags_ |= recording::arrays_out_changed;
+    }
 
     const std::array<std::int32_t, 4> now{handles.brake, handles.power, handles.reverser, handles.constant_speed};
     const std::array<std::int32_t, 4> before{handles_.brake, handles_.power, handles_.reverser, handles_.constant_speed};

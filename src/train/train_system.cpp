@@ -32,7 +32,7 @@ bool valid_key(std::int32_t key) { return key >= 0 && key < static_cast<std::int
 }  // namespace
 
 train_system::train_system(const load_context& context, ats_p_latches& latches)
-    : recorder_(recorder::start(context.recordings_folder, context.local_time)),
+    : recorder_(recorder::start(context.recordings_folder, context.local_time, latches.packed())),
       status_(std::make_shared<vehicle_status>()),
       notch_controller_(std::make_unique<notch_progression_controller>(status_)),
       ats_s_(std::make_unique<ats_sw>(status_)),
@@ -63,6 +63,15 @@ void train_system::set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const
 void train_system::record_vehicle_spec(const host_vehicle_spec& vehicle_spec,
                                        const std::optional<std::string>& unit_file) {
     if (recorder_) recorder_->vehicle_spec(vehicle_spec, unit_file);
+}
+
+void train_system::record_plugin_version(std::int32_t version) {
+    if (recorder_) recorder_->plugin_version(version);
+}
+
+void train_system::end_recording(std::optional<recording::end_reason> why) {
+    if (!recorder_) return;
+    why ? recorder_->end(*why) : recorder_->dispose();
 }
 
 void train_system::initialize(std::int32_t host_argument) {

@@ -47,6 +47,11 @@ public:
     // SetVehicleSpec as the host made it, with the unit specification's bytes as read (none:
     // unreadable), for the recording; before the file is judged.
     void record_vehicle_spec(const host_vehicle_spec& vehicle_spec, const std::optional<std::string>& unit_file);
+    // GetPluginVersion as the host made it, for the recording.
+    void record_plugin_version(std::int32_t version);
+    // The recording's closing record: the host's Dispose (no reason) or why the train
+    // ended otherwise. Nothing is recorded after it.
+    void end_recording(std::optional<recording::end_reason> why);
     // host_argument is not read; it is recorded.
     void initialize(std::int32_t host_argument = 0);
     // panel and sound are the host's arrays; only the listed indices are written.

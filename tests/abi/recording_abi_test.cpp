@@ -51,7 +51,10 @@ public:
     // A short drive that calls every export: a station start, ATS-S and ATS-P beacons, the
     // ATS-P brake and its release, the vigilance device, horn and signal aspects.
     void busy_drive() {
-        start();
+        plugin().Load();
+        plugin().GetPluginVersion();
+        plugin().SetVehicleSpec(vehicle_spec);
+        plugin().Initialize(0);
         plugin().DoorOpen();
         run_for(1000);
         plugin().DoorClose();
@@ -84,30 +87,100 @@ public:
         state.speed_kmh = 0.0f;
         run_for(2000);
         plugin().Dispose();
-        copy.unload();
+    }
+
+    // Where the recordings are left for another library to replay; empty: nowhere.
+    static fs::path recording_out() {
+        const char* out = std::getenv("KORIN_RECORDING_OUT");
+        if (out == nullptr || *out == '\0') return {};
+        fs::create_directories(out);
+        return out;
+    }
+
+    // The one recording of a drive, left as name.
+    void keep_recording(const std::string& name) const {
+        const std::vector<fs::path> made = files();
+        ASSERT_EQ(made.size(), 1u);
+        if (const fs::path folder = recording_out(); !folder.empty())
+            fs::copy_file(made[0], folder / name, fs::copy_options::overwrite_existing);
+    }
+
+    std::vector<fs::path> files() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(recordings())) found.push_back(entry.path());
+        return found;
     }
 };
 
-TEST_F(recording_in_place, a_busy_drive_leaves_one_whole_recording_beside_the_library) {
+// Two trains, one after the other, in one library: the second starts with the ATS-P latches
+// the first left (its stop pattern), and its recording holds them.
+TEST_F(recording_in_place, each_train_of_a_library_leaves_one_whole_recording_beside_it) {
     fs::create_directory(recordings());
     busy_drive();
-
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(recordings())) files.push_back(entry.path());
+    std::vector<fs::path> files = this->files();
     ASSERT_EQ(files.size(), 1u);
+    const fs::path first = files[0];
+    now_ms = 1000;
+    state = {};
+    fill_arrays();
+    busy_drive();
+    copy.unload();
+    files = this->files();
+    ASSERT_EQ(files.size(), 2u);
+    const fs::path second = files[0] == first ? files[1] : files[0];
+    files = {first, second};
     EXPECT_EQ(files[0].extension().string(), recording::file_suffix);
     std::ifstream in(files[0], std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_GT(bytes.size(), recording::file_head_bytes + recording::block_trailer_bytes);
     EXPECT_EQ(bytes.substr(0, recording::magic.size()), std::string(recording::magic.begin(), recording::magic.end()));
 
-    if (const char* out = std::getenv("KORIN_RECORDING_OUT"); out != nullptr && *out != '\0') {
-        const fs::path folder = out;
-        fs::create_directories(folder);
-        fs::copy_file(files[0], folder / "in_place.krec", fs::copy_options::overwrite_existing);
+    if (const fs::path folder = recording_out(); !folder.empty()) {
+        fs::copy_file(first, folder / "in_place.krec", fs::copy_options::overwrite_existing);
+        fs::copy_file(second, folder / "in_place_second_train.krec", fs::copy_options::overwrite_existing);
         const std::string cfg(unit_specification_file_name);
         fs::copy_file(copy.folder() / cfg, folder / cfg, fs::copy_options::overwrite_existing);
     }
+}
+
+// A host that delivers another unit specification later, with a clock that passes
+// midnight; and one that drives without SetVehicleSpec at all. Each replays as it drove.
+TEST_F(recording_in_place, a_host_that_changes_its_unit_specification_or_never_gives_one) {
+    fs::create_directory(recordings());
+    now_ms = 86400000 - 3000;
+    plugin().Load();
+    plugin().SetVehicleSpec(vehicle_spec);
+    plugin().Initialize(0);
+    plugin().DoorClose();
+    plugin().SetReverser(1);
+    pass_self_test();
+    state.speed_kmh = 60.0f;
+    for (int i = 0; i < 100; ++i) move();
+    std::string slow(good_unit_specification);
+    const std::size_t key = slow.find("#P2_MAX_SPEED");
+    ASSERT_NE(key, std::string::npos);
+    const std::size_t value = slow.find('\n', key) + 1;
+    slow.replace(value, slow.find('\n', value) - value, "40.0");
+    copy.write_unit_specification(slow);
+    plugin().SetVehicleSpec(vehicle_spec);
+    plugin().Initialize(0);
+    // Past midnight the host's clock starts again from 0.
+    for (int i = 0; i < 700; ++i) {
+        if (now_ms >= 86400000) now_ms -= 86400000;
+        move();
+    }
+    plugin().Dispose();
+    keep_recording("in_place_unit_changed.krec");
+    for (const fs::path& f : files()) fs::remove(f);
+
+    now_ms = 1000;
+    plugin().Load();
+    plugin().Initialize(0);
+    state.speed_kmh = 30.0f;
+    run_for(3000);
+    plugin().Dispose();
+    copy.unload();
+    keep_recording("in_place_no_vehicle_spec.krec");
 }
 
 }  // namespace
