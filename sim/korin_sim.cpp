@@ -27,6 +27,7 @@
 #include "platform/user_interface.h"
 #include "sim/commands/check_command.h"
 #include "sim/commands/command_line_words.h"
+#include "sim/commands/dropped_file.h"
 #include "sim/commands/exit_status.h"
 #include "sim/commands/import_command.h"
 #include "sim/commands/indices_command.h"
@@ -43,42 +44,51 @@ using korin::sim::say;
 using korin::sim::status_error;
 using std::filesystem::path;
 
-// The korin version and the host interface version the plug-in implements.
+// The korin version, the host interface version the plug-in implements, and the licence
+// under which vehicle authors ship it.
 std::string version_text() {
     std::ostringstream text;
     text << "korin " << KORIN_VERSION << ", host interface version 0x" << std::hex << std::setw(8)
-         << std::setfill('0') << korin::plugin_version;
+         << std::setfill('0') << korin::plugin_version
+         << "\nMIT License (LICENSE.txt), copyright (c) 2026 the korin authors";
     return text.str();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    korin::platform::show_utf8_on_console();
-    // Whatever a file or a name holds, the terminal gets UTF-8 with its control characters shown.
-    korin::sim::terminal_filter shown_out(std::cout);
-    korin::sim::terminal_filter shown_errors(std::cerr);
-    // UTF-8 from here on, on every platform.
-    std::vector<std::string> arguments = korin::platform::command_line_arguments(argc, argv);
+int korin_sim(std::vector<std::string> arguments) {
+    // The user's language, unless --lang says otherwise (read before the parser, so that
+    // its own mistakes are told in it too).
+    korin::sim::choose_language(korin::sim::language_of_user(korin::platform::user_interface_language()));
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == "--lang")
+            if (const auto chosen = korin::sim::language_named(arguments[i + 1])) korin::sim::choose_language(*chosen);
+    // Started with nothing, as by a double-click: what it does and how to start it.
+    if (arguments.size() == 1) {
+        std::cout << korin::sim::say(korin::sim::message::usage) << '\n';
+        return status_error;
+    }
+    // A file dropped on the program: the command for its kind.
+    if (arguments.size() == 2) {
+        std::vector<std::string> dropped =
+            korin::sim::dropped_file_arguments(korin::platform::path_from_text(arguments[1]), arguments[1]);
+        if (!dropped.empty()) {
+            dropped.insert(dropped.begin(), arguments[0]);
+            arguments = dropped;
+        }
+    }
     std::vector<char*> utf8_argv;
     for (std::string& a : arguments) utf8_argv.push_back(a.data());
-    argc = static_cast<int>(utf8_argv.size());
-    argv = utf8_argv.data();
+    int argc = static_cast<int>(utf8_argv.size());
+    char** argv = utf8_argv.data();
     const auto as_path = [](path& into) {
         return [&into](const std::string& text) { into = korin::platform::path_from_text(text); };
     };
     const auto as_optional_path = [](std::optional<path>& into) {
         return [&into](const std::string& text) { into = korin::platform::path_from_text(text); };
     };
-    // The user's language, unless --lang says otherwise (read before the parser, so that
-    // its own mistakes are told in it too).
-    korin::sim::choose_language(korin::sim::language_of_user(korin::platform::user_interface_language()));
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string_view(argv[i]) == "--lang")
-            if (const auto chosen = korin::sim::language_named(argv[i + 1])) korin::sim::choose_language(*chosen);
-
     CLI::App app{say(message::help_program), "korin-sim"};
     app.require_subcommand(1);
+    // A path beginning with / (Git Bash, MSYS) is a path, on Windows too: options start with -.
+    app.allow_windows_style_options(false);
     app.set_help_flag("-h,--help", say(message::help_help));
     app.set_version_flag("--version", version_text(), say(message::help_version));
     std::string language_option;
@@ -127,6 +137,7 @@ int main(int argc, char** argv) {
     replay_command->add_flag("--quiet", replaying.quiet, say(message::help_replay_quiet));
 
     korin::sim::import_command_options import;
+    import.program = arguments[0];
     CLI::App* import_command = app.add_subcommand(
         "import", say(message::help_import));
     import_command->add_option_function<std::string>("LOG", as_path(import.log), say(message::help_log_file))
@@ -178,4 +189,21 @@ int main(int argc, char** argv) {
         return status_error;
     }
     return status_error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    korin::platform::show_utf8_on_console();
+    // Whatever a file or a name holds, the terminal gets UTF-8 with its control characters shown.
+    korin::sim::terminal_filter shown_out(std::cout);
+    korin::sim::terminal_filter shown_errors(std::cerr);
+    // UTF-8 from here on, on every platform.
+    const int status = korin_sim(korin::platform::command_line_arguments(argc, argv));
+    // A window of its own closes as the program ends: it stays until the user has read it.
+    if (korin::platform::console_of_its_own()) {
+        std::cout << '\n' << korin::sim::say(korin::sim::message::press_any_key) << std::flush;
+        korin::platform::wait_for_a_key();
+    }
+    return status;
 }

@@ -9,9 +9,11 @@
 #include <stdexcept>
 
 #include "platform/console.h"
+#include "platform/dynamic_library.h"
 #include "platform/path_text.h"
 #include "platform/program_folder.h"
 #include "sim/commands/exit_status.h"
+#include "sim/host/library_kind.h"
 #include "sim/output/plot_svg.h"
 #include "sim/output/report_html.h"
 #include "sim/output/trace_csv.h"
@@ -54,6 +56,21 @@ std::string listed(const std::vector<std::string>& files) {
     std::string text;
     for (std::size_t i = 0; i < files.size(); ++i) text += (i == 0 ? "" : ", ") + files[i];
     return text.empty() ? say(message::no_output) : text;
+}
+
+// A DLL this program cannot load, named before it is copied: the system's own words ("not
+// a valid Win32 application") would name the copy and not say which build to take.
+void refuse_other_builds(const std::filesystem::path& plugin) {
+    std::ifstream file(plugin, std::ios::binary);
+    char head[4096];
+    file.read(head, sizeof head);
+    const auto bits = windows_dll_bits(std::string_view(head, static_cast<std::size_t>(file.gcount())));
+    if (!bits) return;
+    const int own = platform::windows_library_bits();
+    if (own == 0) throw std::runtime_error(say(message::plugin_for_windows, {quoted_path(plugin)}));
+    if (*bits != own)
+        throw std::runtime_error(
+            say(message::plugin_other_bits, {quoted_path(plugin), std::to_string(*bits), std::to_string(own)}));
 }
 
 }  // namespace
@@ -152,6 +169,7 @@ bool host_session::open_outputs(std::vector<named_file> inputs, const scenario& 
 }
 
 plugin_loader& host_session::load(std::string_view unit_specification, bool log_present) {
+    refuse_other_builds(plugin_);
     folder_.emplace(plugin_, unit_specification, log_present || beacon_log_.has_value(), recording_.has_value());
     try {
         loaded_.emplace(folder_->library());

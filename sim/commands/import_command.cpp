@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/command_line.h"
 #include "platform/path_text.h"
 #include "sim/commands/exit_status.h"
 #include "sim/drive/scenario.h"
@@ -95,7 +96,10 @@ int import_command(const import_command_options& options) {
         std::cerr << "korin-sim: " << say(message::kept_as_it_was, {e.what(), out_name}) << '\n';
         return status_error;
     }
-    std::cout << say(exists && options.update ? message::updated_scenario : message::wrote_scenario, {out_name})
+    // The command to run it, to paste as it is: the program as the user started it.
+    const std::string run_it = platform::quoted_argument(options.program) + " run " +
+                               platform::quoted_argument(platform::path_text(options.out));
+    std::cout << say(exists && options.update ? message::updated_scenario : message::wrote_scenario, {out_name, run_it})
               << '\n';
     return written;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <optional>
 
 namespace korin::sim {
@@ -16,6 +17,7 @@ struct import_command_options {
     bool update = false;  // renew the imported part of an existing --out
     std::optional<std::size_t> run;
     double speed_kmh = 80.0;
+    std::string program = "korin-sim";  // the program as it was started, for the hint to run the scenario
 };
 
 // Exit status: 0 written whole; 1 the log is refused (nothing written), or the scenario was

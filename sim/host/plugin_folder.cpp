@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "vocabulary/recording_format.h"
 #include "vocabulary/unit_parameters.h"
@@ -40,7 +41,7 @@ plugin_folder::plugin_folder(const std::filesystem::path& plugin, std::string_vi
                              bool log_present, bool recordings_present) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(plugin, error))
-        throw std::runtime_error(say(message::plugin_not_found, {plugin.string()}));
+        throw std::runtime_error(say(message::plugin_not_found, {quoted_path(plugin)}));
     folder_ = new_folder();
     try {
         library_ = folder_ / plugin.filename();

@@ -304,8 +304,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     {m::out_is_log, "{1} is the beacon log itself; write the scenario elsewhere",
      "{1} は地上子ログそのものです。シナリオは別のファイルに書いてください"},
     {m::cannot_write, "cannot write {1}", "{1} に書き込めません"},
-    {m::wrote_scenario, "wrote {1}; run it with: korin-sim run {1}",
-     "{1} を書きました。実行するには: korin-sim run {1}"},
+    {m::wrote_scenario, "wrote {1}; run it with: {2}",
+     "{1} を書きました。実行するには: {2}"},
     {m::import_note, "note: {1}", "注意: {1}"},
     {m::no_such_run_one, "{1}: there is no run {2}; the log has {3} run (korin-sim import --list shows them)",
      "{1}: 走行 {2} はありません。ログにある走行は {3} 件です（korin-sim import --list で一覧できます）"},
@@ -329,8 +329,8 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "tables, or --force to replace it",
      "{1} はすでにあるため、そのままにします。別の --out を指定するか、--update で路線だけ更新して [train] と "
      "[[expect]] を残すか、--force で置き換えてください"},
-    {m::updated_scenario, "updated {1}; run it with: korin-sim run {1}",
-     "{1} を更新しました。実行するには: korin-sim run {1}"},
+    {m::updated_scenario, "updated {1}; run it with: {2}",
+     "{1} を更新しました。実行するには: {2}"},
     {m::no_start_in_train, "{1} has no start_m in [train]; the route now begins at {2} m",
      "{1} の [train] に start_m がありません。路線は {2} m から始まります"},
     {m::kept_as_it_was, "{1}; {2} is kept as it was", "{1}。{2} は元のままです"},
@@ -495,8 +495,18 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
     // the plug-in's folder and its loading
     {m::plugin_no_temporary_folder, "no temporary folder: {1}", "一時フォルダーがありません: {1}"},
     {m::plugin_cannot_make_folder, "cannot make a temporary folder in {1}", "{1} に一時フォルダーを作れません"},
-    {m::plugin_not_found, "no plug-in at {1} (give the built korin library with --plugin PATH)",
-     "{1} にプラグインがありません（ビルドした korin のライブラリを --plugin PATH で指定してください）"},
+    {m::plugin_not_found,
+     "no plug-in at {1} (korin-sim loads the korin library in its own folder, where the release archive puts it, "
+     "or the one named with --plugin PATH)",
+     "{1} にプラグインがありません（korin-sim は自分と同じフォルダーにある korin のライブラリ（リリースアーカイブでの置き場所）か、"
+     "--plugin PATH で指定したものを読み込みます）"},
+    {m::plugin_other_bits,
+     "{1} is the {2}-bit korin.dll, and this korin-sim.exe is the {3}-bit one: x86\\korin-sim.exe loads "
+     "x86\\korin.dll, x64\\korin-sim.exe loads x64\\korin.dll",
+     "{1} は {2} ビット版の korin.dll で、この korin-sim.exe は {3} ビット版です。x86\\korin-sim.exe は "
+     "x86\\korin.dll を、x64\\korin-sim.exe は x64\\korin.dll を読み込みます"},
+    {m::plugin_for_windows, "{1} is a Windows DLL; korin-sim on Linux loads korin.so",
+     "{1} は Windows の DLL です。Linux の korin-sim は korin.so を読み込みます"},
     {m::plugin_cannot_copy, "cannot copy the plug-in {1}: {2}", "プラグイン {1} をコピーできません: {2}"},
     {m::plugin_recordings_not_one, "the plug-in made {1} recordings of the drive, not one: {2}",
      "プラグインが作った走行の記録は 1 つではなく {1} 個です: {2}"},
@@ -871,10 +881,86 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "{1} と {2} は同時に使えません"},
     {m::cli_more_help, "Run with --help for more information.",
      "詳しくは --help を付けて実行してください。"},
+    // import: the comments and notes of the scenario it writes, in both languages
+    {m::import_comment_train, "The train of korin-sim's built-in drive: the log does not tell the train; put yours here.\nstart_m is the import's: --update sets it anew for the route.",
+     "korin-sim の内蔵の走行の列車です。ログには列車のことが書かれていないので、ここに自分の列車を書いてください。\nstart_m は取り込みが決めたもので、--update で路線に合わせて設定し直されます。"},
+    {m::import_comment_signals, "The signals, inferred from the beacons that reach them (ATS-S type 0 and ATS-P type 3\nwith their distance): from each signal on, the aspect its beacons give. The aspect only\nshows in the trace: every beacon below carries its own signal field.",
+     "信号機は、そこに届く地上子（ATS-S の種類 0 と ATS-P の種類 3、その距離）から推定しています。\n各信号機から先は、その地上子が示す信号現示です。信号現示はトレースに表れるだけで、\n下の地上子はそれぞれ自分の信号フィールドを持っています。"},
+    {m::import_comment_no_signal, "No beacon of this run reaches a signal.",
+     "この走行には信号機に届く地上子がありません。"},
+    {m::import_comment_signal_at, "{1}, at {2} m",
+     "{1}、{2} m"},
+    {m::import_comment_beacons, "Every beacon, a metre past the logged location: the log keeps the train's place, in whole\nmetres, in the frame before it passed the beacon.",
+     "どの地上子も、ログの位置の 1 m 先に置いています。ログには、地上子を通過する前のフレームでの\n列車の位置がメートル単位の整数で記録されているためです。"},
+    {m::import_comment_beacon, "{1} (log line {2})",
+     "{1}（ログの {2} 行目）"},
+    {m::import_comment_driver, "A careful driver: departs, powers up to {1} km/h and holds it, powers again at each\nbeacon and past each stop pattern; the actions with every = true are reactions to the cab,\ndone each time their trigger comes (after_s later, if given).",
+     "慎重な運転士です。発車して {1} km/h まで力行し、その速度を保ちます。地上子ごとと停止パターンの\n先で再び力行します。every = true の操作は運転台への反応で、きっかけが来るたびに\n（after_s があればその時間のあとに）行います。"},
+    {m::import_comment_imported, "Imported by korin-sim from {1}, run {2} of {3} (log line {4}):",
+     "korin-sim が {1} の走行 {2}（全 {3} 件、ログの {4} 行目）から取り込みました:"},
+    {m::import_comment_notes, "Notes of the import:",
+     "取り込みの注意:"},
+    {m::import_comment_expect, "What korin should do on this route: add [[expect]] tables here (see korin-sim's manual).",
+     "この路線で korin がすべきこと: ここに [[expect]] テーブルを加えてください（korin-sim のマニュアルを参照）。"},
+    {m::import_description, "{1} beacons logged from {2} m to {3} m, driven at {4} km/h",
+     "{2} m から {3} m までにログされた地上子 {1} 個、{4} km/h で走行"},
+    {m::import_note_depart, "depart",
+     "発車"},
+    {m::import_note_at_beacon, "at the beacon",
+     "地上子で"},
+    {m::import_note_past_stop_pattern, "past the stop pattern's end",
+     "停止パターンの終わりの先で"},
+    {m::import_note_past_stop_point, "past the stop point",
+     "停止位置の先で"},
+    {m::import_note_coast, "line speed: coast",
+     "線区最高速度: 惰行"},
+    {m::import_note_power, "below line speed: power",
+     "線区最高速度より下: 力行"},
+    {m::import_note_confirm, "confirm the ATS-S warning",
+     "ATS-S 警報を確認扱い"},
+    {m::import_note_drive_on_after_chime, "stop the chime, drive on",
+     "チャイムを止めて走行を続ける"},
+    {m::import_note_pattern_near, "ATS-P pattern near: brake",
+     "ATS-P パターン接近: ブレーキ"},
+    {m::import_note_below_pattern, "below the pattern: coast",
+     "パターンより下: 惰行"},
+    {m::import_note_ats_p_brake, "brake with ATS-P",
+     "ATS-P とともにブレーキ"},
+    {m::import_note_emergency, "emergency brake: stop",
+     "非常ブレーキ: 停止"},
+    {m::import_note_released, "released: drive on",
+     "緩解: 走行を続ける"},
+    {m::import_note_release_at_stand, "at a stand: release any brake with B1",
+     "停車中: B1 でブレーキを復帰扱い"},
+    {m::import_note_drive_on, "drive on from the stand",
+     "停車から走行を続ける"},
+    {m::import_note_eb, "answer the EB alarm",
+     "EB 警報に応える"},
+    {m::import_notes_more, "and {1} more notes of the same kinds",
+     "ほかに同じ種類の注意が {1} 件"},
+    // import: the scenario's name
+    {m::import_name, "{1}, run {2}",
+     "{1}、走行 {2}"},
     {m::not_a_command,
      "\"{1}\" is not a command; the commands are run, replay, import, check and indices (korin-sim --help tells more)",
      "\"{1}\" はコマンドではありません。コマンドは run、replay、import、check、indices です（詳しくは korin-sim --help）"},
     {m::error_prefix, "korin-sim: ", "korin-sim: "},
+    {m::usage,
+     "korin-sim runs the korin plug-in as the host train simulator does. Start it in a command prompt with a "
+     "command, or drop a file on it:\n"
+     "  korin-sim check unit_specification.cfg   what the plug-in takes from a unit specification (a .cfg file)\n"
+     "  korin-sim run drive.toml                 a scripted drive (a .toml file)\n"
+     "  korin-sim replay drive.krec              a drive recorded in the host, played again (a .krec file)\n"
+     "  korin-sim import log.txt --list          the runs of a beacon log (a .txt file)\n"
+     "  korin-sim --help                         every command and option",
+     "korin-sim は、korin プラグインをホストの列車シミュレーターと同じように動かします。コマンドプロンプトでコマンドを付けて"
+     "起動するか、ファイルをこのプログラムにドロップしてください:\n"
+     "  korin-sim check unit_specification.cfg   プラグインがユニット仕様ファイル（.cfg）から読む値\n"
+     "  korin-sim run drive.toml                 シナリオ（.toml）の走行\n"
+     "  korin-sim replay drive.krec              ホストで記録した走行（.krec）の再生\n"
+     "  korin-sim import log.txt --list          地上子ログ（.txt）の走行の一覧\n"
+     "  korin-sim --help                         すべてのコマンドとオプション"},
+    {m::press_any_key, "Press any key to close this window.", "何かキーを押すと、このウィンドウを閉じます。"},
 }};
 
 constexpr bool in_order() {

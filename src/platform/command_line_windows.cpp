@@ -18,4 +18,13 @@ std::vector<std::string> command_line_arguments(int argc, char** argv) {
     return arguments;
 }
 
+std::string quoted_argument(std::string_view utf8) {
+    // A Windows file name holds no double quote; these are what cmd or PowerShell would
+    // split or read otherwise.
+    bool plain = !utf8.empty();
+    for (const char c : utf8)
+        if (std::string_view(" \t&()[]{}^=;!'+,`~$@#%").find(c) != std::string_view::npos) plain = false;
+    return plain ? std::string(utf8) : "\"" + std::string(utf8) + "\"";
+}
+
 }  // namespace korin::platform

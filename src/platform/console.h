@@ -20,4 +20,12 @@ void interruption_handled();
 // Standard output takes bytes as they are, no line-end translation.
 void binary_standard_output();
 
+// Whether the program has its console window to itself, as when it was started by a
+// double-click or by a file dropped on it: the window closes the moment it ends. Never in
+// a terminal, a script or a pipe, and never on Linux.
+bool console_of_its_own();
+
+// Waits until a key is pressed in that console.
+void wait_for_a_key();
+
 }  // namespace korin::platform

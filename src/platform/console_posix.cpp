@@ -31,4 +31,9 @@ void interruption_handled() {}
 
 void binary_standard_output() {}
 
+// A terminal outlives the program: nothing to hold open.
+bool console_of_its_own() { return false; }
+
+void wait_for_a_key() {}
+
 }  // namespace korin::platform

@@ -39,4 +39,23 @@ void binary_standard_output() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+bool console_of_its_own() {
+    // Both ends a console (not a pipe nor a file), and no other process attached to it: not
+    // the cmd or PowerShell it was typed into.
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) || !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+        return false;
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void wait_for_a_key() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
+    INPUT_RECORD record;
+    DWORD read = 0;
+    while (ReadConsoleInputW(input, &record, 1, &read) && read == 1)
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+}
+
 }  // namespace korin::platform

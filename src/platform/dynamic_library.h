@@ -6,6 +6,10 @@
 
 namespace korin::platform {
 
+// The Windows DLLs this program can load: 32 or 64 (bits), as it is built itself; 0 where
+// it loads no Windows DLL at all.
+int windows_library_bits();
+
 class dynamic_library {
 public:
     // Loads by the wide name on Windows. Throws std::runtime_error naming the file and

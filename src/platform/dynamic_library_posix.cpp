@@ -8,6 +8,8 @@
 
 namespace korin::platform {
 
+int windows_library_bits() { return 0; }
+
 dynamic_library::dynamic_library(const std::filesystem::path& path)
     : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
     if (handle_ == nullptr) {

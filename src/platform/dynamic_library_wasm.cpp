@@ -5,6 +5,8 @@
 
 namespace korin::platform {
 
+int windows_library_bits() { return 0; }
+
 dynamic_library::dynamic_library(const std::filesystem::path& path) : handle_(nullptr) {
     throw std::runtime_error("cannot load " + path.string() + ": no library loads at run time under WebAssembly");
 }

@@ -27,6 +27,8 @@ std::string system_message(DWORD error) {
 
 }  // namespace
 
+int windows_library_bits() { return static_cast<int>(sizeof(void*) * 8); }
+
 dynamic_library::dynamic_library(const std::filesystem::path& path)
     : handle_(reinterpret_cast<void*>(LoadLibraryW(std::filesystem::path(path).make_preferred().c_str()))) {
     if (handle_ == nullptr) {
