@@ -190,7 +190,8 @@ struct expectation_checker::judge {
             case expectation_kind::event: r = event_result(in); break;
             case expectation_kind::every_entry_shown: r = shown_result(in); break;
         }
-        if (!e.label.empty()) r.what = e.label + " [" + r.what + "]";
+        const std::string& label = in_language(in, e.label, e.label_ja);
+        if (!label.empty()) r.what = label + " [" + r.what + "]";
         r.line = e.line;
         return r;
     }

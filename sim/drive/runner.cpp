@@ -43,8 +43,9 @@ std::string action_text(language in, const driver_action& a) {
     if (a.press) add(message::action_press, {key_name(*a.press)});
     if (a.horn) add(message::action_horn);
     if (text.empty()) text = say_in(in, message::action_waits);
-    // The scenario author's own words, as written.
-    if (!a.note.empty()) text += " (" + a.note + ")";
+    // The scenario author's own words, as written, in Japanese where the author gave them.
+    const std::string& note = in_language(in, a.note, a.note_ja);
+    if (!note.empty()) text += in == language::japanese ? "（" + note + "）" : " (" + note + ")";
     return say_in(in, message::note_driver, {text});
 }
 
@@ -363,8 +364,10 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
                    const std::vector<expectation_result>& results, bool quiet, std::ostream& out) {
     const std::int32_t start = drive.start_time_ms;
     if (!quiet) {
-        out << say(message::drive_heading, {drive.name, drive.source}) << '\n';
-        if (!drive.description.empty()) out << "  " << drive.description << '\n';
+        const language in = current_language();
+        out << say(message::drive_heading, {in_language(in, drive.name, drive.name_ja), drive.source}) << '\n';
+        const std::string& description = in_language(in, drive.description, drive.description_ja);
+        if (!description.empty()) out << "  " << description << '\n';
         // Driver, track and protection in the order they happened; at one time the host's
         // calls come before the frame that shows their effect.
         struct line {
@@ -375,7 +378,6 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
             std::string text;
         };
         std::vector<line> lines;
-        const language in = current_language();
         for (const drive_note& n : outcome.notes)
             lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, in_language(in, n.text, n.text_ja)});
         for (const protection_event& e : outcome.events)
@@ -433,7 +435,9 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         out << verdict(r.met) << drive.source << ":" << r.line
             << ": " << in_language(in, r.what, r.what_ja) << ": " << in_language(in, r.detail, r.detail_ja) << '\n';
     }
-    out << say(message::expectations_met, {drive.name, std::to_string(met), std::to_string(results.size())}) << '\n';
+    out << say(message::expectations_met, {in_language(current_language(), drive.name, drive.name_ja),
+                                           std::to_string(met), std::to_string(results.size())})
+        << '\n';
 }
 
 }  // namespace korin::sim

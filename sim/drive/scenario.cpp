@@ -262,6 +262,7 @@ expectation read_expectation(table_reader& r) {
     expectation e;
     e.line = r.line();
     e.label = r.text("label").value_or("");
+    e.label_ja = r.text("label_ja").value_or("");
     const auto kind = r.text("kind");
     if (!kind) r.fail(nullptr, "kind", say(message::scenario_kind_missing));
     if (*kind == "stands_before") {
@@ -391,6 +392,7 @@ driver_action read_action(table_reader& r, const host_vehicle_spec& vehicle) {
         a.doors_closed = *doors == "closed";
     }
     a.note = r.text("note").value_or("");
+    a.note_ja = r.text("note_ja").value_or("");
     // A trigger with only a note is a pure wait, which a later after_s counts from.
     if (!a.reverser && !a.brake && !a.power && !a.key_up && !a.key_down && !a.press && !a.horn && !a.doors_closed &&
         a.note.empty()) {
@@ -422,6 +424,8 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
     table_reader r(root, "", source);
     s.name = r.text("name").value_or(platform::path_text(platform::path_from_text(source).stem()));
     s.description = r.text("description").value_or("");
+    s.name_ja = r.text("name_ja").value_or("");
+    s.description_ja = r.text("description_ja").value_or("");
     s.frame_ms = r.integer_in("frame_ms", 16, 1, 1000);
     const double start_time = r.real("start_time_s", 0.0);
     if (start_time < 0.0 || start_time > 86400.0) r.fail(r.node("start_time_s"), "start_time_s", say(message::scenario_start_time_range));

@@ -81,7 +81,9 @@ struct driver_action {
     double hold_s = 0.2;  // how long a pressed key is held
     bool horn = false;
     std::optional<bool> doors_closed;
+    // The author's words, and the same in Japanese (note_ja) for a Japanese user.
     std::string note;
+    std::string note_ja;
     int line = 0;
 };
 
@@ -102,13 +104,18 @@ struct expectation {
     bool occurs = true;
     // every_entry_shown: the panel and sound entries, by name, that need not show anything.
     std::vector<std::string> except_panel, except_sound;
-    std::string label;  // the author's words, if given
+    std::string label;     // the author's words, if given
+    std::string label_ja;  // the same in Japanese, if given
     int line = 0;
 };
 
 struct scenario {
     std::string name;
     std::string description;
+    // The same in Japanese (name_ja, description_ja), shown to a Japanese user; empty when
+    // the author wrote none, and the English is shown.
+    std::string name_ja;
+    std::string description_ja;
     std::string source;  // file name for messages
     std::int32_t frame_ms = 16;
     std::int32_t start_time_ms = 0;

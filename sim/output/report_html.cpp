@@ -475,6 +475,7 @@ void drive_report::write_summary(std::string& s) const {
 
 report_html_writer::report_html_writer(std::ostream& out, const scenario& drive)
     : report_(out, drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {
+    report_.name_in_japanese(drive.name_ja, drive.description_ja);
     for (const placed_beacon& b : drive.beacons) report_.add_route_beacon(b);
     for (const signal_section& s : drive.sections) report_.add_route_signal({s.from_m, s.aspect});
 }
@@ -489,6 +490,7 @@ void report_html_writer::finish(const finished_drive& finished) {
 void write_report(const scenario& drive, const drive_outcome& outcome,
                   const std::vector<expectation_result>& results, std::ostream& out) {
     drive_report report(out, drive.name, drive.description, outcome.record.vehicle, drive.start_time_ms);
+    report.name_in_japanese(drive.name_ja, drive.description_ja);
     for (const placed_beacon& b : drive.beacons) report.add_route_beacon(b);
     for (const signal_section& s : drive.sections) report.add_route_signal({s.from_m, s.aspect});
     for (const frame_sample& f : outcome.record.frames) report.add_frame(f);

@@ -304,11 +304,29 @@ private:
     std::int64_t first_beyond_bound_ = 0;
 };
 
+// A comment of the scenario in English, then in Japanese, each line behind "# ".
+void comment(std::ostream& out, message id, std::initializer_list<std::string_view> values = {}) {
+    for (language in : {language::english, language::japanese}) {
+        const std::string text = say_in(in, id, values);
+        for (std::size_t from = 0; from <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', from), text.size());
+            out << "# " << text.substr(from, end - from) << "\n";
+            from = end + 1;
+        }
+    }
+}
+
+// An action's note, and the same in Japanese for a Japanese user's timeline.
+void note_line(std::ostream& out, message id) {
+    out << "note = " << toml_string(say_in(language::english, id)) << "\nnote_ja = "
+        << toml_string(say_in(language::japanese, id)) << "\n";
+}
+
 void write_train(std::ostream& out, double start_m) {
     // The train of the built-in drive: the log tells nothing of the train.
     const train_description t = default_scenario().train;
-    out << "\n# The train of korin-sim's built-in drive: the log does not tell the train; put yours here.\n"
-           "# start_m is the import's: --update sets it anew for the route.\n";
+    out << "\n";
+    comment(out, message::import_comment_train);
     out << "[train]\n";
     out << "start_m = " << shortest(start_m) << "\n";
     out << "brake_notches = " << number(t.vehicle.brake_notches) << "\n";
@@ -321,22 +339,31 @@ void write_train(std::ostream& out, double start_m) {
 }
 
 void write_sections(std::ostream& out, const imported_route& route) {
-    out << "\n# The signals, inferred from the beacons that reach them (ATS-S type 0 and ATS-P type 3\n"
-           "# with their distance): from each signal on, the aspect its beacons give. The aspect only\n"
-           "# shows in the trace: every beacon below carries its own signal field.\n";
-    if (route.signals.empty()) out << "# No beacon of this run reaches a signal.\n";
+    out << "\n";
+    comment(out, message::import_comment_signals);
+    if (route.signals.empty()) comment(out, message::import_comment_no_signal);
     for (const imported_signal& signal : route.signals) {
         const logged_beacon& from = route.beacons[signal.beacon];
-        out << "\n# " << describe_beacon(from.beacon) << ", at " << shortest(beacon_at_m(from)) << " m\n";
+        const std::string at = shortest(beacon_at_m(from));
+        out << "\n# " << say_in(language::english, message::import_comment_signal_at, {describe_beacon(from.beacon), at})
+            << "\n# "
+            << say_in(language::japanese, message::import_comment_signal_at,
+                      {describe_beacon(from.beacon, language::japanese), at})
+            << "\n";
         out << "[[section]]\nfrom_m = " << shortest(signal.from_m) << "\naspect = " << number(signal.aspect) << "\n";
     }
 }
 
 void write_beacons(std::ostream& out, const imported_route& route) {
-    out << "\n# Every beacon, a metre past the logged location: the log keeps the train's place, in whole\n"
-           "# metres, in the frame before it passed the beacon.\n";
+    out << "\n";
+    comment(out, message::import_comment_beacons);
     for (const logged_beacon& b : route.beacons) {
-        out << "\n# " << describe_beacon(b.beacon) << " (log line " << number(b.line) << ")\n";
+        const std::string line = number(b.line);
+        out << "\n# " << say_in(language::english, message::import_comment_beacon, {describe_beacon(b.beacon), line})
+            << "\n# "
+            << say_in(language::japanese, message::import_comment_beacon,
+                      {describe_beacon(b.beacon, language::japanese), line})
+            << "\n";
         out << "[[beacon]]\nat_m = " << shortest(beacon_at_m(b)) << "\ntype = " << number(b.beacon.type)
             << "\nsignal = " << number(b.beacon.signal) << "\ndistance_m = " << shortest(b.beacon.distance_m)
             << "\noptional = " << number(b.beacon.optional) << "\n";
@@ -346,7 +373,7 @@ void write_beacons(std::ostream& out, const imported_route& route) {
 struct reaction {
     std::string trigger;  // the trigger keys, each line ended
     std::string does;     // the handles and keys, each line ended
-    std::string note;
+    message note;
 };
 
 void write_driver(std::ostream& out, const imported_route& route, double line_speed_kmh) {
@@ -359,46 +386,51 @@ void write_driver(std::ostream& out, const imported_route& route, double line_sp
     const std::string speed = shortest(line_speed_kmh);
     const std::string below = shortest(line_speed_kmh - 5.0);
 
-    out << "\n# A careful driver: departs, powers up to " << speed << " km/h and holds it, powers again at each\n"
-           "# beacon and past each stop pattern; the actions with every = true are reactions to the cab,\n"
-           "# done each time their trigger comes (after_s later, if given).\n";
-    out << "\n[[action]]\nat_s = 6\nreverser = 1\nbrake = 0\n" << power << "note = \"depart\"\n";
+    out << "\n";
+    comment(out, message::import_comment_driver, {speed});
+    out << "\n[[action]]\nat_s = 6\nreverser = 1\nbrake = 0\n" << power;
+    note_line(out, message::import_note_depart);
     // At each beacon, in the frame that hands it over, so that a reaction to it comes after;
     // and past the end of each stop pattern, which the driver creeps up to: on the route only.
-    std::map<double, std::string_view> power_points;
-    const auto add = [&](double at, std::string_view why) {
+    std::map<double, message> power_points;
+    const auto add = [&](double at, message why) {
         at = std::round(at);
         if (at > route.start_m && at < route.end_m) power_points.try_emplace(at, why);
     };
     for (const logged_beacon& b : route.beacons) {
-        add(beacon_at_m(b), "at the beacon");
+        add(beacon_at_m(b), message::import_note_at_beacon);
         if (b.beacon.type == 3)
-            add(beacon_at_m(b) + b.beacon.distance_m - ats_p2::signal_stop_short_m + 1.0, "past the stop pattern's end");
-        if (b.beacon.type == 12) add(beacon_at_m(b) + b.beacon.optional + 1.0, "past the stop point");
+            add(beacon_at_m(b) + b.beacon.distance_m - ats_p2::signal_stop_short_m + 1.0,
+                message::import_note_past_stop_pattern);
+        if (b.beacon.type == 12) add(beacon_at_m(b) + b.beacon.optional + 1.0, message::import_note_past_stop_point);
     }
-    for (const auto& [at, why] : power_points)
-        out << "\n[[action]]\nat_m = " << shortest(at) << "\n" << power << "note = " << toml_string(why) << "\n";
+    for (const auto& [at, why] : power_points) {
+        out << "\n[[action]]\nat_m = " << shortest(at) << "\n" << power;
+        note_line(out, why);
+    }
     const reaction reactions[] = {
-        {"speed_at_least_kmh = " + speed + "\n", "power = 0\n", "line speed: coast"},
-        {"speed_at_most_kmh = " + below + "\n", power, "below line speed: power"},
+        {"speed_at_least_kmh = " + speed + "\n", "power = 0\n", message::import_note_coast},
+        {"speed_at_most_kmh = " + below + "\n", power, message::import_note_power},
         {"on_event = \"warning\"\nby = \"ATS-S\"\n", "power = 0\nbrake = " + braking + "\npress = \"S\"\n",
-         "confirm the ATS-S warning"},
+         message::import_note_confirm},
         {"on_event = \"confirmation\"\nby = \"ATS-S\"\n", "press = \"A1\"\nbrake = 0\n" + power,
-         "stop the chime, drive on"},
+         message::import_note_drive_on_after_chime},
         {"on_event = \"pattern_approach\"\nby = \"ATS-P\"\n", "power = 0\nbrake = " + braking + "\n",
-         "ATS-P pattern near: brake"},
-        {"on_event = \"pattern_approach_ended\"\nby = \"ATS-P\"\n", "brake = 0\npower = 0\n", "below the pattern: coast"},
+         message::import_note_pattern_near},
+        {"on_event = \"pattern_approach_ended\"\nby = \"ATS-P\"\n", "brake = 0\npower = 0\n", message::import_note_below_pattern},
         {"on_event = \"service_brake\"\nby = \"ATS-P\"\n", "power = 0\nbrake = " + service + "\n",
-         "brake with ATS-P"},
-        {"on_event = \"emergency_brake\"\n", "power = 0\nbrake = " + emergency + "\n", "emergency brake: stop"},
-        {"on_event = \"release\"\n", "brake = 0\n" + power, "released: drive on"},
+         message::import_note_ats_p_brake},
+        {"on_event = \"emergency_brake\"\n", "power = 0\nbrake = " + emergency + "\n", message::import_note_emergency},
+        {"on_event = \"release\"\n", "brake = 0\n" + power, message::import_note_released},
         {"speed_at_most_kmh = 0\n", "power = 0\nbrake = " + emergency + "\npress = \"B1\"\n",
-         "at a stand: release any brake with B1"},
-        {"speed_at_most_kmh = 0\nafter_s = 2\n", "brake = 0\n" + power, "drive on from the stand"},
-        {"on_event = \"alarm\"\nby = \"EB\"\n", "horn = true\n", "answer the EB alarm"},
+         message::import_note_release_at_stand},
+        {"speed_at_most_kmh = 0\nafter_s = 2\n", "brake = 0\n" + power, message::import_note_drive_on},
+        {"on_event = \"alarm\"\nby = \"EB\"\n", "horn = true\n", message::import_note_eb},
     };
-    for (const reaction& r : reactions)
-        out << "\n[[action]]\n" << r.trigger << "every = true\n" << r.does << "note = " << toml_string(r.note) << "\n";
+    for (const reaction& r : reactions) {
+        out << "\n[[action]]\n" << r.trigger << "every = true\n" << r.does;
+        note_line(out, r.note);
+    }
 }
 
 }  // namespace
@@ -413,28 +445,36 @@ imported_route read_route(std::istream& log, const std::string& source, const im
 
 void write_imported_part(const imported_route& route, const std::string& source, const import_options& options,
                          std::ostream& out) {
-    const std::vector<std::string>& notes = route.notes_written;
-    const std::string run_name = "run " + number(static_cast<std::int64_t>(route.run));
+    const std::string run = number(static_cast<std::int64_t>(route.run));
     out << imported_part_begins << "\n";
-    out << "# Imported by korin-sim from " << shown_in_toml(source) << ", " << run_name << " of "
-        << number(static_cast<std::int64_t>(route.runs_in_log)) << " (log line " << number(route.line) << "):\n#   "
-        << shown_in_toml(route.header) << "\n";
-    out << "name = " << toml_string(std::filesystem::path(source).filename().string() + ", " + run_name) << "\n";
-    out << "description = "
-        << toml_string(number(static_cast<std::int64_t>(route.logged)) + " beacons logged from " +
-                       number(route.low_m) + " m to " + number(route.high_m) + " m, driven at " +
-                       shortest(options.line_speed_kmh) + " km/h")
+    comment(out, message::import_comment_imported,
+            {shown_in_toml(source), run, number(static_cast<std::int64_t>(route.runs_in_log)), number(route.line)});
+    out << "#   " << shown_in_toml(route.header) << "\n";
+    const std::string file = std::filesystem::path(source).filename().string();
+    const std::string logged = number(static_cast<std::int64_t>(route.logged)), low = number(route.low_m),
+                      high = number(route.high_m), speed = shortest(options.line_speed_kmh);
+    out << "name = " << toml_string(say_in(language::english, message::import_name, {file, run})) << "\n";
+    out << "name_ja = " << toml_string(say_in(language::japanese, message::import_name, {file, run})) << "\n";
+    out << "description = " << toml_string(say_in(language::english, message::import_description, {logged, low, high, speed})) << "\n";
+    out << "description_ja = " << toml_string(say_in(language::japanese, message::import_description, {logged, low, high, speed}))
         << "\n";
     out << "duration_s = " << shortest(route.duration_s) << "\n";
     out << "end_m = " << shortest(route.end_m) << "\n";
     write_sections(out, route);
     write_beacons(out, route);
     write_driver(out, route, options.line_speed_kmh);
-    if (!notes.empty()) {
-        out << "\n# Notes of the import:\n";
-        for (const std::string& n : notes) out << "#   " << shown_in_toml(n) << "\n";
-        if (route.notes_left_out > 0)
-            out << "#   and " << route.notes_left_out << " more notes of the same kinds\n";
+    // The notes, each in English and then in Japanese.
+    if (!route.notes_written.empty()) {
+        out << "\n";
+        comment(out, message::import_comment_notes);
+        for (std::size_t k = 0; k < route.notes_written.size(); ++k)
+            out << "#   " << shown_in_toml(route.notes_written[k]) << "\n#   "
+                << shown_in_toml(route.notes_written_ja[k]) << "\n";
+        if (route.notes_left_out > 0) {
+            const std::string more = number(static_cast<std::int64_t>(route.notes_left_out));
+            out << "#   " << say_in(language::english, message::import_notes_more, {more}) << "\n#   "
+                << say_in(language::japanese, message::import_notes_more, {more}) << "\n";
+        }
     }
     out << imported_part_ends << "\n";
 }
@@ -443,7 +483,8 @@ void write_scenario(const imported_route& route, const std::string& source, cons
                     std::ostream& out) {
     write_imported_part(route, source, options, out);
     write_train(out, route.start_m);
-    out << "\n# What korin should do on this route: add [[expect]] tables here (see korin-sim's manual).\n";
+    out << "\n";
+    comment(out, message::import_comment_expect);
 }
 
 imported_scenario import_beacon_log(std::string_view log, const std::string& source, const import_options& options) {

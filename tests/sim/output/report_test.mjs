@@ -499,6 +499,26 @@ test("in a Japanese browser the page speaks Japanese: its labels, the cab by its
   await page.close();
 });
 
+test("every bundled drive tells its name, description, driver's notes and expectations in Japanese", async () => {
+  const bundled = fs.readdirSync(path.join(repo, "scenarios")).filter((f) => f.endsWith(".toml")).map((f) => f.replace(/[.]toml$/, ""));
+  for (const name of bundled) {
+    const { page, errors } = await open(drives[name], "", "ja-JP");
+    const texts = [await page.textContent("#title"), await page.textContent("#description"),
+      ...await page.$$eval("#happenings li .what, #expectations li .what", (items) => items.map((e) => e.textContent))];
+    for (const text of texts) {
+      assert.match(text, japanese, `${name}: ${text}`);
+      // An author's note in the driver's line: in Japanese too.
+      const note = /（([^）]*)）$/.exec(text);
+      if (text.startsWith("運転士:") && note) assert.match(note[1], japanese, `${name}: ${text}`);
+      // An expectation's label stands before the expectation in brackets.
+      const label = /^\d+ 行目: (.*?) \[/.exec(text);
+      if (label) assert.match(label[1], japanese, `${name}: ${text}`);
+    }
+    assert.deepEqual(errors, [], name);
+    await page.close();
+  }
+});
+
 test("the switch on the page changes the language at once and keeps the choice for the next page", async () => {
   const d = drives.default;
   const { page, errors } = await open(d, "#t=30.000", "ja-JP");
