@@ -13,7 +13,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Wine through a launcher that starts a program once more when Wine fails to start it.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
 # Doubles in SSE2 registers, not the x87's extended precision, so that braking curves
 # come out bit for bit as in the 64-bit and Linux builds.
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")

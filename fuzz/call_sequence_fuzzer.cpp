@@ -39,8 +39,14 @@ constexpr int32_t int32_min = std::numeric_limits<int32_t>::min();
 constexpr int32_t untouched = 0x5A5A5A5A;
 // Loads of one sequence after which a Load does nothing. A zero byte decodes to a Load,
 // which builds the whole train, so zero-filled inputs ran hundreds of them and the
-// fuzzer a few dozen inputs a second; a handful of reloads finds what a reload leaves.
-constexpr int max_loads = 8;
+// fuzzer a few dozen inputs a second. Building the train is most of what a sequence
+// costs (a profile: with up to eight, four Loads a sequence and over half its time); one
+// reload shows what a reload leaves, as the library keeps only the ATS-P latches.
+constexpr int max_loads = 2;
+// Calls of SetVehicleSpec on a loaded train in one sequence after which it does nothing:
+// each reads and parses the same file, which never changes within a run (a fifth of a
+// sequence's time at three a sequence); op 17 goes on setting any vehicle and unit.
+constexpr int max_vehicle_specs = 2;
 
 [[noreturn]] void violated(const char* what, long long value, long long driver) {
     std::fprintf(stderr, "invariant violated: %s (value %lld, driver %lld)\n", what, value, driver);
@@ -261,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host_clock clock;
     bool loaded = false;
     int loads = 0;
+    int vehicle_specs = 0;
     std::array<int32_t, host_array_min_entries> panel;
     std::array<int32_t, host_array_min_entries> sound;
 
@@ -296,6 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 3: {
                 const korin::host_vehicle_spec vehicle = any_vehicle_spec(in);
+                if (loaded && vehicle_specs == max_vehicle_specs) break;
+                if (loaded) ++vehicle_specs;
                 SetVehicleSpec(vehicle);
                 TRACE("SetVehicleSpec %d %d %d\n", vehicle.brake_notches, vehicle.power_notches, vehicle.ats_notch);
                 if (loaded) driver.limits(vehicle);

@@ -133,12 +133,7 @@ struct expectation_checker::judge {
 
     void frame(const frame_sample& f) {
         switch (e.kind) {
-            case expectation_kind::stands_before:
-                last = f;
-                if (!reached && f.location_m >= e.location_m) reached = f;
-                if (f.speed_kmh != 0.0f) standing_since.reset();
-                else if (!standing_since) standing_since = f.time_ms;
-                return;
+            case expectation_kind::stands_before: return;  // the checker keeps what it needs
             case expectation_kind::panel:
             case expectation_kind::sound:
             case expectation_kind::handle: value_frame(f); return;
@@ -170,6 +165,16 @@ struct expectation_checker::judge {
         if ((e.match == match_kind::any && v == e.value) || (e.match == match_kind::every && v != e.value)) decided = f;
     }
 
+    // Nothing more of the drive can change the verdict's frames.
+    bool done() const {
+        switch (e.kind) {
+            case expectation_kind::panel:
+            case expectation_kind::sound:
+            case expectation_kind::handle: return decided.has_value();
+            default: return false;
+        }
+    }
+
     void event(const protection_event& ev) {
         if (!event_matches(e, ev)) return;
         if (in_range(e, ev.time_ms, ev.location_m, start_ms)) {
@@ -180,10 +185,11 @@ struct expectation_checker::judge {
     }
 
     // The verdict, with what and detail in the given language.
-    expectation_result result(language in) const {
+    expectation_result result(language in, const std::optional<frame_sample>& last,
+                              std::optional<std::int32_t> standing_since) const {
         expectation_result r;
         switch (e.kind) {
-            case expectation_kind::stands_before: r = stand_result(in); break;
+            case expectation_kind::stands_before: r = stand_result(in, last, standing_since); break;
             case expectation_kind::panel:
             case expectation_kind::sound:
             case expectation_kind::handle: r = value_result(in); break;
@@ -283,7 +289,8 @@ struct expectation_checker::judge {
         return r;
     }
 
-    expectation_result stand_result(language in) const {
+    expectation_result stand_result(language in, const std::optional<frame_sample>& last,
+                                    std::optional<std::int32_t> standing_since) const {
         expectation_result r;
         r.what = say_in(in, message::stands_before, {metres(e.location_m)});
         if (reached) {
@@ -308,7 +315,6 @@ struct expectation_checker::judge {
 
     expectation e;
     std::int32_t start_ms;
-    std::optional<frame_sample> last;
     // Values: the frame that decided the verdict, how many frames were in range, what they showed.
     std::optional<frame_sample> decided;
     std::size_t seen = 0;
@@ -316,33 +322,148 @@ struct expectation_checker::judge {
     // Every entry shown: which have shown more than their default.
     std::array<bool, panel::rows.size()> panel_shown{};
     std::array<bool, sound::rows.size()> sound_shown{};
-    // Standing: the frame that reached the location, and since when the train stands.
+    // Standing: the frame that reached the location.
     std::optional<frame_sample> reached;
-    std::optional<std::int32_t> standing_since;
+    bool in_list = false;  // in the checker's list of judges inside their place
     // Events: the first that matches in the range, and the first outside it.
     std::optional<protection_event> inside;
     std::optional<protection_event> outside;
 };
 
-expectation_checker::expectation_checker(const scenario& drive) {
-    for (const expectation& e : drive.expectations) judges_.push_back(std::make_unique<judge>(e, drive.start_time_ms));
+expectation_checker::expectation_checker(const scenario& drive) : start_ms_(drive.start_time_ms) {
+    for (const expectation& e : drive.expectations) {
+        judges_.push_back(std::make_unique<judge>(e, drive.start_time_ms));
+        judge* j = judges_.back().get();
+        switch (e.kind) {
+            case expectation_kind::stands_before: not_reached_.push_back(j); continue;
+            case expectation_kind::event:
+                if (e.name == "brake") {
+                    by_event_["service_brake"].push_back(j);
+                    by_event_["emergency_brake"].push_back(j);
+                } else {
+                    by_event_[e.name].push_back(j);
+                }
+                continue;
+            default: break;
+        }
+        switch (e.range) {
+            case range_kind::whole_drive: whole_drive_.push_back(j); break;
+            case range_kind::at_time:
+                // Every entry shown takes no frame at a time; a value takes the first at or after it.
+                if (e.kind != expectation_kind::every_entry_shown) waiting_at_time_.push_back(j);
+                break;
+            case range_kind::time_range: waiting_for_range_.push_back(j); break;
+            case range_kind::location_range:
+                by_from_.push_back(j);
+                by_to_.push_back(j);
+                break;
+        }
+    }
+    auto later_first = [](auto key) { return [key](const judge* a, const judge* b) { return key(a) > key(b); }; };
+    std::stable_sort(not_reached_.begin(), not_reached_.end(), later_first([](const judge* j) { return j->e.location_m; }));
+    std::stable_sort(waiting_at_time_.begin(), waiting_at_time_.end(),
+                     later_first([](const judge* j) { return to_ms(j->e.from); }));
+    std::stable_sort(waiting_for_range_.begin(), waiting_for_range_.end(), later_first([](const judge* j) { return j->e.from; }));
+    std::stable_sort(by_from_.begin(), by_from_.end(), [](const judge* a, const judge* b) { return a->e.from < b->e.from; });
+    std::stable_sort(by_to_.begin(), by_to_.end(), [](const judge* a, const judge* b) { return a->e.to < b->e.to; });
 }
 
 expectation_checker::~expectation_checker() = default;
 
+void expectation_checker::judge_frame(std::vector<judge*>& list, const frame_sample& frame) {
+    for (std::size_t i = 0; i < list.size();) {
+        list[i]->frame(frame);
+        if (list[i]->done()) {
+            list[i]->in_list = false;
+            list[i] = list.back();
+            list.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+// The judges whose range the train entered or left since the last frame are those whose
+// range begins or ends between there and here; each is put in or taken out by where it is now.
+void expectation_checker::move_location(double location_m) {
+    auto begins_after = [](const std::vector<judge*>& v, double m) {
+        return static_cast<std::size_t>(std::upper_bound(v.begin(), v.end(), m, [](double x, const judge* j) {
+                                            return x < j->e.from;
+                                        }) - v.begin());
+    };
+    auto ends_before = [](const std::vector<judge*>& v, double m) {
+        return static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), m, [](const judge* j, double x) {
+                                            return j->e.to < x;
+                                        }) - v.begin());
+    };
+    auto settle = [&](judge* j) {
+        const bool inside = !j->done() && location_m >= j->e.from && location_m <= j->e.to;
+        if (inside && !j->in_list) {
+            j->in_list = true;
+            in_place_.push_back(j);
+        } else if (!inside && j->in_list) {
+            j->in_list = false;
+            in_place_.erase(std::find(in_place_.begin(), in_place_.end(), j));
+        }
+    };
+    // A frame moves the train a little: the cursors step, and only past what it passes. Before
+    // the first frame both stand before every range.
+    std::size_t from_now = from_passed_, to_now = to_passed_;
+    if (!located_) {
+        from_now = begins_after(by_from_, location_m);
+        to_now = ends_before(by_to_, location_m);
+        located_ = true;
+    } else {
+        while (from_now < by_from_.size() && by_from_[from_now]->e.from <= location_m) ++from_now;
+        while (from_now > 0 && by_from_[from_now - 1]->e.from > location_m) --from_now;
+        while (to_now < by_to_.size() && by_to_[to_now]->e.to < location_m) ++to_now;
+        while (to_now > 0 && by_to_[to_now - 1]->e.to >= location_m) --to_now;
+    }
+    for (std::size_t i = std::min(from_now, from_passed_); i < std::max(from_now, from_passed_); ++i) settle(by_from_[i]);
+    for (std::size_t i = std::min(to_now, to_passed_); i < std::max(to_now, to_passed_); ++i) settle(by_to_[i]);
+    from_passed_ = from_now;
+    to_passed_ = to_now;
+}
+
 void expectation_checker::on_frame(const frame_sample& frame) {
-    for (auto& j : judges_) j->frame(frame);
+    last_ = frame;
+    if (frame.speed_kmh != 0.0f) standing_since_.reset();
+    else if (!standing_since_) standing_since_ = frame.time_ms;
+    while (!not_reached_.empty() && frame.location_m >= not_reached_.back()->e.location_m) {
+        not_reached_.back()->reached = frame;
+        not_reached_.pop_back();
+    }
+
+    judge_frame(whole_drive_, frame);
+    while (!waiting_at_time_.empty() && frame.time_ms >= start_ms_ + to_ms(waiting_at_time_.back()->e.from)) {
+        waiting_at_time_.back()->frame(frame);
+        waiting_at_time_.pop_back();
+    }
+    const double t = (frame.time_ms - start_ms_) / 1000.0;
+    while (!waiting_for_range_.empty() && t >= waiting_for_range_.back()->e.from) {
+        in_time_.push_back(waiting_for_range_.back());
+        waiting_for_range_.pop_back();
+    }
+    // Past its end a time range takes no frame again.
+    std::erase_if(in_time_, [t](const judge* j) { return t > j->e.to; });
+    judge_frame(in_time_, frame);
+    if (!by_from_.empty()) {
+        move_location(frame.location_m);
+        judge_frame(in_place_, frame);
+    }
 }
 
 void expectation_checker::on_event(const protection_event& event) {
-    for (auto& j : judges_) j->event(event);
+    const auto taking = by_event_.find(event.kind);
+    if (taking == by_event_.end()) return;
+    for (judge* j : taking->second) j->event(event);
 }
 
 std::vector<expectation_result> expectation_checker::results() const {
     std::vector<expectation_result> results;
     for (const auto& j : judges_) {
-        expectation_result r = j->result(language::english);
-        expectation_result ja = j->result(language::japanese);
+        expectation_result r = j->result(language::english, last_, standing_since_);
+        expectation_result ja = j->result(language::japanese, last_, standing_since_);
         r.what_ja = std::move(ja.what);
         r.detail_ja = std::move(ja.detail);
         results.push_back(std::move(r));

@@ -3,8 +3,11 @@
 // judging costs the same memory on a drive of any length.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/drive/drive_observer.h"
@@ -36,7 +39,28 @@ public:
 
 private:
     struct judge;
+    // Hands a frame to the judges that can use it; done judges leave their list.
+    void judge_frame(std::vector<judge*>& list, const frame_sample& frame);
+    void move_location(double location_m);
+
     std::vector<std::unique_ptr<judge>> judges_;
+    std::int32_t start_ms_ = 0;
+    // What every "stands before" needs: the last frame, since when the train stands, and,
+    // in order of location, the judges whose place the train has not reached.
+    std::optional<frame_sample> last_;
+    std::optional<std::int32_t> standing_since_;
+    std::vector<judge*> not_reached_;  // by location, nearest last
+    // The judges that look at frames: of the whole drive; waiting for their time (latest
+    // first) and inside their time; by location, entered and left as the train passes their
+    // range's ends, either way.
+    std::vector<judge*> whole_drive_;
+    std::vector<judge*> waiting_at_time_, waiting_for_range_, in_time_;
+    std::vector<judge*> by_from_, by_to_, in_place_;
+    std::size_t from_passed_ = 0;  // by_from_ beginning at or before the train
+    std::size_t to_passed_ = 0;    // by_to_ ending before the train
+    bool located_ = false;
+    // The event judges by the event kind they take.
+    std::unordered_map<std::string, std::vector<judge*>> by_event_;
 };
 
 }  // namespace korin::sim

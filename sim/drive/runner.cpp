@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "vocabulary/signals.h"
 #include "sim/text/beacon_text.h"
@@ -62,6 +63,21 @@ public:
         : drive_(drive), plugin_(plugin), observers_(observers), model_(drive.train), detector_(drive.train.vehicle) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
+        // One watch for each event and source that actions wait for, shared by those actions.
+        watch_of_action_.resize(drive.actions.size());
+        for (std::size_t i = 0; i < drive.actions.size(); ++i) {
+            const driver_action& a = drive.actions[i];
+            if (a.trigger != trigger_kind::on_event) continue;
+            std::vector<std::size_t>& same_kind = watches_of_kind_[a.event];
+            auto w = std::find_if(same_kind.begin(), same_kind.end(),
+                                  [&](std::size_t k) { return watches_[k].by == a.event_by; });
+            if (w == same_kind.end()) {
+                same_kind.push_back(watches_.size());
+                watches_.push_back({a.event_by, 0});
+                w = same_kind.end() - 1;
+            }
+            watch_of_action_[i] = *w;
+        }
         // A speed reaction waits for the speed to come into its range, not for the start.
         for (const driver_action& a : drive.actions)
             if (a.every) reactions_.push_back({&a, 0, triggered(a)});
@@ -83,6 +99,10 @@ public:
 
         host_handles applied{};
         double previous_m = model_.location_m();
+        passed_ = static_cast<std::size_t>(
+            std::upper_bound(drive_.beacons.begin(), drive_.beacons.end(), previous_m,
+                             [](double at_m, const placed_beacon& b) { return at_m < b.at_m; }) -
+            drive_.beacons.begin());
         for (std::int64_t frame = 0;; ++frame) {
             if (frame > 0) {
                 model_.step(applied, drive_.frame_ms / 1000.0);
@@ -138,20 +158,27 @@ private:
                                std::to_string(b.beacon.optional)});
             });
         };
+        // The beacons ahead start at passed_; a frame moves it only past what it passes.
         if (to_m > from_m) {
-            for (const placed_beacon& b : beacons)
-                if (b.at_m > from_m && b.at_m <= to_m) hand_over(b);
+            while (passed_ < beacons.size() && beacons[passed_].at_m <= to_m) hand_over(beacons[passed_++]);
         } else if (to_m < from_m) {
-            for (auto b = beacons.rbegin(); b != beacons.rend(); ++b)
-                if (b->at_m >= to_m && b->at_m < from_m) hand_over(*b);
+            // Backwards the train passes [to_m, from_m): the beacons at from_m stay behind it.
+            std::size_t i = passed_;
+            while (i > 0 && beacons[i - 1].at_m >= from_m) --i;
+            while (i > 0 && beacons[i - 1].at_m >= to_m) hand_over(beacons[--i]);
+            passed_ = i;
+            while (passed_ < beacons.size() && beacons[passed_].at_m <= to_m) ++passed_;
         }
     }
 
     void update_aspect() {
-        std::optional<std::size_t> section;
-        for (std::size_t i = 0; i < drive_.sections.size(); ++i)
-            if (drive_.sections[i].from_m <= model_.location_m()) section = i;
-        if (!section) return;
+        // The sections begun by the train's location are those before next_section_.
+        const auto& sections = drive_.sections;
+        const double at_m = model_.location_m();
+        while (next_section_ < sections.size() && sections[next_section_].from_m <= at_m) ++next_section_;
+        while (next_section_ > 0 && sections[next_section_ - 1].from_m > at_m) --next_section_;
+        if (next_section_ == 0) return;
+        const std::optional<std::size_t> section = next_section_ - 1;
         // Running forwards into a section whose signal shows stop passes that signal.
         const signal_section& entered = drive_.sections[*section];
         if (section_ && *section > *section_ && entered.aspect == 0)
@@ -182,12 +209,19 @@ private:
         return false;
     }
 
-    // Whether an event that the action waits for came after the first `from` events.
+    // Whether an event that the action waits for came after the first `from` events: its
+    // watch keeps where the last such event came, brought up to date with the events since.
     bool event_since(const driver_action& a, std::size_t from) const {
         const auto& events = detector_.events();
-        for (std::size_t i = from; i < events.size(); ++i)
-            if (events[i].kind == a.event && (a.event_by.empty() || events[i].by == a.event_by)) return true;
-        return false;
+        for (; events_watched_ < events.size(); ++events_watched_) {
+            const auto same_kind = watches_of_kind_.find(events[events_watched_].kind);
+            if (same_kind == watches_of_kind_.end()) continue;
+            for (std::size_t k : same_kind->second)
+                if (watches_[k].by.empty() || watches_[k].by == events[events_watched_].by)
+                    watches_[k].events_until_last = events_watched_ + 1;
+        }
+        const std::size_t action = static_cast<std::size_t>(&a - drive_.actions.data());
+        return watches_[watch_of_action_[action]].events_until_last > from;
     }
 
     // The reactions: each done once in a frame in which its trigger came anew, or its
@@ -196,7 +230,8 @@ private:
         for (reaction& r : reactions_) {
             bool due = false;
             if (r.action->trigger == trigger_kind::on_event) {
-                due = event_since(*r.action, r.events_seen);
+                // Most frames bring no event.
+                due = r.events_seen < detector_.events().size() && event_since(*r.action, r.events_seen);
                 r.events_seen = detector_.events().size();
             } else {
                 const bool inside = triggered(*r.action);
@@ -330,8 +365,20 @@ private:
     host_handles driver_{};
     std::optional<std::int32_t> aspect_;
     std::optional<std::size_t> section_;  // the section the train is in
+    std::size_t next_section_ = 0;        // the first section beyond the train
+    std::size_t passed_ = 0;              // the first beacon beyond the train (at_m > its location)
     std::size_t next_action_ = 0;
     std::size_t events_at_last_action_ = 0;  // an on_event trigger waits for an event after these
+    // The events the on_event actions wait for, by kind: each watch is one source (empty
+    // for any) and how many events there were when its last one came.
+    struct event_watch {
+        std::string by;
+        std::size_t events_until_last;
+    };
+    mutable std::vector<event_watch> watches_;
+    std::unordered_map<std::string, std::vector<std::size_t>> watches_of_kind_;
+    std::vector<std::size_t> watch_of_action_;  // by the action's place in the scenario
+    mutable std::size_t events_watched_ = 0;
     struct reaction {
         const driver_action* action;
         std::size_t events_seen;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "vocabulary/signals.h"
@@ -43,18 +44,18 @@ std::int32_t default_beacon_signal(const placed_beacon& b, const std::vector<sig
     constexpr std::int32_t uses_distance[]{3, 5, 50};  // ATS-P stop pattern and stop section, ATS-S stop pattern check
     const bool measured = std::find(std::begin(uses_distance), std::end(uses_distance), b.beacon.type) !=
                           std::end(uses_distance);
-    std::int32_t aspect = 0;
+    // The sections are sorted by location: the first beginning beyond a place is found by halves.
+    auto beyond = [&](double at_m) {
+        return std::upper_bound(sections.begin(), sections.end(), at_m,
+                                [](double m, const signal_section& sec) { return m < sec.from_m; });
+    };
     if (measured) {
-        const double signal_at = b.at_m + static_cast<double>(b.beacon.distance_m);
-        for (const signal_section& sec : sections)
-            if (sec.from_m <= signal_at) aspect = sec.aspect;
-        return aspect;
+        const auto next = beyond(b.at_m + static_cast<double>(b.beacon.distance_m));
+        return next == sections.begin() ? 0 : std::prev(next)->aspect;
     }
-    for (const signal_section& sec : sections) {
-        if (sec.from_m > b.at_m) return sec.aspect;
-        aspect = sec.aspect;
-    }
-    return aspect;
+    const auto next = beyond(b.at_m);
+    if (next != sections.end()) return next->aspect;
+    return sections.empty() ? 0 : sections.back().aspect;
 }
 
 // The driver's handles as the vehicle has them.

@@ -6,6 +6,7 @@
 
 #include "sim/text/external_text.h"
 #include "sim/text/messages.h"
+#include "sim/text/system_reason.h"
 #include "sim/text/number_text.h"
 #include "platform/path_text.h"
 
@@ -28,14 +29,14 @@ std::ifstream open_input(const std::filesystem::path& path, std::string_view wha
         throw input_error(say(message::input_no_such_file, {name, what}));
     if (status.type() == std::filesystem::file_type::directory)
         throw input_error(say(message::input_is_folder, {name, what}));
-    if (error) throw input_error(say(message::input_cannot_be_read, {name, error.message()}));
+    if (error) throw input_error(say(message::input_cannot_be_read, {name, system_reason(error)}));
     if (status.type() != std::filesystem::file_type::regular)
         throw input_error(say(message::input_not_regular, {name, what}));
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw input_error(
-            say(message::input_cannot_be_read, {name, std::generic_category().message(errno != 0 ? errno : EACCES)}));
+            say(message::input_cannot_be_read, {name, system_reason(errno != 0 ? errno : EACCES)}));
     return in;
 }
 

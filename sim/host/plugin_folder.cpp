@@ -10,6 +10,7 @@
 
 #include "sim/text/external_text.h"
 #include "sim/text/messages.h"
+#include "sim/text/system_reason.h"
 #include "vocabulary/recording_format.h"
 #include "vocabulary/unit_parameters.h"
 
@@ -20,7 +21,7 @@ namespace {
 std::filesystem::path new_folder() {
     std::error_code error;
     const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error) throw std::runtime_error(say(message::plugin_no_temporary_folder, {error.message()}));
+    if (error) throw std::runtime_error(say(message::plugin_no_temporary_folder, {system_reason(error)}));
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto folder = base / ("korin-sim-" + std::to_string(stamp) + "-" + std::to_string(attempt));
@@ -46,7 +47,7 @@ plugin_folder::plugin_folder(const std::filesystem::path& plugin, std::string_vi
     try {
         library_ = folder_ / plugin.filename();
         std::filesystem::copy_file(plugin, library_, error);
-        if (error) throw std::runtime_error(say(message::plugin_cannot_copy, {plugin.string(), error.message()}));
+        if (error) throw std::runtime_error(say(message::plugin_cannot_copy, {plugin.string(), system_reason(error)}));
         write_file(folder_ / std::string(unit_specification_file_name), unit_specification);
         if (log_present) write_file(log_file(), "");
         if (recordings_present) std::filesystem::create_directory(recordings());
@@ -73,7 +74,7 @@ std::filesystem::path plugin_folder::recording_file() const {
     if (made.size() != 1)
         throw std::runtime_error(say(message::plugin_recordings_not_one,
                                      {std::to_string(made.size()),
-                                      error ? error.message() : say(message::plugin_built_with_recorder)}));
+                                      error ? system_reason(error) : say(message::plugin_built_with_recorder)}));
     return made.front();
 }
 

@@ -7,12 +7,13 @@
 #include <system_error>
 
 #include "sim/text/messages.h"
+#include "sim/text/system_reason.h"
 
 namespace korin::sim {
 
 namespace {
 
-std::string reason(int error) { return std::generic_category().message(error); }
+std::string reason(int error) { return system_reason(error); }
 
 std::filesystem::path folder_of(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -153,7 +154,7 @@ void output_file::commit() {
     std::filesystem::rename(temporary_, target_, error);
     if (error) {
         abandon();
-        throw output_error(say(message::cannot_write_because, {path_.string(), error.message()}));
+        throw output_error(say(message::cannot_write_because, {path_.string(), system_reason(error)}));
     }
     committed_ = true;
 }

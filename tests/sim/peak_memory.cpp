@@ -1,4 +1,4 @@
-// Runs a command and reports its peak resident memory and its time; fails when the peak
+// Runs a command and reports its peak resident memory and its time (the clock's and the CPU's); fails when the peak
 // exceeds the bound given. For the check that korin-sim's memory does not grow with the
 // drive, and for the memory benchmark. POSIX only.
 //   peak_memory MAX_MB [--status N] COMMAND [ARGUMENTS...]   (N: the command's expected exit status, default 0)
@@ -42,7 +42,10 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
-    std::printf("peak_memory: %.1f s, peak RSS %.1f MB (bound %.1f MB)\n", seconds, peak_mb, max_mb);
+    // The processor's time too: on a shared machine it varies far less than the clock's.
+    const auto cpu_s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    std::printf("peak_memory: %.1f s (CPU %.2f s), peak RSS %.1f MB (bound %.1f MB)\n", seconds,
+                cpu_s(usage.ru_utime) + cpu_s(usage.ru_stime), peak_mb, max_mb);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) {
         std::printf("peak_memory: the command ended with status %d, expected %d\n",
                     WIFEXITED(status) ? WEXITSTATUS(status) : -1, expected);

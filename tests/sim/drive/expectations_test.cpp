@@ -1,6 +1,7 @@
 // Expectations judged against a recorded drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,40 @@ TEST(expectations, every_verdict_in_japanese_tells_the_same_numbers) {
         EXPECT_TRUE(testing::english_words(r.detail_ja).empty()) << r.detail_ja;
         EXPECT_EQ(testing::tokens_by_line(r.what), testing::tokens_by_line(r.what_ja)) << r.what_ja;
         EXPECT_EQ(testing::tokens_by_line(r.detail), testing::tokens_by_line(r.detail_ja)) << r.detail_ja;
+    }
+}
+
+
+// A train that runs out to 99 m, back to 0 and out again, judged by location ranges that it
+// enters and leaves both ways, some of them one frame wide: each range takes exactly the
+// frames inside it, however often the train passes.
+TEST(expectations, a_location_range_takes_every_frame_inside_it_forwards_and_backwards) {
+    drive_outcome o;
+    std::vector<int> path;
+    for (int m = 0; m <= 99; ++m) path.push_back(m);
+    for (int m = 98; m >= 0; --m) path.push_back(m);
+    for (int m = 1; m <= 70; ++m) path.push_back(m);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        frame_sample f = quiet_frame(static_cast<std::int32_t>(i) * 100, path[i], 36.0f);
+        if (path[i] >= 40 && path[i] < 60) set_panel(f, "ats_p_incoming_pattern", 1);
+        o.record.frames.push_back(f);
+    }
+    const struct {
+        double from, to;
+        std::int32_t lamp;
+    } ranges[]{{45, 55, 1}, {40, 59, 1}, {0, 0, 0}, {99, 99, 0}, {50, 50, 1}, {10, 20, 0},
+               {-5, 3, 0}, {98, 200, 0}, {60, 60, 0}, {39.5, 39.7, 0}, {65, 80, 0}};
+    scenario s;
+    s.source = "drive.toml";
+    for (const auto& r : ranges) s.expectations.push_back(lamp(range_kind::location_range, r.from, r.to, match_kind::every, r.lamp));
+    const std::vector<expectation_result> results = evaluate(s, o);
+    ASSERT_EQ(results.size(), std::size(ranges));
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const auto inside = std::count_if(path.begin(), path.end(),
+                                          [&](int m) { return m >= ranges[k].from && m <= ranges[k].to; });
+        const std::string want = inside == 0 ? "the drive has no frame there" : "in all " + std::to_string(inside) + " frames";
+        EXPECT_EQ(results[k].met, inside > 0) << ranges[k].from << " to " << ranges[k].to << ": " << results[k].detail;
+        EXPECT_EQ(results[k].detail, want) << ranges[k].from << " to " << ranges[k].to;
     }
 }
 

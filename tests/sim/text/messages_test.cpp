@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/user_interface.h"
+#include "sim/text/system_reason.h"
 #include "sim/tools/unit_check.h"
 #include "sim/text/same_tokens.h"
 
@@ -52,6 +53,32 @@ TEST(messages_test, display_width_counts_wide_characters_twice) {
     EXPECT_EQ(display_width("notch 1"), 7u);
     EXPECT_EQ(display_width("ノッチ1"), 7u);
     EXPECT_EQ(display_width("既定値(キーなし)"), 16u);
+}
+
+TEST(messages_test, system_reasons_come_from_the_table_alike_on_every_platform) {
+    struct reason_case {
+        std::error_code error;
+        const char* english;
+        const char* japanese;
+    };
+    const reason_case cases[] = {
+        {std::make_error_code(std::errc::permission_denied), "Permission denied", "アクセスが拒否されました"},
+        {std::make_error_code(std::errc::no_space_on_device), "No space left on device", "ディスクに空きがありません"},
+        {std::make_error_code(std::errc::read_only_file_system), "Read-only file system", "読み取り専用のファイルシステムです"},
+        // What Windows says as its own error reads as the POSIX one.
+        {std::error_code(static_cast<int>(std::errc::is_a_directory), std::generic_category()), "Is a directory",
+         "フォルダーです"},
+#ifdef _WIN32
+        {std::error_code(5, std::system_category()), "Permission denied", "アクセスが拒否されました"},  // ERROR_ACCESS_DENIED
+#endif
+    };
+    for (const reason_case& c : cases) {
+        choose_language(language::english);
+        EXPECT_EQ(system_reason(c.error), c.english);
+        choose_language(language::japanese);
+        EXPECT_EQ(system_reason(c.error), c.japanese);
+    }
+    choose_language(language::english);
 }
 
 TEST(messages_test, lang_names_the_two_languages) {
