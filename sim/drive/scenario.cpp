@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 
+#include "vocabulary/beacons.h"
 #include "vocabulary/signals.h"
 #include "sim/host/input_file.h"
 #include "sim/text/external_text.h"
@@ -41,9 +42,8 @@ constexpr double max_speed_kmh = 500.0;
 // at the beacon: the next section beginning beyond it, or, past the last signal, the one
 // in force there.
 std::int32_t default_beacon_signal(const placed_beacon& b, const std::vector<signal_section>& sections) {
-    constexpr std::int32_t uses_distance[]{3, 5, 50};  // ATS-P stop pattern and stop section, ATS-S stop pattern check
-    const bool measured = std::find(std::begin(uses_distance), std::end(uses_distance), b.beacon.type) !=
-                          std::end(uses_distance);
+    const bool measured = std::find(beacon::measured_to_signal.begin(), beacon::measured_to_signal.end(),
+                                    b.beacon.type) != beacon::measured_to_signal.end();
     // The sections are sorted by location: the first beginning beyond a place is found by halves.
     auto beyond = [&](double at_m) {
         return std::upper_bound(sections.begin(), sections.end(), at_m,

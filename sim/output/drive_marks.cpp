@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-#include "ats_p/braking_pattern.h"
-#include "ats_p/speed_limit.h"
+#include "vocabulary/beacons.h"
+#include "vocabulary/braking_pattern.h"
+#include "vocabulary/speed_limit.h"
 
 namespace korin::sim {
 
@@ -53,38 +54,42 @@ std::vector<curve> beacon_curves(const std::vector<beacon_event>& beacons, doubl
         const host_beacon& h = b.beacon;
         const double distance = static_cast<double>(h.distance_m);
         switch (h.type) {
-            case 3:
-                if (h.signal == 0 && distance - 14.0 > 0.0)
-                    curves.push_back(braking_curve(curve_kind::stop_pattern, b, 10.0, distance - 14.0));
+            case beacon::ats_p_signal_stop.type: {
+                const double target_m = distance - beacon::signal_stop_short_m;
+                if (h.signal == beacon::stop_aspect && target_m > 0.0)
+                    curves.push_back(
+                        braking_curve(curve_kind::stop_pattern, b, beacon::signal_stop_target_kmh, target_m));
                 break;
-            case 6:
-            case 8:
-            case 9:
-            case 10: {
-                const double speed = static_cast<double>(h.optional % 1000);
-                const double length = static_cast<double>(h.optional / 1000);
+            }
+            case beacon::ats_p_speed_pattern_1.type:
+            case beacon::ats_p_speed_pattern_2.type:
+            case beacon::ats_p_speed_pattern_3.type:
+            case beacon::ats_p_speed_pattern_4.type: {
+                const double speed = static_cast<double>(beacon::encoded_speed_kmh(h.optional));
+                const double length = static_cast<double>(beacon::encoded_length_m(h.optional));
                 if (length > 0.0) curves.push_back(braking_curve(curve_kind::speed_pattern, b, speed, length));
                 break;
             }
-            case 12:
+            case beacon::ats_p_stop_point.type:
                 if (h.optional > 0)
-                    curves.push_back(
-                        braking_curve(curve_kind::stop_pattern, b, 0.0, static_cast<double>(h.optional)));
+                    curves.push_back(braking_curve(curve_kind::stop_pattern, b, beacon::stop_point_target_kmh,
+                                                   static_cast<double>(h.optional)));
                 break;
-            case 5:
-                if (h.signal == 0 && distance + 50.0 > 0.0)
-                    curves.push_back(limit_line(b, 15.0, distance + 50.0, distance + 50.0));
+            case beacon::ats_p_stop_section.type: {
+                const double section_m = distance + beacon::stop_section_extra_m;
+                if (h.signal == beacon::stop_aspect && section_m > 0.0)
+                    curves.push_back(limit_line(b, beacon::stop_section_limit_kmh, section_m, section_m));
                 break;
-            case 11: {
+            }
+            case beacon::ats_p_fixed_limit.type: {
                 double end = drive_end_m;
                 for (std::size_t j = i + 1; j < beacons.size(); ++j) {
-                    const host_beacon& later = beacons[j].beacon;
-                    if (later.type == 21 || (later.type == 25 && later.optional == 0)) {
+                    if (beacon::lifts_fixed_limit(beacons[j].beacon)) {
                         end = beacons[j].location_m;
                         break;
                     }
                 }
-                if (end > b.location_m) curves.push_back(limit_line(b, 20.0, 0.0, end - b.location_m));
+                if (end > b.location_m) curves.push_back(limit_line(b, beacon::fixed_limit_kmh, 0.0, end - b.location_m));
                 break;
             }
             default: break;
@@ -98,13 +103,12 @@ std::vector<held_restriction> held_restrictions(const std::vector<beacon_event>&
     for (std::size_t i = 0; i < beacons.size(); ++i) {
         const beacon_event& b = beacons[i];
         const std::int32_t type = b.beacon.type;
-        if (!std::isfinite(b.location_m) || (type != 6 && type != 8 && type != 9 && type != 10)) continue;
-        const double speed = static_cast<double>(b.beacon.optional % 1000);
-        const double from = b.location_m + static_cast<double>(b.beacon.optional / 1000);
+        if (!std::isfinite(b.location_m) || !beacon::speed_pattern_set_by(type)) continue;
+        const double speed = static_cast<double>(beacon::encoded_speed_kmh(b.beacon.optional));
+        const double from = b.location_m + static_cast<double>(beacon::encoded_length_m(b.beacon.optional));
         double to = drive_end_m;
         for (std::size_t j = i + 1; j < beacons.size(); ++j) {
-            const host_beacon& later = beacons[j].beacon;
-            if (later.type == type || later.type == type + 10 || (later.type == 25 && later.optional == 0)) {
+            if (beacon::lifts_speed_pattern(beacons[j].beacon, type)) {
                 to = beacons[j].location_m;
                 break;
             }

@@ -14,13 +14,13 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "ats_p/ats_p2.h"
 #include "sim/text/beacon_text.h"
 #include "sim/text/external_text.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/scenario.h"
 #include "sim/text/messages.h"
 #include "platform/path_text.h"
+#include "vocabulary/beacons.h"
 
 namespace korin::sim {
 
@@ -86,7 +86,9 @@ std::string list(const std::vector<double>& values) {
 
 // The beacons of a run that imply the aspect of a signal at a known place: the ATS-S
 // stop-signal warning and the ATS-P signal stop pattern, whose distance reaches the signal.
-bool names_a_signal(const host_beacon& b) { return (b.type == 0 || b.type == 3) && b.distance_m > 0.0f; }
+bool names_a_signal(const host_beacon& b) {
+    return (b.type == beacon::ats_s_stop_warning.type || b.type == beacon::ats_p_signal_stop.type) && b.distance_m > 0.0f;
+}
 
 // The host hands a beacon over between frames, and the log takes the location of the frame
 // before, truncated: the beacon lies in the metre after the logged one, a frame's run on.
@@ -399,10 +401,10 @@ void write_driver(std::ostream& out, const imported_route& route, double line_sp
     };
     for (const logged_beacon& b : route.beacons) {
         add(beacon_at_m(b), message::import_note_at_beacon);
-        if (b.beacon.type == 3)
-            add(beacon_at_m(b) + b.beacon.distance_m - ats_p2::signal_stop_short_m + 1.0,
+        if (b.beacon.type == beacon::ats_p_signal_stop.type)
+            add(beacon_at_m(b) + b.beacon.distance_m - beacon::signal_stop_short_m + 1.0,
                 message::import_note_past_stop_pattern);
-        if (b.beacon.type == 12) add(beacon_at_m(b) + b.beacon.optional + 1.0, message::import_note_past_stop_point);
+        if (b.beacon.type == beacon::ats_p_stop_point.type) add(beacon_at_m(b) + b.beacon.optional + 1.0, message::import_note_past_stop_point);
     }
     for (const auto& [at, why] : power_points) {
         out << "\n[[action]]\nat_m = " << shortest(at) << "\n" << power;

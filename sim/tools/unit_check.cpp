@@ -12,7 +12,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "ats_p/ats_p_processor.h"
 #include "vocabulary/library_file.h"
 #include "sim/host/input_file.h"
 #include "sim/text/external_text.h"
@@ -20,6 +19,7 @@
 #include "sim/text/messages.h"
 #include "platform/floating_chars.h"
 #include "platform/path_text.h"
+#include "vocabulary/braking_pattern.h"
 #include "vocabulary/text_lines.h"
 
 namespace korin::sim {
@@ -242,7 +242,7 @@ unit_check_report check_unit_text(std::string_view text) {
         row(std::string(config::p2_max_speed.key), shortest(m) + " km/h", from(max_speed));
         if (max_speed != 0 && m <= 0.0)
             warn(max_speed, say(message::max_speed_zero, {shortest(m)}));
-        else if (max_speed != 0 && m <= ats_p_processor::max_speed_release_margin_kmh)
+        else if (max_speed != 0 && m <= ats_p_pattern::max_speed_release_margin_kmh)
             warn(max_speed, say(message::max_speed_low, {shortest(m)}));
         row(std::string(config::eb.key), say(unit->eb_equipped ? message::eb_equipped : message::eb_absent), from(eb));
     }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "vocabulary/beacons.h"
 #include "vocabulary/signals.h"
 
 namespace korin {
@@ -18,8 +19,7 @@ ats_p2::ats_p2(std::shared_ptr<const vehicle_status> status, ats_p_latches& latc
 ats_p2::~ats_p2() { log_.reset(); }
 
 void ats_p2::initialize() {
-    for (ding_bell* bell : {&approach_bell_, &approach_end_bell_, &brake_bell_, &release_bell_,
-                            &engaged_bell_, &disengaged_bell_})
+    for (ding_bell* bell : {&approach_bell_, &approach_end_bell_, &brake_bell_, &release_bell_})
         bell->reset();
     supply_.reset();
     self_test_timer_.reset();
@@ -29,93 +29,92 @@ void ats_p2::initialize() {
     processor_->max_speed_limit.set(max_speed_kmh_, 0.0);
 }
 
-void ats_p2::arm_signal_stop_pattern(const host_beacon& beacon) {
-    processor_->signal_stop_pattern.set_target(signal_stop_target_kmh,
-                                               static_cast<double>(beacon.distance_m) - signal_stop_short_m);
+void ats_p2::arm_signal_stop_pattern(const host_beacon& b) {
+    processor_->signal_stop_pattern.set_target(beacon::signal_stop_target_kmh,
+                                               static_cast<double>(b.distance_m) - beacon::signal_stop_short_m);
     latches_.stop_pattern_set = true;
 }
 
-void ats_p2::do_passed_beacon(const host_beacon& beacon) {
+void ats_p2::do_passed_beacon(const host_beacon& b) {
     if (status_->speed_kmh.current == 0.0f) return;
-    log_->write_beacon(beacon, status_->location_m.current);
+    log_->write_beacon(b, status_->location_m.current);
 
     ats_p_processor& p = *processor_;
-    const bool stop_aspect = beacon.signal == 0;
-    // Encoded as distance x 1000 + speed, truncating.
-    const double encoded_speed = beacon.optional % encoded_speed_divisor;
-    const double encoded_length = beacon.optional / encoded_speed_divisor;
-    switch (beacon.type) {
-        case 3:  // signal stop pattern
+    const bool stop_aspect = b.signal == beacon::stop_aspect;
+    const double encoded_speed = beacon::encoded_speed_kmh(b.optional);
+    const double encoded_length = beacon::encoded_length_m(b.optional);
+    switch (b.type) {
+        case beacon::ats_p_signal_stop.type:
             engage();
-            if (beacon.optional == 1) {
-                if (beacon.signal > 0)
+            if (b.optional == beacon::signal_stop_by_aspect) {
+                if (b.signal > beacon::stop_aspect)
                     latches_.stop_pattern_set = false;
                 else
-                    arm_signal_stop_pattern(beacon);
-            } else if (beacon.optional == 9) {
-                if (!latches_.stop_pattern_set) arm_signal_stop_pattern(beacon);
+                    arm_signal_stop_pattern(b);
+            } else if (b.optional == beacon::signal_stop_unless_armed) {
+                if (!latches_.stop_pattern_set) arm_signal_stop_pattern(b);
             } else if (!latches_.stop_pattern_set) {
-                if (beacon.signal <= 0) arm_signal_stop_pattern(beacon);
+                if (b.signal <= beacon::stop_aspect) arm_signal_stop_pattern(b);
                 p.pattern_brake = false;
                 p.stop_pattern_hit = false;
             }
             return;
-        case 4:  // immediate stop
+        case beacon::ats_p_immediate_stop.type:
             engage();
             if (stop_aspect) p.emergency_brake = true;
             return;
-        case 5:  // stop section
+        case beacon::ats_p_stop_section.type:
             engage();
             if (stop_aspect)
-                p.stop_section_limit.set(stop_section_limit_kmh,
-                                         static_cast<double>(beacon.distance_m) + stop_section_extra_m);
+                p.stop_section_limit.set(beacon::stop_section_limit_kmh,
+                                         static_cast<double>(b.distance_m) + beacon::stop_section_extra_m);
             return;
-        case 6:
+        case beacon::ats_p_speed_pattern_3.type:
             engage();
             p.speed_pattern_3.set_target(encoded_speed, encoded_length);
             return;
-        case 8:
+        case beacon::ats_p_speed_pattern_1.type:
             engage();
             p.speed_pattern_1.set_target(encoded_speed, encoded_length);
             return;
-        case 9:
+        case beacon::ats_p_speed_pattern_2.type:
             engage();
             p.speed_pattern_2.set_target(encoded_speed, encoded_length);
             return;
-        case 10:
+        case beacon::ats_p_speed_pattern_4.type:
             engage();
             p.speed_pattern_4.set_target(encoded_speed, encoded_length);
             return;
-        case 11:
+        case beacon::ats_p_fixed_limit.type:
             engage();
-            p.fixed_limit.set(fixed_limit_kmh, 0.0);
+            p.fixed_limit.set(beacon::fixed_limit_kmh, 0.0);
             return;
-        case 12:  // stop point
+        case beacon::ats_p_stop_point.type:
             engage();
-            p.stop_point_pattern.set_target(0.0, beacon.optional);
+            p.stop_point_pattern.set_target(beacon::stop_point_target_kmh, b.optional);
             return;
-        case 16:
+        case beacon::ats_p_speed_pattern_3_end.type:
             p.speed_pattern_3.clear();
             return;
-        case 18:
+        case beacon::ats_p_speed_pattern_1_end.type:
             p.speed_pattern_1.clear();
             return;
-        case 19:
+        case beacon::ats_p_speed_pattern_2_end.type:
             p.speed_pattern_2.clear();
             return;
-        case 20:
+        case beacon::ats_p_speed_pattern_4_end.type:
             p.speed_pattern_4.clear();
             return;
-        case 21:
+        case beacon::ats_p_fixed_limit_end.type:
             p.fixed_limit.clear();
             return;
-        case 25:  // sub-commands
-            if (beacon.optional == 0) {
+        case beacon::ats_p_sub_command.type:
+            if (b.optional == beacon::sub_command::end_all) {
                 p.clear_stop_pattern();
                 p.clear_patterns();
-            } else if (beacon.optional == 1 || beacon.optional == 3) {
+            } else if (beacon::sub_command::takes_charge(b.optional)) {
                 engage();
-            } else if (beacon.optional == 2) {
+            } else if (b.optional == beacon::sub_command::end_stop_pattern) {
                 p.clear_stop_pattern();
             }
             return;
@@ -141,17 +140,12 @@ void ats_p2::show_brake_notch(signal_map& panel, std::int32_t notch) const {
     panel.write(panel::brake_notch_indicator.name, emergency ? emergency_indication : notch);
 }
 
-void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_levels, signal_map& panel,
-                    signal_map& sound, const signal_map& keys) {
-    const vehicle_status& v = *status_;
-    const std::int32_t now = v.time_ms.current;
-    const handle_positions& h = v.handles;
-    const double below_emergency = static_cast<double>(h.emergency_notch) - 1.0;
-
-    double level = 0.0;
-    power_levels.read(power_level::ats_p_power.name, level);
-    supply_.update(level);
-    if (!supply_.on) return;
+// Supply and self-test: true when the unit supervises in this frame.
+bool ats_p2::supply_and_self_test(signal_map& inputs, signal_map& panel, signal_map& sound,
+                                  const signal_map& power_levels) {
+    const std::int32_t now = status_->time_ms.current;
+    const handle_positions& h = status_->handles;
+    if (!supply_.take(power_levels, power_level::ats_p_power.name)) return false;
     panel.write(panel::ats_p_power.name, 1.0);
 
     if (!supply_.was_on) {
@@ -162,21 +156,24 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
 
     switch (self_test_timer_.check(now)) {
         case timer_state::running:
-            raise_brake_notch(inputs, below_emergency);
+            raise_brake_notch(inputs, static_cast<double>(h.emergency_notch) - 1.0);
             panel.write(panel::ats_p_work_brake.name, 1.0);
             panel.write(panel::ats_p_failure.name, 1.0);
             show_brake_notch(panel, h.brake_max);
-            return;
+            return false;
         case timer_state::expired:
             self_test_timer_.stop();
             processor_->reset_supervision();
             processor_->clear_stop_pattern();
             processor_->max_speed_limit.set(max_speed_kmh_, 0.0);
-            return;
+            return false;
         case timer_state::idle:
             break;
     }
+    return true;
+}
 
+void ats_p2::take_mode(signal_map& switches, signal_map& panel, signal_map& power_levels) {
     ats_p_processor& p = *processor_;
     switches.read_integer(switches::ats_mode.name, ats_mode_);
     if (ats_mode_ == mode_limited) {
@@ -191,48 +188,37 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
         }
         p.mode_limit.clear();
     }
+}
 
-    // Follow ATS-P being in charge; they make no sound.
-    if (p.engaged) {
-        disengaged_bell_.clear();
-        engaged_bell_.activate();
-    } else {
-        disengaged_bell_.activate();
-        engaged_bell_.clear();
-        disengaged_bell_.ring();
-    }
-
-    std::int32_t power_notch = 0;
-    std::int32_t brake_notch = 0;
-    inputs.read_integer(input::power_notch.name, power_notch);
-    inputs.read_integer(input::brake_notch.name, brake_notch);
-
-    const supervision_result r =
-        p.supervise(v.speed_kmh.current_abs, v.location_m.current - v.location_m.previous,
-                    v.speed_kmh.current, now, h.reverser, power_notch);
-
-    // The release shows from the next frame: this frame's demand is already taken.
+// B1 with power off lifts the brake latches the handle stands for: in the emergency notch
+// all of them, at the full service notch the pattern brake.
+void ats_p2::release(const signal_map& keys, std::int32_t power_notch, std::int32_t brake_notch) {
+    ats_p_processor& p = *processor_;
+    const handle_positions& h = status_->handles;
     std::int32_t release_key = 0;
     keys.read_integer(key::b1.name, release_key);
-    if (release_key == 1 && power_notch == 0) {
-        if (brake_notch == h.emergency_notch) {
-            p.emergency_brake = false;
-            p.rollback = false;
-            p.pattern_brake = false;
-            p.stop_pattern_hit = false;
-        } else if (brake_notch == h.brake_max) {
-            p.pattern_brake = false;
-            p.stop_pattern_hit = false;
-        }
+    if (release_key != 1 || power_notch != 0) return;
+    if (brake_notch == h.emergency_notch) {
+        p.emergency_brake = false;
+        p.rollback = false;
+        p.pattern_brake = false;
+        p.stop_pattern_hit = false;
+    } else if (brake_notch == h.brake_max) {
+        p.pattern_brake = false;
+        p.stop_pattern_hit = false;
     }
+}
 
+void ats_p2::lamps_and_bells(const supervision_result& r, signal_map& inputs, signal_map& panel,
+                             signal_map& sound) {
+    const handle_positions& h = status_->handles;
     if (r.brake_demand == ats_p_processor::no_brake) {
         brake_bell_.clear();
         release_bell_.activate();
     } else {
         const bool emergency = r.brake_demand == ats_p_processor::emergency_brake_demand;
         inputs.write(input::power_notch.name, 0.0);
-        raise_brake_notch(inputs, emergency ? h.emergency_notch : below_emergency);
+        raise_brake_notch(inputs, emergency ? h.emergency_notch : static_cast<double>(h.emergency_notch) - 1.0);
         panel.write(panel::ats_p_work_brake.name, 1.0);
         show_brake_notch(panel, emergency ? h.emergency_notch : h.brake_max);
         brake_bell_.activate();
@@ -249,7 +235,8 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
         approach_end_bell_.activate();
     }
 
-    panel.write(panel::ats_p_release_brake.name, r.release_indication ? 1.0 : 0.0);
+    // Nothing in this train asks for a release by the lamp: it stays dark.
+    panel.write(panel::ats_p_release_brake.name, 0.0);
 
     // Every bell is rung, whatever the others gave: one sound for all of them.
     bool rang = approach_bell_.ring();
@@ -257,8 +244,26 @@ void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& power_
     rang = brake_bell_.ring() || rang;
     rang = release_bell_.ring() || rang;
     if (rang) sound.write(sound::ats_p_bell.name, sound_value::play_once);
+}
 
-    if (r.chime_request) sound.write(sound::ats_p_create_pattern_chime.name, sound_value::play_once);
+// The phases fold back into one frame update: the frame stays as cheap as one function.
+[[gnu::flatten]] void ats_p2::elapse(signal_map& inputs, signal_map& switches, signal_map& panel, signal_map& sound,
+                    signal_map& power_levels, const signal_map& keys) {
+    if (!supply_and_self_test(inputs, panel, sound, power_levels)) return;
+    take_mode(switches, panel, power_levels);
+
+    // The driver's handles as this frame found them, before the unit's own brake.
+    std::int32_t power_notch = 0;
+    std::int32_t brake_notch = 0;
+    inputs.read_integer(input::power_notch.name, power_notch);
+    inputs.read_integer(input::brake_notch.name, brake_notch);
+
+    const vehicle_status& v = *status_;
+    const supervision_result r = processor_->supervise(
+        v.speed_kmh.current_abs, v.location_m.current - v.location_m.previous, v.speed_kmh.current, v.handles.reverser);
+    // The release shows from the next frame: this frame's demand is already taken.
+    release(keys, power_notch, brake_notch);
+    lamps_and_bells(r, inputs, panel, sound);
 }
 
 }  // namespace korin

@@ -27,32 +27,30 @@ public:
     static constexpr std::int32_t mode_limited = 0;    // 30 km/h, ATS-S and EB unpowered
     static constexpr std::int32_t mode_takes_over = 2;  // ATS-P in charge, ATS-S asleep
     static constexpr double emergency_indication = 10.0;
-    // Beacon constants.
-    static constexpr double signal_stop_target_kmh = 10.0;
-    static constexpr double signal_stop_short_m = 14.0;
-    static constexpr double stop_section_limit_kmh = 15.0;
-    static constexpr double stop_section_extra_m = 50.0;
-    static constexpr double fixed_limit_kmh = 20.0;
-    static constexpr std::int32_t encoded_speed_divisor = 1000;
 
     // latches live as long as the library; log_directory is where "log.txt" may be.
     ats_p2(std::shared_ptr<const vehicle_status> status, ats_p_latches& latches,
            const std::filesystem::path& log_directory, const platform::local_date_time& loaded_at);
-    virtual ~ats_p2();
+    ~ats_p2();
 
     void initialize();
     void set_max_speed(double max_speed_kmh) { max_speed_kmh_ = max_speed_kmh; }
-    void set_signal(std::int32_t aspect) { processor_->signal = aspect; }
     void do_passed_beacon(const host_beacon& beacon);
-    void elapse(signal_map& inputs, signal_map& switches, signal_map& power_levels, signal_map& panel,
-                signal_map& sound, const signal_map& keys);
+    // The frame: supply and self-test, mode, supervision, release, lamps and bells.
+    void elapse(signal_map& inputs, signal_map& switches, signal_map& panel, signal_map& sound,
+                signal_map& power_levels, const signal_map& keys);
 
     const ats_p_processor& processor() const { return *processor_; }
     double max_speed_kmh() const { return max_speed_kmh_; }
 
 private:
     void engage() { processor_->engaged = true; }
-    void arm_signal_stop_pattern(const host_beacon& beacon);
+    void arm_signal_stop_pattern(const host_beacon& b);
+    bool supply_and_self_test(signal_map& inputs, signal_map& panel, signal_map& sound,
+                              const signal_map& power_levels);
+    void take_mode(signal_map& switches, signal_map& panel, signal_map& power_levels);
+    void release(const signal_map& keys, std::int32_t power_notch, std::int32_t brake_notch);
+    void lamps_and_bells(const supervision_result& r, signal_map& inputs, signal_map& panel, signal_map& sound);
     void raise_brake_notch(signal_map& inputs, double notch) const;
     void show_brake_notch(signal_map& panel, std::int32_t notch) const;
 
@@ -63,8 +61,6 @@ private:
     ding_bell approach_end_bell_{true};
     ding_bell brake_bell_{false};
     ding_bell release_bell_{true};
-    ding_bell engaged_bell_{false};
-    ding_bell disengaged_bell_{true};
     korin::power supply_{protection_supply_upper, protection_supply_lower};
     general_timer self_test_timer_;
     std::int32_t ats_mode_ = 0;

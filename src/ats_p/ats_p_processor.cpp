@@ -21,7 +21,7 @@ void latched_check(double permitted, double target, double margin, double speed,
     else if (permitted < speed)
         over_speed = true;
     flags.over = flags.over || over_speed;
-    flags.near = flags.near || (permitted - speed <= ats_p_processor::approach_margin_kmh) || over_speed;
+    flags.near = flags.near || (permitted - speed <= ats_p_pattern::approach_margin_kmh) || over_speed;
 }
 
 }  // namespace
@@ -43,14 +43,9 @@ void ats_p_processor::reset_supervision() {
     clear_patterns();
     pattern_brake = false;
     emergency_brake = false;
-    release_request = false;
     stop_pattern_hit = false;
     rollback = false;
-    pattern_chime_request = false;
     engaged = true;
-    power_notch = 0;
-    previous_power_notch = 0;
-    release_timer.reset();
 }
 
 void ats_p_processor::clear_stop_pattern() {
@@ -61,8 +56,7 @@ void ats_p_processor::clear_stop_pattern() {
 }
 
 supervision_result ats_p_processor::supervise(double speed, double movement, double signed_speed,
-                                              std::int32_t, std::int32_t reverser,
-                                              std::int32_t power_notch_now) {
+                                              std::int32_t reverser) {
     supervision_flags flags;
     auto& over_speed = latches_.over_speed;
 
@@ -74,7 +68,7 @@ supervision_result ats_p_processor::supervise(double speed, double movement, dou
         braking_pattern& pattern = *speed_patterns[i];
         const double permitted = pattern.pattern_speed(movement);
         const double target = pattern.active() ? pattern.target_speed_kmh() : no_limit_speed;
-        latched_check(permitted, target, release_margin_kmh, speed, over_speed[pattern_latches[i]], flags);
+        latched_check(permitted, target, ats_p_pattern::release_margin_kmh, speed, over_speed[pattern_latches[i]], flags);
     }
 
     // The limits do not advance with the train.
@@ -82,9 +76,9 @@ supervision_result ats_p_processor::supervise(double speed, double movement, dou
         speed_limit& limit;
         double margin;
         std::size_t latch;
-    } limits[] = {{fixed_limit, release_margin_kmh, ats_p_latches::fixed_limit},
-                  {max_speed_limit, max_speed_release_margin_kmh, ats_p_latches::max_speed_limit},
-                  {mode_limit, release_margin_kmh, ats_p_latches::mode_limit}};
+    } limits[] = {{fixed_limit, ats_p_pattern::release_margin_kmh, ats_p_latches::fixed_limit},
+                  {max_speed_limit, ats_p_pattern::max_speed_release_margin_kmh, ats_p_latches::max_speed_limit},
+                  {mode_limit, ats_p_pattern::release_margin_kmh, ats_p_latches::mode_limit}};
     for (const auto& l : limits) {
         const double permitted = l.limit.current_limit(0.0);
         latched_check(permitted, permitted, l.margin, speed, over_speed[l.latch], flags);
@@ -92,16 +86,16 @@ supervision_result ats_p_processor::supervise(double speed, double movement, dou
 
     double permitted = signal_stop_pattern.expiring_pattern_speed(movement);
     if (permitted <= speed) stop_pattern_hit = true;
-    if (permitted - speed <= approach_margin_kmh) flags.near = true;
+    if (permitted - speed <= ats_p_pattern::approach_margin_kmh) flags.near = true;
 
     permitted = stop_section_limit.current_limit(movement);
     if (permitted < speed) emergency_brake = true;
-    if (permitted - speed <= approach_margin_kmh) flags.near = true;
+    if (permitted - speed <= ats_p_pattern::approach_margin_kmh) flags.near = true;
 
     permitted = stop_point_pattern.pattern_speed(movement);
     if (speed == 0.0) stop_point_pattern.clear();
     if (permitted <= speed) stop_pattern_hit = true;
-    if (permitted - speed <= approach_margin_kmh) flags.near = true;
+    if (permitted - speed <= ats_p_pattern::approach_margin_kmh) flags.near = true;
 
     pattern_brake = pattern_brake || stop_pattern_hit;
 
@@ -114,15 +108,9 @@ supervision_result ats_p_processor::supervise(double speed, double movement, dou
     else
         result.brake_demand = no_brake;
 
-    previous_power_notch = power_notch;
-    power_notch = power_notch_now;
-    result.release_indication = release_request;
-
     // Counts from the next frame's brake demand on.
     rollback = rollback || (reverser * signed_speed < rollback_threshold_kmh);
 
-    result.chime_request = pattern_chime_request;
-    pattern_chime_request = false;
     return result;
 }
 

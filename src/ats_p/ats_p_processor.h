@@ -5,17 +5,14 @@
 #include <cstdint>
 
 #include "ats_p/ats_p_latches.h"
-#include "ats_p/braking_pattern.h"
-#include "ats_p/speed_limit.h"
-#include "primitives/general_timer.h"
+#include "vocabulary/braking_pattern.h"
+#include "vocabulary/speed_limit.h"
 
 namespace korin {
 
 struct supervision_result {
     std::int32_t brake_demand;  // 0 none, 1 service brake, 2 emergency brake
     bool approach;
-    bool release_indication;
-    bool chime_request;
 };
 
 class ats_p_processor {
@@ -23,11 +20,7 @@ public:
     static constexpr std::int32_t no_brake = 0;
     static constexpr std::int32_t service_brake = 1;
     static constexpr std::int32_t emergency_brake_demand = 2;
-    static constexpr double approach_margin_kmh = 5.0;
-    static constexpr double release_margin_kmh = 5.0;
-    static constexpr double max_speed_release_margin_kmh = 10.0;
     static constexpr double rollback_threshold_kmh = -6.0;
-    static constexpr std::int32_t release_window_ms = 60000;
 
     // latches live as long as the library; the processor only reads and sets them.
     explicit ats_p_processor(ats_p_latches& latches) : latches_(latches) {}
@@ -37,8 +30,7 @@ public:
     void clear_stop_pattern();
 
     // speed_kmh absolute; movement_m this frame's run, negative backwards.
-    supervision_result supervise(double speed_kmh, double movement_m, double signed_speed_kmh,
-                                 std::int32_t now_ms, std::int32_t reverser, std::int32_t power_notch);
+    supervision_result supervise(double speed_kmh, double movement_m, double signed_speed_kmh, std::int32_t reverser);
 
     braking_pattern signal_stop_pattern = new_pattern();
     braking_pattern speed_pattern_1 = new_pattern();
@@ -50,19 +42,11 @@ public:
     speed_limit mode_limit;
     speed_limit stop_section_limit;
     braking_pattern stop_point_pattern = new_pattern();
-    // Kept for the release window, which nothing in the train opens: release_request
-    // is never set, so the window stays shut and release_indication stays false.
-    general_timer release_timer;
     bool pattern_brake = false;
     bool emergency_brake = false;
-    bool release_request = false;
     bool stop_pattern_hit = false;
     bool rollback = false;
-    bool pattern_chime_request = false;
     bool engaged = false;
-    std::int32_t signal = 0;
-    std::int32_t power_notch = 0;
-    std::int32_t previous_power_notch = 0;
 
 private:
     static braking_pattern new_pattern() {

@@ -5,8 +5,8 @@
 
 namespace korin {
 
-void select_ats_mode(const signal_map& keys, signal_map& switches, std::int32_t& ats_mode_state,
-                     signal_map& panel) {
+void select_ats_mode(signal_map& switches, signal_map& panel, const signal_map& keys,
+                     std::int32_t& ats_mode_state) {
     auto held = [&keys](const signal_def& key) {
         std::int32_t value = 0;
         keys.read_integer(key.name, value);

@@ -11,7 +11,7 @@ namespace korin {
 constexpr std::int32_t initial_ats_mode = 1;
 
 // "E" wins over "F", "F" over "G"; with no key held the mode is kept.
-void select_ats_mode(const signal_map& keys, signal_map& switches, std::int32_t& ats_mode_state,
-                     signal_map& panel);
+void select_ats_mode(signal_map& switches, signal_map& panel, const signal_map& keys,
+                     std::int32_t& ats_mode_state);
 
 }  // namespace korin

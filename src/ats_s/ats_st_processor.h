@@ -1,8 +1,8 @@
 // The ATS-S speed checks of the stop-pattern (type 50) and fixed-speed (type 55) beacons.
 #pragma once
 
-#include "ats_p/braking_pattern.h"
-#include "ats_p/speed_limit.h"
+#include "vocabulary/braking_pattern.h"
+#include "vocabulary/speed_limit.h"
 #include "vocabulary/host_records.h"
 
 namespace korin {

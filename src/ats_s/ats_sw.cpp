@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "vocabulary/beacons.h"
 #include "vocabulary/signals.h"
 
 namespace korin {
@@ -40,13 +41,10 @@ void ats_sw::initialize() {
     warning_lamp_ = false;
     type60_time_ms_ = 0;
     chime_elapsed_ms_ = 0;
-    chime_period_ms_ = chime_period_ms;
     chime_left_turn_ = true;
     left_chime_.reset();
     right_chime_.reset();
 }
-
-void ats_sw::handle_other_beacon(const host_beacon&) {}
 
 void ats_sw::brake() { timer_.start(status_->time_ms.current); }
 
@@ -56,53 +54,60 @@ void ats_sw::warn() {
     timer_.start(deadline_after(status_->time_ms.current, confirmation_time_ms));
 }
 
-void ats_sw::receive_beacon(const host_beacon& beacon) {
+void ats_sw::receive_beacon(const host_beacon& b) {
     if (!power_.on || status_->speed_kmh.current == 0.0f || !awake_) return;
     const std::int32_t now = status_->time_ms.current;
     const double abs_speed = status_->speed_kmh.current_abs;
-    const bool stop_aspect = beacon.signal == 0;
-    switch (beacon.type) {
-        case 0:  // stop-signal warning
+    const bool stop_aspect = b.signal == beacon::stop_aspect;
+    switch (b.type) {
+        case beacon::ats_s_stop_warning.type:
             if (stop_aspect) warn();
             return;
-        case 1:  // stop-signal brake
+        case beacon::ats_s_stop_brake.type:
             if (stop_aspect) brake();
             return;
-        case 50:  // stop pattern check
-            if (stop_aspect && processor_.check_stop_pattern(beacon, abs_speed)) brake();
+        case beacon::ats_s_stop_pattern_check.type:
+            if (stop_aspect && processor_.check_stop_pattern(b, abs_speed)) brake();
             return;
-        case 55:  // fixed speed check
-            if (processor_.check_speed_limit(beacon, abs_speed)) brake();
+        case beacon::ats_s_fixed_speed_check.type:
+            if (processor_.check_speed_limit(b, abs_speed)) brake();
             return;
-        case 56:  // speed warning
-            if (abs_speed > beacon.optional) warn();
+        case beacon::ats_s_speed_warning.type:
+            if (abs_speed > b.optional) warn();
             return;
-        case 60:  // time mark
+        case beacon::ats_s_time_mark.type:
             type60_time_ms_ = now;
             return;
-        case 61:  // time check
-            if (stop_aspect && std::int64_t{type60_time_ms_} + beacon.optional < now) brake();
+        case beacon::ats_s_time_check.type:
+            if (stop_aspect && std::int64_t{type60_time_ms_} + b.optional < now) brake();
             return;
-        default:
-            handle_other_beacon(beacon);
+        default:  // another unit's type, or none
             return;
     }
 }
 
-void ats_sw::elapse(signal_map& power_levels, signal_map& inputs, signal_map& switches,
-                    signal_map& panel, signal_map& sound, const signal_map& keys) {
-    const vehicle_status& v = *status_;
-    const std::int32_t now = v.time_ms.current;
+namespace {
 
-    double level = 0.0;
-    power_levels.read(power_level::ats_s_power.name, level);
-    power_.update(level);
-    if (!power_.on) {
+bool key_held(const signal_map& keys, const signal_def& key) {
+    std::int32_t value = 0;
+    keys.read_integer(key.name, value);
+    return value == 1;
+}
+
+}  // namespace
+
+// Supply and power-up check: false while unpowered, when the timer stands stopped.
+bool ats_sw::supply(const signal_map& power_levels) {
+    if (!power_.take(power_levels, power_level::ats_s_power.name)) {
         timer_.stop();
-        return;
+        return false;
     }
-    if (!power_.was_on) timer_.start(deadline_after(now, power_up_check_ms), true);
+    if (!power_.was_on) timer_.start(deadline_after(status_->time_ms.current, power_up_check_ms), true);
+    return true;
+}
 
+// Asleep while ATS-P is in charge; the EB device's request brakes at once.
+void ats_sw::take_mode(const signal_map& switches, signal_map& panel) {
     std::int32_t sleep = 0;
     switches.read_integer(switches::ats_sw_sleep.name, sleep);
     awake_ = sleep == 0;
@@ -111,17 +116,16 @@ void ats_sw::elapse(signal_map& power_levels, signal_map& inputs, signal_map& sw
     std::int32_t work = 0;
     switches.read_integer(switches::ats_work.name, work);
     if (work != 0) brake();
+}
 
-    auto key_held = [&keys](const signal_def& key) {
-        std::int32_t value = 0;
-        keys.read_integer(key.name, value);
-        return value == 1;
-    };
-
+// Normal, warning or braking, as the timer stands; the driver's confirmation and release.
+void ats_sw::supervise(signal_map& inputs, signal_map& panel, const signal_map& keys) {
+    const vehicle_status& v = *status_;
+    const std::int32_t now = v.time_ms.current;
     switch (timer_.check(now)) {
         case timer_state::idle:
             bell_relay_.release();
-            if (key_held(key::a1)) chime_relay_.release();
+            if (key_held(keys, key::a1)) chime_relay_.release();
             break;
         case timer_state::running: {
             bell_relay_.energise();
@@ -130,7 +134,7 @@ void ats_sw::elapse(signal_map& power_levels, signal_map& inputs, signal_map& sw
             panel.write(panel::ats_s_work.name, 1.0);
             std::int32_t power_notch = 0;
             inputs.read_integer(input::power_notch.name, power_notch);
-            if (key_held(key::s) && v.handles.brake >= v.handles.ats_notch && power_notch == 0)
+            if (key_held(keys, key::s) && v.handles.brake >= v.handles.ats_notch && power_notch == 0)
                 timer_.stop();
             break;
         }
@@ -149,16 +153,22 @@ void ats_sw::elapse(signal_map& power_levels, signal_map& inputs, signal_map& sw
             panel.read_integer(panel::brake_notch_indicator.name, shown);
             panel.write(panel::brake_notch_indicator.name,
                         braking_indicator(shown, v.handles.emergency_notch));
-            if (key_held(key::b1) && v.handles.brake == v.handles.emergency_notch) {
-                if (v.speed_kmh.current_abs > 0.0f) warning_lamp_ = true;
-                bell_relay_.release();
-                chime_relay_.release();
-                timer_.stop();
-            }
+            if (key_held(keys, key::b1) && v.handles.brake == v.handles.emergency_notch) release();
             break;
         }
     }
+}
 
+// B1 in the emergency notch ends the braking; released on the move, the warning lamp lights.
+void ats_sw::release() {
+    if (status_->speed_kmh.current_abs > 0.0f) warning_lamp_ = true;
+    bell_relay_.release();
+    chime_relay_.release();
+    timer_.stop();
+}
+
+void ats_sw::lamps_and_bells(signal_map& panel, signal_map& sound) {
+    const vehicle_status& v = *status_;
     if (warning_lamp_) {
         panel.write(panel::ats_warning.name, 1.0);
         // Lit once more in the frame after the train has come to a stand.
@@ -172,24 +182,33 @@ void ats_sw::elapse(signal_map& power_levels, signal_map& inputs, signal_map& sw
 
     std::int32_t chime = 0;
     sound.read_integer(sound::ats_s_chime.name, chime);
-    if (chime == -1) {
-        chime_elapsed_ms_ += std::int64_t{now} - v.time_ms.previous;
-        if (chime_elapsed_ms_ > chime_period_ms_) {
-            chime_elapsed_ms_ = 0;
-            chime_left_turn_ = !chime_left_turn_;
-        }
-        if (chime_elapsed_ms_ == 0) {
-            if (chime_left_turn_) {
-                left_chime_.activate();
-                right_chime_.clear();
-            } else {
-                right_chime_.activate();
-                left_chime_.clear();
-            }
-        }
-        if (left_chime_.ring()) sound.write(sound::ats_chime_l.name, sound_value::play_once);
-        if (right_chime_.ring()) sound.write(sound::ats_chime_r.name, sound_value::play_once);
+    if (chime != -1) return;
+    // The chime strikes left and right in turn while it sounds.
+    chime_elapsed_ms_ += std::int64_t{v.time_ms.current} - v.time_ms.previous;
+    if (chime_elapsed_ms_ > chime_period_ms) {
+        chime_elapsed_ms_ = 0;
+        chime_left_turn_ = !chime_left_turn_;
     }
+    if (chime_elapsed_ms_ == 0) {
+        if (chime_left_turn_) {
+            left_chime_.activate();
+            right_chime_.clear();
+        } else {
+            right_chime_.activate();
+            left_chime_.clear();
+        }
+    }
+    if (left_chime_.ring()) sound.write(sound::ats_chime_l.name, sound_value::play_once);
+    if (right_chime_.ring()) sound.write(sound::ats_chime_r.name, sound_value::play_once);
+}
+
+// The phases fold back into one frame update: the frame stays as cheap as one function.
+[[gnu::flatten]] void ats_sw::elapse(signal_map& inputs, signal_map& switches, signal_map& panel, signal_map& sound,
+                    signal_map& power_levels, const signal_map& keys) {
+    if (!supply(power_levels)) return;
+    take_mode(switches, panel);
+    supervise(inputs, panel, keys);
+    lamps_and_bells(panel, sound);
 }
 
 }  // namespace korin

@@ -10,11 +10,8 @@ namespace korin {
 ats_turn_off_preventer::ats_turn_off_preventer(std::shared_ptr<const vehicle_status> status)
     : status_(std::move(status)) {}
 
-void ats_turn_off_preventer::elapse(signal_map& inputs, signal_map& power_levels, signal_map& sound) {
-    double level = 0.0;
-    power_levels.read(power_level::ats_turn_off_preventer_power.name, level);
-    power_.update(level);
-    if (!power_.on) return;
+void ats_turn_off_preventer::elapse(signal_map& inputs, signal_map& sound, signal_map& power_levels) {
+    if (!power_.take(power_levels, power_level::ats_turn_off_preventer_power.name)) return;
 
     std::int32_t ats_s_level = 0;
     power_levels.read_integer(power_level::ats_s_power.name, ats_s_level);

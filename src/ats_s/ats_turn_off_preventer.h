@@ -18,7 +18,7 @@ public:
     explicit ats_turn_off_preventer(std::shared_ptr<const vehicle_status> status);
 
     void initialize() { power_.reset(); }
-    void elapse(signal_map& inputs, signal_map& power_levels, signal_map& sound);
+    void elapse(signal_map& inputs, signal_map& sound, signal_map& power_levels);
 
 private:
     std::shared_ptr<const vehicle_status> status_;

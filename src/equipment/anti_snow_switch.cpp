@@ -9,7 +9,7 @@ namespace korin {
 
 void anti_snow_switch::reset() { snow_brake_relay_.release(); }
 
-void anti_snow_switch::update(const signal_map& keys, signal_map& panel) {
+void anti_snow_switch::update(signal_map& panel, const signal_map& keys) {
     std::int32_t off_key = 0;
     std::int32_t on_key = 0;
     keys.read_integer(key::k.name, off_key);

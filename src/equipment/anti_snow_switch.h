@@ -10,10 +10,10 @@ class anti_snow_switch {
 public:
     // Initialize: anti-snow brake off.
     void reset();
-    void update(const signal_map& keys, signal_map& panel);
+    void update(signal_map& panel, const signal_map& keys);
 
 private:
-    relay snow_brake_relay_{false};
+    relay snow_brake_relay_;
 };
 
 }  // namespace korin

@@ -22,15 +22,12 @@ void eb_device::rearm() {
     alarm_timer_.stop();
 }
 
-void eb_device::elapse(signal_map& power_levels, signal_map& panel, signal_map& switches, signal_map& sound,
+void eb_device::elapse(signal_map& switches, signal_map& panel, signal_map& sound, signal_map& power_levels,
                        const signal_map& keys) {
     const std::int32_t now = status_->time_ms.current;
 
-    double level = 0.0;
-    power_levels.read(power_level::eb_power.name, level);
-    power_.update(level);
     // Unpowered or slow, the watch keeps counting from this frame.
-    if (!power_.on || status_->speed_kmh.current_abs < watch_speed_kmh) {
+    if (!power_.take(power_levels, power_level::eb_power.name) || status_->speed_kmh.current_abs < watch_speed_kmh) {
         rearm();
         return;
     }

@@ -25,7 +25,7 @@ public:
     // A driver action: the watch starts again from the last frame's clock and a running
     // alarm stops.
     void rearm();
-    void elapse(signal_map& power_levels, signal_map& panel, signal_map& switches, signal_map& sound,
+    void elapse(signal_map& switches, signal_map& panel, signal_map& sound, signal_map& power_levels,
                 const signal_map& keys);
 
 private:

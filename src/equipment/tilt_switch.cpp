@@ -12,7 +12,7 @@ void tilt_switch::reset() {
     restricted_relay_.release();
 }
 
-void tilt_switch::update(const signal_map& keys, signal_map& panel) {
+void tilt_switch::update(signal_map& panel, const signal_map& keys) {
     std::int32_t restrict_key = 0;
     std::int32_t control_key = 0;
     keys.read_integer(key::c1.name, restrict_key);

@@ -10,11 +10,11 @@ class tilt_switch {
 public:
     // Initialize: tilt controlled.
     void reset();
-    void update(const signal_map& keys, signal_map& panel);
+    void update(signal_map& panel, const signal_map& keys);
 
 private:
-    relay controlled_relay_{false};
-    relay restricted_relay_{false};
+    relay controlled_relay_;
+    relay restricted_relay_;
 };
 
 }  // namespace korin

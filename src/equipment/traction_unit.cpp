@@ -88,13 +88,9 @@ void traction_unit::command_relays(const signal_map& inputs, float current, sign
     // Power together with the electric brake, or a negative power notch: left as they are.
 }
 
-void traction_unit::update(const signal_map& inputs, signal_map& unit_bus, signal_map& panel,
-                           signal_map& sound, float current, signal_name unit_name,
-                           signal_map& power_levels) {
-    double level = 0.0;
-    power_levels.read(unit_name, level);
-    unit_power_.update(level);
-    if (!unit_power_.on) return;
+void traction_unit::update(const signal_map& inputs, signal_map& panel, signal_map& sound,
+                           signal_map& power_levels, float current, signal_name unit_name) {
+    if (!unit_power_.take(power_levels, unit_name)) return;
 
     const std::int32_t now = vehicle_->time_ms.current;
     command_relays(inputs, current, panel);
@@ -127,11 +123,6 @@ void traction_unit::update(const signal_map& inputs, signal_map& unit_bus, signa
     if (lb_off_bell_.ring()) sound.write(sound::lb_turn_off.name, sound_value::play_once);
 
     if (unit_name.text() == blower_unit) run_blower(sound);
-
-    // The main-bus voltmeter, for a train whose maps carry the main bus.
-    double main_bus = 0.0;
-    if (unit_bus.read(traction_signal::main_bus_voltage.name, main_bus))
-        panel.write(traction_signal::main_bus_voltmeter.name, main_bus);
 }
 
 void traction_unit::run_blower(signal_map& sound) {

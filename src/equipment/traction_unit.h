@@ -17,13 +17,10 @@
 
 namespace korin {
 
-// Signals of the unit's own map and of the unit bus; the train's maps do not hold them.
+// The signal of the unit's own map; the train's maps do not hold it.
 namespace traction_signal {
 constexpr signal_def chopper_turn_on{"chopper_turn_on"_signal, 0.0, "1 while the unit's line breaker is closed",
                                      "断流器が投入されている間 1"};
-constexpr signal_def main_bus_voltage{"main"_signal, 0.0, "main-bus voltage on the unit bus",
-                                      "ユニット母線上の主母線電圧"};
-constexpr signal_def main_bus_voltmeter{"voltage_of_main_bus"_signal, 0.0, "main-bus voltmeter", "主母線電圧計"};
 }  // namespace traction_signal
 
 class traction_unit {
@@ -51,8 +48,8 @@ public:
     // Initialize: everything released; the blower clock restarts at the vehicle's time.
     void reset();
     // current is the host's motor current of this frame, negative while regenerating.
-    void update(const signal_map& inputs, signal_map& unit_bus, signal_map& panel, signal_map& sound,
-                float current, signal_name unit_name, signal_map& power_levels);
+    void update(const signal_map& inputs, signal_map& panel, signal_map& sound, signal_map& power_levels,
+                float current, signal_name unit_name);
 
     // Holds "chopper_turn_on", the state of the line breaker.
     const signal_map& unit_signals() const { return unit_signals_; }

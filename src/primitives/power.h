@@ -1,6 +1,8 @@
 // A supply monitor: switches a device on within its band and latches an over-voltage trip.
 #pragma once
 
+#include "vocabulary/signal_map.h"
+
 namespace korin {
 
 // Supply band of the protection devices: ATS-S, ATS-P, the EB device and the ATS
@@ -26,6 +28,15 @@ public:
         } else {
             on = true;
         }
+    }
+
+    // The device's level from the frame's power levels (0 when the map lacks it), as update;
+    // true while on.
+    bool take(const signal_map& power_levels, const signal_name& level_name) {
+        double level = 0.0;
+        power_levels.read(level_name, level);
+        update(level);
+        return on;
     }
 
     void reset() {

@@ -1,19 +1,14 @@
-// A two-state contact with a rest state.
+// A two-state contact, released at rest.
 #pragma once
 
 namespace korin {
 
 class relay {
 public:
-    explicit relay(bool initial = false) : state(initial), initial_(initial) {}
+    void energise() { state = true; }
+    void release() { state = false; }
 
-    void energise() { state = !initial_; }
-    void release() { state = initial_; }
-
-    bool state;  // true = energised
-
-private:
-    bool initial_;
+    bool state = false;  // true = energised
 };
 
 }  // namespace korin

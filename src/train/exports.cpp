@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <new>
-#include <stdexcept>
 #include <string>
 
 #include "train/library_state.h"
@@ -78,6 +77,8 @@ std::int32_t KORIN_CALL GetPluginVersion() {
 
 void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
     if (train() == nullptr) return;
+    // A file that cannot be opened or is refused ends the host, as any failure here does.
+    bool taken = false;
     try {
         const std::filesystem::path file = korin::library_file(
             korin::platform::library_folder(), korin::unit_specification_file_name);
@@ -85,15 +86,17 @@ void KORIN_CALL SetVehicleSpec(korin::host_vehicle_spec vehicle_spec) {
         const std::optional<std::string> text =
             file.empty() ? std::nullopt : korin::read_file_bytes(file);
         train()->record_vehicle_spec(vehicle_spec, text);
-        if (!text) throw std::runtime_error("cannot open the unit specification");
-        const korin::unit_specification_result unit = korin::parse_unit_specification(*text);
-        if (!unit.parsed) throw std::runtime_error("unit specification refused");
-        train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
-    } catch (const std::bad_alloc&) {
-        general_failure(general_error);
+        if (text) {
+            const korin::unit_specification_result unit = korin::parse_unit_specification(*text);
+            if (unit.parsed) {
+                train()->set_vehicle_spec(vehicle_spec, *unit.parsed);
+                taken = true;
+            }
+        }
     } catch (...) {
-        general_failure(general_error);
+        // Ends the host below, with the recording told first.
     }
+    if (!taken) general_failure(general_error);
 }
 
 void KORIN_CALL Initialize(std::int32_t argument) {

@@ -1,4 +1,4 @@
-// The train's seven signal maps, filled with the vocabulary, with the frame's own work on
+// The train's six signal maps, filled with the vocabulary, with the frame's own work on
 // them: the resets at frame start, the host's arrays and the handle commands.
 #pragma once
 
@@ -15,7 +15,7 @@ namespace korin {
 struct signal_maps {
     signal_maps();  // every name of every table, at its default
 
-    // Defaults back and every supply nominal; the unit bus and the keys are untouched.
+    // Defaults back and every supply nominal; the keys are untouched.
     void start_frame();
     // The listed panel and sound entries into the host's arrays, panel first.
     void write_host_arrays(std::int32_t* panel_array, std::int32_t* sound_array) const;
@@ -27,7 +27,6 @@ struct signal_maps {
     signal_map switches;
     signal_map panel;
     signal_map sound;
-    signal_map unit_bus;  // stays empty
     signal_map power_levels;
     signal_map keys;
 

@@ -97,18 +97,16 @@ host_handles train_system::elapse(const host_vehicle_state& state, std::int32_t*
 
     // The devices, once each, in this order; the last writer of a signal wins.
     notch_controller_->update(maps_.inputs, maps_.panel, maps_.sound);
-    select_ats_mode(maps_.keys, maps_.switches, ats_mode_state_, maps_.panel);
-    ats_p_->elapse(maps_.inputs, maps_.switches, maps_.power_levels, maps_.panel, maps_.sound,
-                   maps_.keys);
-    eb_device_->elapse(maps_.power_levels, maps_.panel, maps_.switches, maps_.sound, maps_.keys);
-    ats_s_->elapse(maps_.power_levels, maps_.inputs, maps_.switches, maps_.panel, maps_.sound,
-                   maps_.keys);
-    ats_turn_off_preventer_->elapse(maps_.inputs, maps_.power_levels, maps_.sound);
-    tilt_->update(maps_.keys, maps_.panel);
-    anti_snow_->update(maps_.keys, maps_.panel);
+    select_ats_mode(maps_.switches, maps_.panel, maps_.keys, ats_mode_state_);
+    ats_p_->elapse(maps_.inputs, maps_.switches, maps_.panel, maps_.sound, maps_.power_levels, maps_.keys);
+    eb_device_->elapse(maps_.switches, maps_.panel, maps_.sound, maps_.power_levels, maps_.keys);
+    ats_s_->elapse(maps_.inputs, maps_.switches, maps_.panel, maps_.sound, maps_.power_levels, maps_.keys);
+    ats_turn_off_preventer_->elapse(maps_.inputs, maps_.sound, maps_.power_levels);
+    tilt_->update(maps_.panel, maps_.keys);
+    anti_snow_->update(maps_.panel, maps_.keys);
     for (std::size_t i = 0; i < units_.size(); ++i)
-        units_[i]->update(maps_.inputs, maps_.unit_bus, maps_.panel, maps_.sound, state.current,
-                          unit_builds[i].name, maps_.power_levels);
+        units_[i]->update(maps_.inputs, maps_.panel, maps_.sound, maps_.power_levels, state.current,
+                          unit_builds[i].name);
     run_cooler_fan(cooler_season_, maps_.sound);
     show_brake_cylinder_pressure(status_->bc_pressure(), maps_.panel);
 
@@ -158,8 +156,8 @@ void train_system::door_close() {
     status_->door_closed = true;
 }
 void train_system::set_signal(std::int32_t aspect) {
+    // No device acts on the aspect: only the recording keeps it.
     if (recorder_) recorder_->call(recording::tag::set_signal, aspect);
-    ats_p_->set_signal(aspect);
 }
 
 void train_system::set_beacon_data(const host_beacon& beacon) {

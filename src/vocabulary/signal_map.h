@@ -26,6 +26,8 @@ inline std::int32_t truncate_to_int32(double value) {
     return truncate_to_int32_saturated(value);
 }
 
+// A device takes the maps it uses in one order, whatever it does with them: inputs,
+// switches, panel, sound, power levels, keys; anything else after them.
 class signal_map {
 public:
     // No entry at this position.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ats_p/ats_p_processor.h"
+#include "vocabulary/beacons.h"
 #include "support/frame_fixture.h"
 
 namespace korin::testing {
@@ -332,8 +333,8 @@ TEST_F(ats_p_test, mode_0_limits_the_train_to_30_and_unpowers_ats_s_and_eb) {
         {limit, 0},
         {limit + 1.0, emergency - 1},
         {limit - 2.0, emergency - 1},
-        {limit - ats_p_processor::release_margin_kmh + 0.1, emergency - 1},
-        {limit - ats_p_processor::release_margin_kmh, 0},
+        {limit - ats_p_pattern::release_margin_kmh + 0.1, emergency - 1},
+        {limit - ats_p_pattern::release_margin_kmh, 0},
         {limit - 1.0, 0},
     };
     for (const auto& f : frames) {
@@ -553,7 +554,7 @@ INSTANTIATE_TEST_SUITE_P(
             {3, 0, 600.0f, 0},
             [](unit_view& v) {
                 engaged(v);
-                v.signal_stop = {true, ats_p2::signal_stop_target_kmh, 600.0 - ats_p2::signal_stop_short_m};
+                v.signal_stop = {true, beacon::signal_stop_target_kmh, 600.0 - beacon::signal_stop_short_m};
                 v.stop_pattern_set = true;
             }},
         beacon_case{"type_4_at_stop_latches_the_emergency_brake",
@@ -571,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {5, 0, 100.0f, 0},
                     [](unit_view& v) {
                         engaged(v);
-                        v.stop_section = {true, ats_p2::stop_section_limit_kmh};
+                        v.stop_section = {true, beacon::stop_section_limit_kmh};
                     }},
         beacon_case{"type_5_at_proceed_only_engages", false, {}, {5, 2, 100.0f, 0}, engaged},
         beacon_case{"type_6_sets_speed_pattern_3",
@@ -612,7 +613,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {11, 1, 600.0f, 0},
                     [](unit_view& v) {
                         engaged(v);
-                        v.fixed = {true, ats_p2::fixed_limit_kmh};
+                        v.fixed = {true, beacon::fixed_limit_kmh};
                     }},
         beacon_case{"type_12_sets_the_stop_point",
                     false,
@@ -715,7 +716,7 @@ TEST_P(type_3_rules, signal_stop_pattern) {
     ASSERT_TRUE(expected.pattern_brake && expected.stop_pattern_hit);
     expected.engaged = true;
     if (c.arms)
-        expected.signal_stop = {true, ats_p2::signal_stop_target_kmh, 600.0 - ats_p2::signal_stop_short_m};
+        expected.signal_stop = {true, beacon::signal_stop_target_kmh, 600.0 - beacon::signal_stop_short_m};
     expected.stop_pattern_set = c.set_after;
     if (c.clears_brake) expected.pattern_brake = expected.stop_pattern_hit = false;
 

@@ -13,7 +13,8 @@
 
 #include "ats_p/ats_p2.h"
 #include "ats_p/ats_p_latches.h"
-#include "ats_p/braking_pattern.h"
+#include "vocabulary/beacons.h"
+#include "vocabulary/braking_pattern.h"
 
 namespace korin {
 namespace {
@@ -36,14 +37,11 @@ protected:
 
     // One frame running forwards at speed_kmh after a run of movement_m.
     supervision_result at(double speed_kmh, double movement_m = 0.0) {
-        return p.supervise(speed_kmh, movement_m, speed_kmh, next_ms(), forward, 0);
+        return p.supervise(speed_kmh, movement_m, speed_kmh, forward);
     }
-
-    std::int32_t next_ms() { return now_ms += 16; }
 
     ats_p_latches latches;
     ats_p_processor p{latches};
-    std::int32_t now_ms = 1000;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -76,8 +74,8 @@ TEST_P(latched_checks, over_speed_holds_until_the_margin_below_the_target) {
     }
 }
 
-constexpr double margin = ats_p_processor::release_margin_kmh;
-constexpr double max_margin = ats_p_processor::max_speed_release_margin_kmh;
+constexpr double margin = ats_p_pattern::release_margin_kmh;
+constexpr double max_margin = ats_p_pattern::max_speed_release_margin_kmh;
 
 // A speed pattern already at its target point permits its target speed.
 latch_run speed_pattern_at_target(std::string name, braking_pattern ats_p_processor::*pattern) {
@@ -104,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ats_p_processor& p) { p.speed_pattern_1.set_target(45.0, 250.0); },
                   {{90.0, service}, {60.0, service}, {45.0 - margin + 0.1, service}, {45.0 - margin, none}}},
         latch_run{"fixed_limit",
-                  [](ats_p_processor& p) { p.fixed_limit.set(ats_p2::fixed_limit_kmh, 0.0); },
-                  {{ats_p2::fixed_limit_kmh, none},
-                   {ats_p2::fixed_limit_kmh + 0.1, service},
-                   {ats_p2::fixed_limit_kmh - margin + 0.1, service},
-                   {ats_p2::fixed_limit_kmh - margin, none}}},
+                  [](ats_p_processor& p) { p.fixed_limit.set(beacon::fixed_limit_kmh, 0.0); },
+                  {{beacon::fixed_limit_kmh, none},
+                   {beacon::fixed_limit_kmh + 0.1, service},
+                   {beacon::fixed_limit_kmh - margin + 0.1, service},
+                   {beacon::fixed_limit_kmh - margin, none}}},
         latch_run{"max_speed_limit_releases_10_below",
                   [](ats_p_processor& p) { p.max_speed_limit.set(120.0, 0.0); },
                   {{120.0, none},
@@ -139,12 +137,12 @@ TEST_F(supervision, over_speed_latch_outlives_resets_and_the_processor) {
     // A new pattern in the same place finds the latch still set.
     ats_p_processor again{latches};
     again.speed_pattern_1.set_target(45.0, 0.0);
-    EXPECT_EQ(again.supervise(44.0, 0.0, 44.0, next_ms(), forward, 0).brake_demand, service);
+    EXPECT_EQ(again.supervise(44.0, 0.0, 44.0, forward).brake_demand, service);
 
     ats_p_latches fresh;
     ats_p_processor elsewhere{fresh};
     elsewhere.speed_pattern_1.set_target(45.0, 0.0);
-    EXPECT_EQ(elsewhere.supervise(44.0, 0.0, 44.0, next_ms(), forward, 0).brake_demand, none);
+    EXPECT_EQ(elsewhere.supervise(44.0, 0.0, 44.0, forward).brake_demand, none);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -168,7 +166,7 @@ TEST_P(approach, within_the_margin_of_the_permitted_speed) {
     EXPECT_EQ(r.brake_demand, none);
 }
 
-constexpr double approach_margin = ats_p_processor::approach_margin_kmh;
+constexpr double approach_margin = ats_p_pattern::approach_margin_kmh;
 
 INSTANTIATE_TEST_SUITE_P(
     ats_p, approach,
@@ -273,8 +271,8 @@ TEST_F(supervision, stop_pattern_hit_latches_the_pattern_brake) {
 // Stop section and stop point.
 
 TEST_F(supervision, over_speed_in_the_stop_section_latches_the_emergency_brake) {
-    p.stop_section_limit.set(ats_p2::stop_section_limit_kmh, 150.0);
-    EXPECT_EQ(at(ats_p2::stop_section_limit_kmh, 10.0).brake_demand, none);
+    p.stop_section_limit.set(beacon::stop_section_limit_kmh, 150.0);
+    EXPECT_EQ(at(beacon::stop_section_limit_kmh, 10.0).brake_demand, none);
 
     const supervision_result r = at(15.5, 10.0);
     EXPECT_EQ(r.brake_demand, emergency);
@@ -296,8 +294,8 @@ TEST_F(supervision, stop_section_ends_after_its_length) {
         ats_p_latches own;
         ats_p_processor q{own};
         q.stop_section_limit.set(15.0, 150.0);
-        q.supervise(10.0, c.run_m, 10.0, next_ms(), forward, 0);
-        EXPECT_EQ(q.supervise(15.5, 0.0, 15.5, next_ms(), forward, 0).brake_demand, c.brake_demand)
+        q.supervise(10.0, c.run_m, 10.0, forward);
+        EXPECT_EQ(q.supervise(15.5, 0.0, 15.5, forward).brake_demand, c.brake_demand)
             << "after " << c.run_m << " m";
     }
 }
@@ -339,11 +337,11 @@ class rollback : public supervision, public ::testing::WithParamInterface<rollba
 TEST_P(rollback, running_against_the_reverser_brakes_from_the_next_frame) {
     const rollback_case& c = GetParam();
     const double speed = c.signed_speed_kmh < 0.0 ? -c.signed_speed_kmh : c.signed_speed_kmh;
-    EXPECT_EQ(p.supervise(speed, 0.0, c.signed_speed_kmh, next_ms(), c.reverser, 0).brake_demand, none);
+    EXPECT_EQ(p.supervise(speed, 0.0, c.signed_speed_kmh, c.reverser).brake_demand, none);
     // Stopped since: the latch holds.
     const std::int32_t expected = c.latches ? emergency : none;
-    EXPECT_EQ(p.supervise(0.0, 0.0, 0.0, next_ms(), c.reverser, 0).brake_demand, expected);
-    EXPECT_EQ(p.supervise(0.0, 0.0, 0.0, next_ms(), c.reverser, 0).brake_demand, expected);
+    EXPECT_EQ(p.supervise(0.0, 0.0, 0.0, c.reverser).brake_demand, expected);
+    EXPECT_EQ(p.supervise(0.0, 0.0, 0.0, c.reverser).brake_demand, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(ats_p, rollback,
@@ -389,11 +387,9 @@ protected:
         p.speed_pattern_1.set_target(45.0, 250.0);
         p.stop_section_limit.set(15.0, 150.0);
         p.engaged = true;
-        p.supervise(100.0, 0.0, -100.0, next_ms(), forward, 3);
-        p.supervise(100.0, 0.0, -100.0, next_ms(), forward, 3);
+        p.supervise(100.0, 0.0, -100.0, forward);
+        p.supervise(100.0, 0.0, -100.0, forward);
         ASSERT_TRUE(p.pattern_brake && p.stop_pattern_hit && p.emergency_brake && p.rollback);
-        ASSERT_EQ(p.power_notch, 3);
-        ASSERT_EQ(p.previous_power_notch, 3);
     }
 };
 
@@ -415,8 +411,6 @@ TEST_F(resets, reset_supervision_clears_every_pattern_and_brake_and_engages) {
     p.engaged = false;
     p.reset_supervision();
     EXPECT_TRUE(p.engaged);
-    EXPECT_EQ(p.power_notch, 0);
-    EXPECT_EQ(p.previous_power_notch, 0);
     EXPECT_FALSE(p.signal_stop_pattern.active());
     EXPECT_FALSE(p.speed_pattern_1.active());
     EXPECT_EQ(p.max_speed_limit.limit_kmh(), no_limit_speed);

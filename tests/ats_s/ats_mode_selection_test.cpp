@@ -88,13 +88,13 @@ TEST_F(ats_mode_test, e_wins_over_f_and_f_over_g) {
 TEST(ats_mode_selection, writes_the_mode_to_both_maps_and_keeps_it_without_a_key) {
     device_maps maps;
     std::int32_t mode = 2;
-    select_ats_mode(maps.keys, maps.switches, mode, maps.panel);
+    select_ats_mode(maps.switches, maps.panel, maps.keys, mode);
     EXPECT_EQ(mode, 2);
     EXPECT_EQ(device_maps::value(maps.switches, switches::ats_mode), 2.0);
     EXPECT_EQ(device_maps::value(maps.panel, panel::ats_mode), 2.0);
 
     maps.keys.write(key::e.name, key::held);
-    select_ats_mode(maps.keys, maps.switches, mode, maps.panel);
+    select_ats_mode(maps.switches, maps.panel, maps.keys, mode);
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(device_maps::value(maps.switches, switches::ats_mode), 0.0);
     EXPECT_EQ(device_maps::value(maps.panel, panel::ats_mode), 0.0);

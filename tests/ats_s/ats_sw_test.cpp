@@ -12,6 +12,7 @@
 
 #include "support/device_maps.h"
 #include "support/frame_fixture.h"
+#include "vocabulary/beacons.h"
 
 namespace korin::testing {
 namespace {
@@ -544,7 +545,7 @@ struct ats_sw_bench {
         if (c.asleep) maps.switches.write(switches::ats_sw_sleep.name, 1.0);
         if (c.ats_work) maps.switches.write(switches::ats_work.name, 1.0);
         maps.panel.write(panel::brake_notch_indicator.name, c.indicator);
-        unit.elapse(maps.power_levels, maps.inputs, maps.switches, maps.panel, maps.sound, maps.keys);
+        unit.elapse(maps.inputs, maps.switches, maps.panel, maps.sound, maps.power_levels, maps.keys);
     }
 
     void frames_for(std::int32_t duration_ms, const frame_conditions& c = {}) {
@@ -690,34 +691,18 @@ TEST(ats_sw_alone, braking_indicator_shows_10_or_the_emergency_notch) {
     }
 }
 
-// Records the beacons the unit hands on.
-class recording_ats_sw : public ats_sw {
-public:
-    using ats_sw::ats_sw;
-    std::vector<std::int32_t> others;
-
-protected:
-    void handle_other_beacon(const host_beacon& beacon) override { others.push_back(beacon.type); }
-};
-
-TEST(ats_sw_alone, only_unknown_types_reach_the_other_beacon_handler) {
-    ats_sw_bench<recording_ats_sw> bench;
+// The host hands every beacon to both units: ATS-P's types and unknown ones leave ATS-S
+// as it was, at the stop aspect and with an optional that would trip any of its checks.
+TEST(ats_sw_alone, other_units_types_change_nothing) {
+    ats_sw_bench<> bench;
     bench.power_up();
-    for (const std::int32_t type : {0, 1, 50, 55, 56, 60, 61}) bench.pass(type, 1, 1000);
-    for (const std::int32_t type : {2, 3, 25, -1}) bench.pass(type, 0);
-    EXPECT_EQ(bench.unit.others, (std::vector<std::int32_t>{2, 3, 25, -1}));
-
-    // Dropped beacons reach nothing.
-    bench.unit.others.clear();
-    bench.speed_kmh = 0.0f;
-    bench.frame();
-    bench.pass(2, 0);
-    bench.speed_kmh = 60.0f;
-    bench.frame(frame_conditions{.asleep = true});
-    bench.pass(2, 0);
-    bench.frame(frame_conditions{.supply = 0.0});
-    bench.pass(2, 0);
-    EXPECT_TRUE(bench.unit.others.empty());
+    std::vector<std::int32_t> others{-1, 2, 7, 99};
+    for (const beacon_def& b : beacon::ats_p_table) others.push_back(b.type);
+    for (const std::int32_t type : others) bench.pass(type, beacon::stop_aspect, 1);
+    bench.frames_for(ats_sw::confirmation_time_ms + 100);
+    EXPECT_FALSE(bench.braking());
+    EXPECT_FALSE(bench.warning());
+    EXPECT_EQ(bench.get(bench.maps.panel, panel::ats_s_power), 1.0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct preventer_bench {
         maps.power_levels.write(power_level::ats_s_power.name, ats_s_level);
         maps.power_levels.write(power_level::ats_turn_off_preventer_power.name, own_level);
         maps.inputs.write(input::power_notch.name, command_before);
-        preventer.elapse(maps.inputs, maps.power_levels, maps.sound);
+        preventer.elapse(maps.inputs, maps.sound, maps.power_levels);
     }
 
     double power_command() const { return device_maps::value(maps.inputs, input::power_notch); }

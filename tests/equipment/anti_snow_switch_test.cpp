@@ -21,7 +21,7 @@ struct snow_bench {
         maps.start_frame();
         maps.keys.write(key::k.name, k ? key::held : key::released);
         maps.keys.write(key::l.name, l ? key::held : key::released);
-        anti_snow.update(maps.keys, maps.panel);
+        anti_snow.update(maps.panel, maps.keys);
     }
     bool lit() const {
         const double lamp = device_maps::value(maps.panel, panel::anti_snow_brake);

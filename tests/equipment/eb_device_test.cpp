@@ -54,7 +54,7 @@ struct eb_bench {
             maps.sound.write(sound::eb_alarm.name, mark);
             maps.switches.write(switches::ats_work.name, mark);
         }
-        eb.elapse(maps.power_levels, maps.panel, maps.switches, maps.sound, maps.keys);
+        eb.elapse(maps.switches, maps.panel, maps.sound, maps.power_levels, maps.keys);
         return now_seen();
     }
 

@@ -23,7 +23,7 @@ struct tilt_bench {
         maps.start_frame();
         maps.keys.write(key::c1.name, c1 ? key::held : key::released);
         maps.keys.write(key::c2.name, c2 ? key::held : key::released);
-        tilt.update(maps.keys, maps.panel);
+        tilt.update(maps.panel, maps.keys);
     }
     double controlled() const { return device_maps::value(maps.panel, panel::tilt_controlled); }
     double restricted() const { return device_maps::value(maps.panel, panel::tilt_restricted); }

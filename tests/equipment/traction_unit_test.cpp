@@ -64,8 +64,7 @@ struct traction_bench {
         maps.inputs.write(input::brake_notch.name, c.brake);
         maps.inputs.write(input::reverser_position.name, c.reverser);
         maps.power_levels.write(unit_name.name, supply);
-        unit.update(maps.inputs, unit_bus, maps.panel, maps.sound, c.current, unit_name.name,
-                    maps.power_levels);
+        unit.update(maps.inputs, maps.panel, maps.sound, maps.power_levels, c.current, unit_name.name);
     }
 
     // A first frame, then power until both relays have picked up; the time of the last frame.
@@ -96,7 +95,6 @@ struct traction_bench {
     static constexpr std::int32_t start_ms = 1000;
     test_vehicle vehicle{vehicle_spec};
     device_maps maps;
-    signal_map unit_bus;
     const signal_def& unit_name;
     std::shared_ptr<pseudo_random> random;
     traction_unit unit;
@@ -476,8 +474,8 @@ TEST(traction_unit, unpowered_it_writes_nothing_and_draws_nothing) {
             bench.vehicle.advance(now, running_kmh);
             bench.maps.inputs.write(input::reverser_position.name, 0.0);
             bench.maps.power_levels.write(power_level::unit1.name, supply);
-            bench.unit.update(bench.maps.inputs, bench.unit_bus, bench.maps.panel, bench.maps.sound,
-                              regenerating, power_level::unit1.name, bench.maps.power_levels);
+            bench.unit.update(bench.maps.inputs, bench.maps.panel, bench.maps.sound, bench.maps.power_levels,
+                              regenerating, power_level::unit1.name);
             for (const signal_def* s : {&panel::unit1, &panel::electric_brake})
                 ASSERT_EQ(device_maps::value(bench.maps.panel, *s), mark) << s->name.text() << " at " << now;
             for (const signal_def* s : {&sound::chopper, &sound::lb_turn_on, &sound::lb_turn_off,
@@ -596,14 +594,12 @@ TEST(traction_unit, reset_in_neutral_loops_the_blower_from_the_reset_time_withou
 TEST(traction_unit, reset_before_the_first_frame_counts_the_blower_from_time_0) {
     test_vehicle vehicle{vehicle_spec};
     device_maps maps;
-    signal_map unit_bus;
     traction_unit unit{vehicle.status, std::make_shared<pseudo_random>(), on_base, off_base};
     unit.reset();
     for (const std::int32_t now : {run_on + 1000, run_on + 1016, 2 * run_on}) {
         maps.start_frame();
         vehicle.advance(now, running_kmh);
-        unit.update(maps.inputs, unit_bus, maps.panel, maps.sound, 0.0f, panel::unit1.name,
-                    maps.power_levels);
+        unit.update(maps.inputs, maps.panel, maps.sound, maps.power_levels, 0.0f, panel::unit1.name);
         EXPECT_EQ(device_maps::value(maps.sound, sound::bm_loop), silent) << "at " << now;
         EXPECT_EQ(device_maps::value(maps.sound, sound::bm_on), no_change) << "at " << now;
         EXPECT_EQ(device_maps::value(maps.sound, sound::bm_off), no_change) << "at " << now;
@@ -611,7 +607,7 @@ TEST(traction_unit, reset_before_the_first_frame_counts_the_blower_from_time_0) 
 }
 
 // ---------------------------------------------------------------------------------------
-// The end of the host's clock and the main-bus hook.
+// The end of the host's clock.
 
 TEST(traction_unit, times_past_the_end_of_the_clock_are_never_reached) {
     blower_bench bench;
@@ -632,14 +628,6 @@ TEST(traction_unit, times_past_the_end_of_the_clock_are_never_reached) {
         EXPECT_FALSE(relays.line_breaker_closed()) << "at " << now;
         EXPECT_FALSE(relays.chopper_running()) << "at " << now;
     }
-}
-
-TEST(traction_unit, main_bus_voltage_reaches_a_panel_that_carries_the_voltmeter) {
-    traction_bench wired;
-    wired.unit_bus.insert(traction_signal::main_bus_voltage.name, 1500.0);
-    wired.maps.panel.insert(traction_signal::main_bus_voltmeter.name, 0.0);
-    wired.frame(traction_bench::start_ms, coasting);
-    EXPECT_EQ(device_maps::value(wired.maps.panel, traction_signal::main_bus_voltmeter), 1500.0);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@ namespace korin {
 namespace {
 
 struct relay_case {
-    bool initial;
     std::string ops;  // 'e' energise, 'r' release
     bool state;
 };
@@ -18,23 +17,17 @@ class relay_rules : public ::testing::TestWithParam<relay_case> {};
 
 TEST_P(relay_rules, contact_follows_last_operation) {
     const relay_case& c = GetParam();
-    relay r(c.initial);
+    relay r;
     for (char op : c.ops) {
         if (op == 'e') r.energise();
         if (op == 'r') r.release();
     }
-    EXPECT_EQ(r.state, c.state) << "initial " << c.initial << ", ops \"" << c.ops << '"';
+    EXPECT_EQ(r.state, c.state) << "ops \"" << c.ops << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, relay_rules,
-                         ::testing::Values(relay_case{false, "", false},
-                                           relay_case{false, "e", true},
-                                           relay_case{false, "ee", true},
-                                           relay_case{false, "er", false},
-                                           relay_case{false, "r", false},
-                                           relay_case{true, "", true},
-                                           relay_case{true, "e", false},
-                                           relay_case{true, "er", true}));
+                         ::testing::Values(relay_case{"", false}, relay_case{"e", true}, relay_case{"ee", true},
+                                           relay_case{"er", false}, relay_case{"r", false}, relay_case{"ere", true}));
 
 }  // namespace
 }  // namespace korin

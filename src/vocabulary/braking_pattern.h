@@ -12,6 +12,11 @@ constexpr double no_limit_speed = 380.0;
 namespace ats_p_pattern {
 constexpr double idle_time_s = 0.5;
 constexpr double deceleration_kmh_per_s = static_cast<double>(2.4f);
+// The speed check: the approach shows this close below a permitted speed; an over-speed
+// releases this far below its target, or below the maximum speed.
+constexpr double approach_margin_kmh = 5.0;
+constexpr double release_margin_kmh = 5.0;
+constexpr double max_speed_release_margin_kmh = 10.0;
 }  // namespace ats_p_pattern
 
 class braking_pattern {

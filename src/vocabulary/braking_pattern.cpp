@@ -1,5 +1,5 @@
 // Braking curve arithmetic.
-#include "ats_p/braking_pattern.h"
+#include "vocabulary/braking_pattern.h"
 
 #include <cmath>
 

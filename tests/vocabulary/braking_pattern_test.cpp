@@ -1,6 +1,6 @@
 // braking_pattern and speed_limit: the permitted speed along an ATS-P curve, the target
 // point, the expiring rule of the signal stop pattern, and limits over a section.
-#include "ats_p/braking_pattern.h"
+#include "vocabulary/braking_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ats_p/speed_limit.h"
+#include "vocabulary/speed_limit.h"
 
 namespace korin {
 namespace {

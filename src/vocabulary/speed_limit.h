@@ -1,7 +1,7 @@
 // A constant speed limit, optionally over a section of given length.
 #pragma once
 
-#include "ats_p/braking_pattern.h"
+#include "vocabulary/braking_pattern.h"
 
 namespace korin {
 
