@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sim/drive/drive_record.h"
@@ -42,6 +43,8 @@ public:
     void passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m);
 
     const std::vector<protection_event>& events() const { return events_; }
+    // The events, handed over at the drive's end instead of copied: a long route has many.
+    std::vector<protection_event> take_events() { return std::move(events_); }
 
 private:
     enum class ats_s_state { off, normal, warning, braking };

@@ -49,6 +49,10 @@ public:
           teller_(observers, drive.train.vehicle, outcome_) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
+        // A note for each beacon, action and signal passed once, without the room a growing
+        // list doubles into.
+        outcome_.notes.reserve(drive.beacons.size() + drive.actions.size() + drive.sections.size());
+        outcome_.record.beacons.reserve(drive.beacons.size());
         // One watch for each event and source that actions wait for, shared by those actions.
         watch_of_action_.resize(drive.actions.size());
         for (std::size_t i = 0; i < drive.actions.size(); ++i) {
@@ -117,7 +121,7 @@ public:
         // The first action that never came holds back all after it.
         while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
         if (next_action_ < drive_.actions.size()) outcome_.actions_not_done.push_back(drive_.actions[next_action_].line);
-        outcome_.events = teller_.events();
+        outcome_.events = teller_.detector().take_events();
         return std::move(outcome_);
     }
 

@@ -417,7 +417,7 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
         root = toml::parse(text, source);
     } catch (const toml::parse_error& e) {
         throw scenario_error(say(message::scenario_not_toml, {source, std::to_string(e.source().begin.line),
-                                                              std::to_string(e.source().begin.column), e.description()}));
+                                                              std::to_string(e.source().begin.column), toml_mistake(e.description())}));
     }
 
     scenario s;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "sim/drive/scenario.h"
 #include "sim/text/messages.h"
@@ -37,6 +38,94 @@ std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
     return text;
+}
+
+namespace {
+
+// toml++'s scopes ("Error while parsing <scope>: ...") by the word that starts them.
+constexpr std::pair<std::string_view, message> toml_scopes[]{
+    {"key-value pair", message::toml_scope_key_value_pair},
+    {"table header", message::toml_scope_table_header},
+    {"literal string", message::toml_scope_literal_string},
+    {"string", message::toml_scope_string},
+    {"value", message::toml_scope_value},
+    {"array", message::toml_scope_array},
+    {"inline table", message::toml_scope_inline_table},
+    {"key", message::toml_scope_key},
+    {"comment", message::toml_scope_comment},
+    {"boolean", message::toml_scope_boolean},
+    {"date", message::toml_scope_date_time},
+    {"time", message::toml_scope_date_time},
+    {"root table", message::toml_scope_root_table},
+    {"floating-point", message::toml_scope_number},
+    {"hexadecimal floating-point", message::toml_scope_number},
+    {"decimal integer", message::toml_scope_number},
+    {"hexadecimal integer", message::toml_scope_number},
+    {"octal integer", message::toml_scope_number},
+    {"binary integer", message::toml_scope_number},
+};
+
+// What toml++ expects, in words, by its own.
+constexpr std::pair<std::string_view, std::string_view> toml_expected_words[]{
+    {"value-terminator", "値の終わり（改行、コンマ、閉じかっこ）"},
+    {"decimal digit", "数字"},
+    {"digit", "数字"},
+    {"a comment or whitespace", "コメントか空白"},
+    {"keys, tables, whitespace or comments", "キー、テーブル、空白、コメント"},
+    {"bare key starting character or string delimiter", "キーの最初の文字か引用符"},
+    {"value", "値"},
+    {"comma or closing ']'", "コンマか ']'"},
+    {"comma or closing '}'", "コンマか '}'"},
+    {"key or closing '}'", "キーか '}'"},
+};
+
+std::string reason_in_japanese(std::string_view reason) {
+    const auto starts = [&](std::string_view with) { return reason.substr(0, with.size()) == with; };
+    if (reason == "encountered end-of-file") return say(message::toml_end_of_file);
+    if (starts("cannot redefine existing ")) {
+        const std::size_t open = reason.find('\'');
+        const std::size_t close = open == std::string_view::npos ? open : reason.find('\'', open + 1);
+        if (close != std::string_view::npos)
+            return say(message::toml_redefined, {in_quotes(reason.substr(open + 1, close - open - 1))});
+    }
+    if (reason == "leading zeroes are prohibited") return say(message::toml_leading_zeroes);
+    if (starts("underscores")) return say(message::toml_underscores);
+    if (reason == "unexpected control character") return say(message::toml_control_character);
+    if (reason == "could not determine value type") return say(message::toml_unknown_value);
+    if (starts("unknown escape sequence ")) return say(message::toml_unknown_escape, {reason.substr(24)});
+    if (starts("expected ")) {
+        const std::size_t saw = reason.rfind(", saw ");
+        if (saw != std::string_view::npos) {
+            std::string what(reason.substr(9, saw - 9));
+            for (const auto& [english, japanese] : toml_expected_words)
+                if (english == what) what = japanese;
+            std::string seen(reason.substr(saw + 6));
+            if (seen == "'\\n'" || seen == "'\\r'") seen = "改行";
+            // A blank between Japanese and what stands in ASCII, as the manual writes them.
+            const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+            if (!what.empty() && ascii(what.back())) what += ' ';
+            if (!seen.empty() && ascii(seen.front())) seen.insert(0, " ");
+            if (!seen.empty() && ascii(seen.back())) seen += ' ';
+            return say(message::toml_expected_saw, {what, seen});
+        }
+    }
+    return std::string(reason);
+}
+
+}  // namespace
+
+std::string toml_mistake(std::string_view description) {
+    if (current_language() != language::japanese) return std::string(description);
+    constexpr std::string_view lead = "Error while parsing ";
+    if (description.substr(0, lead.size()) != lead) return reason_in_japanese(description);
+    const std::string_view rest = description.substr(lead.size());
+    const std::size_t colon = rest.find(": ");
+    if (colon == std::string_view::npos) return std::string(description);
+    const std::string_view scope = rest.substr(0, colon);
+    std::string scope_words(scope);
+    for (const auto& [english, id] : toml_scopes)
+        if (english == scope) scope_words = say(id);
+    return say(message::toml_while_parsing, {scope_words, reason_in_japanese(rest.substr(colon + 2))});
 }
 
 void table_reader::fail(const toml::node* node, std::string_view key, const std::string& why) const {

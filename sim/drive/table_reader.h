@@ -18,6 +18,11 @@ std::string in_quotes(std::string_view s);
 // The names with commas between them.
 std::string joined(const std::vector<std::string>& names);
 
+// What toml++ says of a file that is not TOML, in the user's language: its own English for
+// an English user, the table's Japanese for a Japanese one (its English where no form here
+// knows the shape).
+std::string toml_mistake(std::string_view description);
+
 // One TOML table with the dotted name of where it sits, so that every message can say
 // which key of which line is wrong, and which keys were not understood.
 class table_reader {

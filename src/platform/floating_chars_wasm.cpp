@@ -1,5 +1,6 @@
 // Floating-point text under WebAssembly (see floating_chars.h): the shortest digits are the
 // fewest that printf's correctly rounded %e gives and strtod reads back as the same value.
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -113,12 +114,12 @@ std::to_chars_result shortest(char* first, char* last, Float value, std::chars_f
     const decimal d = shortest_digits(value);
     if (format == std::chars_format::fixed) return put(first, last, fixed_text(d));
     if (format == std::chars_format::scientific) return put(first, last, scientific_text(d));
-    // Plain: whichever is shorter, a tie going to fixed.
     const std::string fixed = fixed_text(d);
     const std::string scientific = scientific_text(d);
     // General as %g does: fixed while the exponent lies in [-4, digits).
     if (format == std::chars_format::general)
         return put(first, last, d.exponent >= -4 && d.exponent < d.count ? fixed : scientific);
+    // Plain: whichever is shorter, a tie going to fixed.
     return put(first, last, fixed.size() <= scientific.size() ? fixed : scientific);
 }
 
@@ -145,22 +146,25 @@ std::to_chars_result to_chars(char* first, char* last, float value, std::chars_f
     return shortest(first, last, value, format);
 }
 
+// On the stack: the plug-in's beacon log writes its numbers this way inside event calls,
+// which never allocate.
 std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format format, int precision) {
-    std::string text;
+    char text[512];
     if (std::isnan(value) || std::isinf(value)) {
-        special(value, text);
-        return put(first, last, text);
+        const char* word = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan") : (value < 0 ? "-inf" : "inf");
+        std::snprintf(text, sizeof text, "%s", word);
+    } else {
+        const char* spec = format == std::chars_format::fixed        ? "%.*f"
+                           : format == std::chars_format::scientific ? "%.*e"
+                           : format == std::chars_format::hex        ? "%.*a"
+                                                                     : "%.*g";
+        const int size = std::snprintf(text, sizeof text, spec, precision, value);
+        if (size < 0 || static_cast<std::size_t>(size) >= sizeof text) return {last, std::errc::value_too_large};
     }
-    const char* spec = format == std::chars_format::fixed        ? "%.*f"
-                       : format == std::chars_format::scientific ? "%.*e"
-                       : format == std::chars_format::hex        ? "%.*a"
-                                                                 : "%.*g";
-    const int size = std::snprintf(nullptr, 0, spec, precision, value);
-    if (size < 0) return {last, std::errc::value_too_large};
-    text.resize(static_cast<std::size_t>(size) + 1);
-    std::snprintf(text.data(), text.size(), spec, precision, value);
-    text.pop_back();
-    return put(first, last, text);
+    const std::size_t size = std::strlen(text);
+    if (static_cast<std::size_t>(last - first) < size) return {last, std::errc::value_too_large};
+    std::memcpy(first, text, size);
+    return {first + size, std::errc{}};
 }
 
 std::from_chars_result from_chars(const char* first, const char* last, double& value, std::chars_format) {

@@ -3,6 +3,11 @@
 // load writes one whole recording there. With KORIN_RECORDING_OUT naming a folder, the test
 // leaves the recording and the unit specification it read there, so that another library
 // (korin.so on Linux, scripts/compare-recordings) can replay what this one recorded.
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +187,29 @@ TEST_F(recording_in_place, a_host_that_changes_its_unit_specification_or_never_g
     copy.unload();
     keep_recording("in_place_no_vehicle_spec.krec");
 }
+
+#ifndef _WIN32
+// A later unit specification the plug-in refuses: its general error ends the host (here a
+// child process), and the recording says so instead of closing with a Dispose.
+TEST_F(recording_in_place, a_general_error_ends_the_recording_as_what_it_is) {
+    fs::create_directory(recordings());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plugin().Load();
+        plugin().SetVehicleSpec(vehicle_spec);
+        plugin().Initialize(0);
+        run_for(50 * frame_ms);
+        copy.write_unit_specification("not a unit specification\n");
+        plugin().SetVehicleSpec(vehicle_spec);
+        _exit(99);  // not reached: the general error ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 99);
+    keep_recording("in_place_general_error.krec");
+}
+#endif
 
 }  // namespace
 }  // namespace korin::testing

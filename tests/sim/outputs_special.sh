@@ -83,16 +83,17 @@ done
 # to the standard error; a failing output stops it; an interruption leaves every old output.
 sed -e 's/^duration_s = .*/duration_s = 14400/' -e '/^end_m/d' "$scenario" >hours.toml
 run hours.toml --record hours.krec >/dev/null || fail "no recording to replay"
-# A recording the file-size limit cuts short (four hours record more than the plug-in's
-# size) is handed over with word that it is not whole.
-small=$(( $(wc -c <"$plugin") / 512 + 400 ))
-out=$( (ulimit -f $small; exec "$sim" run hours.toml --plugin "$plugin" --quiet --record limited.krec) 2>&1)
-status=$?
-[ $status -eq 2 ] || fail "a recording cut short gave status $status: $out"
-echo "$out" | grep -q 'the recording limited.krec is not whole: it holds [0-9.]* minutes of the drive' ||
-  fail "no word that the recording is not whole: $out"
-[ -s limited.krec ] || fail "the recording cut short was not handed over"
-
+# A recording the file-size limit cuts short is handed over with word that it is not whole
+# (where four hours record more than the plug-in's size, which the limit must let through).
+if [ "$(wc -c <hours.krec)" -gt $(( $(wc -c <"$plugin") + 400 * 512 )) ]; then
+  small=$(( $(wc -c <"$plugin") / 512 + 400 ))
+  out=$( (ulimit -f $small; exec "$sim" run hours.toml --plugin "$plugin" --quiet --record limited.krec) 2>&1)
+  status=$?
+  [ $status -eq 2 ] || fail "a recording cut short gave status $status: $out"
+  echo "$out" | grep -q 'the recording limited.krec is not whole: it holds [0-9.]* minutes of the drive' ||
+    fail "no word that the recording is not whole: $out"
+  [ -s limited.krec ] || fail "the recording cut short was not handed over"
+fi
 "$sim" replay hours.krec --plugin "$plugin" --quiet --trace - >replayed.csv 2>replay-stderr.txt ||
   fail "replay with its trace on the standard output: $(cat replay-stderr.txt)"
 head -c 8 replayed.csv | grep -q '^time_ms' || fail "no replayed trace on the standard output"

@@ -74,6 +74,11 @@ if(DIVERGE)
   damaged(flipped "printf 'Z' | dd of=cut.krec bs=1 seek=${middle} conv=notrunc 2>/dev/null"
           "damaged: block [0-9]+ at byte [0-9]+ has a wrong checksum; [0-9]+ bytes of ${whole_size} not read")
   damaged(no_frame "truncate -s ${first_block} cut.krec" "holds no frame")
+  # --unit-specification is read as run and check read it: a folder is named, not read.
+  korin_sim(2 replay ${WORK}/drive.krec --plugin ${PLUGIN} --unit-specification ${WORK})
+  if(NOT out MATCHES "is a folder")
+    message(FATAL_ERROR "a folder as the unit specification: ${out}")
+  endif()
   korin_sim(2 replay ${CFG} --plugin ${PLUGIN})
   if(NOT out MATCHES "not a korin recording")
     message(FATAL_ERROR "not a recording: ${out}")

@@ -251,3 +251,34 @@ test("the page keeps 60 frames a second with at most 2 ms of script a frame", as
   assert.ok(perFrame <= 2, `${perFrame} ms of script a frame`);
   await context.close();
 });
+
+test("a unit specification with mistakes: check's notes and warnings in Japanese, and the train takes it", async () => {
+  const mistakes = fs.readFileSync(path.join(repo, "docs", "examples", "mistakes.cfg"));
+  const { page, context, errors } = await open({ locale: "ja-JP" });
+  await page.evaluate(() => { window.korinCabPage.pause(true); });
+  await frames(page, 100);
+  const transfer = await page.evaluateHandle((bytes) => {
+    const t = new DataTransfer();
+    t.items.add(new File([new Uint8Array(bytes)], "unit_specification.cfg"));
+    return t;
+  }, [...mistakes]);
+  await page.dispatchEvent("body", "drop", { dataTransfer: transfer });
+  await page.waitForSelector("#unit-result .warning", { timeout: 5000 });
+  const shown = await page.textContent("#unit-result");
+  assert.match(shown, /プラグインはこのファイルを受け付け/);
+  assert.match(shown, /注意: 4 行目: "95 km\/h" は数値として読めません/);
+  assert.match(shown, /警告: 4 行目: 最高速度 0 km\/h/);
+  // The drive starts again on the dropped file: a maximum speed of 0 km/h, so ATS-P
+  // brakes the train that tries to move.
+  const s = await state(page);
+  assert.ok(s.time_ms < 1600, `the drive started again (${s.time_ms} ms)`);
+  await until(page, "time_ms", 6000);
+  await tap(page, "1");
+  await tap(page, "ArrowUp");
+  await tap(page, "z", 4);
+  await frames(page, 200);
+  const braking = await until(page, "lit", 5, 1000);
+  assert.ok(braking.brake > 0 && braking.speed_kmh < 1, `ATS-P holds the train: ${JSON.stringify(braking)}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sim/drive/scenario.h"
+#include "sim/text/messages.h"
 
 namespace korin::sim {
 namespace {
@@ -72,6 +73,42 @@ TEST(table_reader, reads_values_defaults_and_both_forms_of_a_table_list) {
     EXPECT_TRUE(r.tables("absent_list").empty());
     EXPECT_EQ(r.line_of("x"), 3);
     EXPECT_NO_THROW(r.no_other_keys());
+}
+
+}  // namespace
+}  // namespace korin::sim
+
+namespace korin::sim {
+namespace {
+
+// What toml++ says of a file that is no TOML: its own English for an English user, the
+// table's Japanese for a Japanese one, the quoted characters and keys kept.
+TEST(table_reader, toml_mistakes_in_the_users_language) {
+    struct mistake_case {
+        const char* text;
+        const char* japanese;
+    };
+    const mistake_case cases[] = {
+        {"duration_s = 10\n[train\n", "テーブルの見出しの読み取り中: ']' が必要な所に改行があります"},
+        {"duration_s = 1x\n", "数値の読み取り中: 数字が必要な所に 'x' があります"},
+        {"duration_s = 10\nduration_s = 11\n", "キーと値の組の読み取り中: \"duration_s\" がもう一度書かれています"},
+        {"name = abc\n", "値の読み取り中: TOML の値として読めません（文字列には引用符が必要です）"},
+        {"x = [1, 2\n", "配列の読み取り中: ファイルが途中で終わっています"},
+    };
+    for (const mistake_case& c : cases) {
+        std::string description;
+        try {
+            (void)toml::parse(c.text, std::string_view("drive.toml"));
+        } catch (const toml::parse_error& e) {
+            description = std::string(e.description());
+        }
+        SCOPED_TRACE(description);
+        ASSERT_FALSE(description.empty());
+        EXPECT_EQ(toml_mistake(description), description);
+        choose_language(language::japanese);
+        EXPECT_EQ(toml_mistake(description), c.japanese);
+        choose_language(language::english);
+    }
 }
 
 }  // namespace
