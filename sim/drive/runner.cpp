@@ -289,15 +289,14 @@ private:
         applied.brake = std::clamp(commands.brake, 0, v.brake_notches + 1);
         applied.power = std::clamp(commands.power, 0, v.power_notches);
         applied.reverser = std::clamp(commands.reverser, -1, 1);
-        check_range(0, "brake", commands.brake, applied.brake, driver_.brake);
-        check_range(1, "power", commands.power, applied.power, driver_.power);
-        check_range(2, "reverser", commands.reverser, applied.reverser, driver_.reverser);
+        check_range(commanded_handle::brake, commands.brake, applied.brake, driver_.brake);
+        check_range(commanded_handle::power, commands.power, applied.power, driver_.power);
+        check_range(commanded_handle::reverser, commands.reverser, applied.reverser, driver_.reverser);
         return applied;
     }
 
-    void check_range(std::size_t slot, const char* handle, std::int32_t commanded, std::int32_t applied,
-                     std::int32_t driver) {
-        std::optional<std::size_t>& open = open_warning_[slot];
+    void check_range(commanded_handle handle, std::int32_t commanded, std::int32_t applied, std::int32_t driver) {
+        std::optional<std::size_t>& open = open_warning_[static_cast<std::size_t>(handle)];
         if (commanded == applied) {
             open.reset();
             return;

@@ -28,11 +28,14 @@ struct drive_note {
     std::string text_ja{};   // the same in Japanese, for a Japanese user's terminal
 };
 
+// The host's three handles the plug-in commands, each an index of the warnings' slots.
+enum class commanded_handle : std::size_t { brake, power, reverser };
+
 // A run of frames in which the plug-in commanded a handle outside the vehicle's range.
 struct strict_host_warning {
     std::int32_t time_ms = 0;
     double location_m = 0.0;
-    std::string handle;          // "brake", "power" or "reverser"
+    commanded_handle handle = commanded_handle::brake;
     std::int32_t commanded = 0;  // the first value out of range
     std::int32_t applied = 0;    // what this host applied instead
     std::int32_t driver = 0;     // what a strict host falls back to

@@ -16,10 +16,23 @@ std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms
 }
 
 // The handle's name in the user's language.
-std::string handle_text(const std::string& handle) {
-    return say(handle == "brake" ? message::handle_brake
-               : handle == "power" ? message::handle_power
-                                   : message::handle_reverser);
+std::string handle_text(commanded_handle handle) {
+    switch (handle) {
+        case commanded_handle::brake: return say(message::handle_brake);
+        case commanded_handle::power: return say(message::handle_power);
+        case commanded_handle::reverser: break;
+    }
+    return say(message::handle_reverser);
+}
+
+// The range the vehicle gives the handle: the brake to its emergency notch.
+std::string range_text(commanded_handle handle, const host_vehicle_spec& v) {
+    switch (handle) {
+        case commanded_handle::brake: return say(message::value_range, {"0", std::to_string(v.brake_notches + 1)});
+        case commanded_handle::power: return say(message::value_range, {"0", std::to_string(v.power_notches)});
+        case commanded_handle::reverser: break;
+    }
+    return say(message::value_range, {"-1", "1"});
 }
 
 }  // namespace
@@ -57,12 +70,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
     }
 
     for (const strict_host_warning& w : outcome.warnings) {
-        const host_vehicle_spec& v = drive.train.vehicle;
-        const std::string range =
-            say(message::value_range, {w.handle == "reverser" ? "-1" : "0",
-                                        w.handle == "brake"   ? std::to_string(v.brake_notches + 1)
-                                        : w.handle == "power" ? std::to_string(v.power_notches)
-                                                              : "1"});
+        const std::string range = range_text(w.handle, drive.train.vehicle);
         out << say(message::warning_prefix)
             << say(w.frames == 1 ? message::host_warning : message::host_warning_frames,
                     {where(w.time_ms, w.location_m, start), handle_text(w.handle), std::to_string(w.commanded), range,
