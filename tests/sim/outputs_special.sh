@@ -81,13 +81,15 @@ done
 
 # A replay is hosted the same way: its verdict beside a trace on the standard output goes
 # to the standard error; a failing output stops it; an interruption leaves every old output.
-sed -e 's/^duration_s = .*/duration_s = 14400/' -e '/^end_m/d' "$scenario" >hours.toml
+sed -e 's/^duration_s = .*/duration_s = 3600/' -e '/^end_m/d' "$scenario" >hours.toml
 run hours.toml --record hours.krec >/dev/null || fail "no recording to replay"
-# A recording the file-size limit cuts short is handed over with word that it is not whole
-# (where four hours record more than the plug-in's size, which the limit must let through).
-if [ "$(wc -c <hours.krec)" -gt $(( $(wc -c <"$plugin") + 400 * 512 )) ]; then
-  small=$(( $(wc -c <"$plugin") / 512 + 400 ))
-  out=$( (ulimit -f $small; exec "$sim" run hours.toml --plugin "$plugin" --quiet --record limited.krec) 2>&1)
+# A recording the file-size limit cuts short is handed over with word that it is not whole:
+# four hours, where they record more than the plug-in's size, which the limit must let
+# through (a sanitized plug-in is larger than that).
+small=$(( $(wc -c <"$plugin") / 512 + 400 ))
+if [ $(( $(wc -c <hours.krec) * 4 )) -gt $(( small * 512 * 11 / 10 )) ]; then
+  sed -e 's/^duration_s = .*/duration_s = 14400/' -e '/^end_m/d' "$scenario" >four.toml
+  out=$( (ulimit -f $small; exec "$sim" run four.toml --plugin "$plugin" --quiet --record limited.krec) 2>&1)
   status=$?
   [ $status -eq 2 ] || fail "a recording cut short gave status $status: $out"
   echo "$out" | grep -q 'the recording limited.krec is not whole: it holds [0-9.]* minutes of the drive' ||
