@@ -1,6 +1,6 @@
 # Puts the cab page together as one file: the page (sim/cab/cab.html) with the WebAssembly
-# module's script (the module inside it, base64) and the bundled scenarios and sample unit
-# specification as files for the page's memory, each in a script block of its own.
+# module's script (the module inside it, base64), the bundled scenarios and the sample
+# unit_specification.cfg as files for the page's memory, each in a script block of its own.
 #   cmake -DTEMPLATE=... -DMODULE=... -DSCENARIOS=<folder> -DSAMPLE=... -DOUTPUT=... -P cab_page.cmake
 foreach(var TEMPLATE MODULE SCENARIOS SAMPLE OUTPUT)
   if(NOT DEFINED ${var})

@@ -154,11 +154,11 @@ std::to_chars_result to_chars(char* first, char* last, double value, std::chars_
         const char* word = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan") : (value < 0 ? "-inf" : "inf");
         std::snprintf(text, sizeof text, "%s", word);
     } else {
-        const char* spec = format == std::chars_format::fixed        ? "%.*f"
+        const char* form = format == std::chars_format::fixed        ? "%.*f"
                            : format == std::chars_format::scientific ? "%.*e"
                            : format == std::chars_format::hex        ? "%.*a"
                                                                      : "%.*g";
-        const int size = std::snprintf(text, sizeof text, spec, precision, value);
+        const int size = std::snprintf(text, sizeof text, form, precision, value);
         if (size < 0 || static_cast<std::size_t>(size) >= sizeof text) return {last, std::errc::value_too_large};
     }
     const std::size_t size = std::strlen(text);

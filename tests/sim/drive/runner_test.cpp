@@ -25,7 +25,7 @@ calls told;
 void KORIN_CALL nothing() {}
 void KORIN_CALL nothing_int(std::int32_t) {}
 std::int32_t KORIN_CALL version() { return 0x20000; }
-void KORIN_CALL spec(host_vehicle_spec) {}
+void KORIN_CALL set_vehicle_spec(host_vehicle_spec) {}
 host_handles KORIN_CALL elapse(host_vehicle_state s, std::int32_t*, std::int32_t*) {
     told.frame_m.push_back(s.location_m);
     told.beacons.push_back(told.pending);
@@ -45,7 +45,7 @@ public:
         told = {};
         Load = Dispose = DoorOpen = DoorClose = &nothing;
         GetPluginVersion = &version;
-        SetVehicleSpec = &spec;
+        SetVehicleSpec = &set_vehicle_spec;
         Initialize = KeyDown = KeyUp = HornBlow = &nothing_int;
         Elapse = &elapse;
         SetPower = &power;
