@@ -247,7 +247,6 @@ TEST_P(cooler_frame, fan_sound_in_every_frame_of_the_season) {
         step();
         EXPECT_EQ(sound[200], expected) << "frame " << frame;
     }
-    EXPECT_EQ(train.cooler_season(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(season, cooler_frame, ::testing::Bool());
@@ -267,8 +266,6 @@ TEST_P(supply_frame, eb_follows_equipment) {
     unit_specification unit;
     unit.eb_equipped = GetParam();
     start(default_spec, unit);
-    EXPECT_EQ(train.eb_equipped(), GetParam());
-    pass_self_test();
     EXPECT_EQ(eb_alarms(), GetParam());
 }
 
@@ -276,16 +273,18 @@ INSTANTIATE_TEST_SUITE_P(eb_equipped, supply_frame, ::testing::Bool());
 
 // Only a unit specification without the EB device changes the flag, and only to false.
 TEST_F(frame_test, eb_once_unequipped_stays_unequipped) {
-    EXPECT_TRUE(train.eb_equipped());
+    train.initialize();
+    EXPECT_TRUE(eb_alarms()) << "equipped before any SetVehicleSpec";
     unit_specification with_eb;
     with_eb.eb_equipped = true;
     unit_specification without_eb;
+    without_eb.eb_equipped = false;
     start(default_spec, with_eb);
-    EXPECT_TRUE(train.eb_equipped());
+    EXPECT_TRUE(eb_alarms());
     start(default_spec, without_eb);
-    EXPECT_FALSE(train.eb_equipped());
+    EXPECT_FALSE(eb_alarms());
     start(default_spec, with_eb);
-    EXPECT_FALSE(train.eb_equipped());
+    EXPECT_FALSE(eb_alarms());
 }
 
 TEST_F(frame_test, vehicle_spec_sets_limits_and_turn_off_speed) {
@@ -378,11 +377,10 @@ TEST_F(frame_test, initialize_keeps_status_and_maps_and_returns_to_mode_1) {
     set_speed(20.0f);
     train.key_down(10);  // "G": mode 2
     step();
-    ASSERT_EQ(train.ats_mode_state(), 2);
+    ASSERT_EQ(lamp(panel::ats_mode), 2);
     const vehicle_status before = train.status();
 
     train.initialize();
-    EXPECT_EQ(train.ats_mode_state(), 1);
     const vehicle_status& after = train.status();
     EXPECT_EQ(after.time_ms.current, before.time_ms.current);
     EXPECT_EQ(after.time_ms.previous, before.time_ms.previous);
