@@ -171,28 +171,22 @@ TEST(signal_maps, host_arrays_carry_each_listed_signal_at_its_index) {
     sound_array.fill(untouched);
     maps.write_host_arrays(panel_array.data(), sound_array.data());
 
-    std::array<bool, 1024> listed{};
-    for (const host_array_row& row : panel::rows) {
-        const auto i = static_cast<std::size_t>(row.index);
-        EXPECT_EQ(panel_array[i], truncate_to_int32(device_maps::value(maps.panel, row.signal))) << "panel " << i;
-        listed[i] = true;
-    }
-    for (std::size_t i = 0; i < panel_array.size(); ++i) {
-        if (!listed[i]) {
-            EXPECT_EQ(panel_array[i], untouched) << "panel " << i;
+    const auto expect_rows = [](const auto& rows, const signal_map& map, const std::array<std::int32_t, 1024>& array,
+                                const char* what) {
+        std::array<bool, 1024> listed{};
+        for (const host_array_row& row : rows) {
+            const auto i = static_cast<std::size_t>(row.index);
+            EXPECT_EQ(array[i], truncate_to_int32(device_maps::value(map, row.signal))) << what << " " << i;
+            listed[i] = true;
         }
-    }
-    listed = {};
-    for (const host_array_row& row : sound::rows) {
-        const auto i = static_cast<std::size_t>(row.index);
-        EXPECT_EQ(sound_array[i], truncate_to_int32(device_maps::value(maps.sound, row.signal))) << "sound " << i;
-        listed[i] = true;
-    }
-    for (std::size_t i = 0; i < sound_array.size(); ++i) {
-        if (!listed[i]) {
-            EXPECT_EQ(sound_array[i], untouched) << "sound " << i;
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            if (!listed[i]) {
+                EXPECT_EQ(array[i], untouched) << what << " " << i;
+            }
         }
-    }
+    };
+    expect_rows(panel::rows, maps.panel, panel_array, "panel");
+    expect_rows(sound::rows, maps.sound, sound_array, "sound");
 }
 
 // The mode keys through the frame: the panel shows the last mode and the driver's notch.
