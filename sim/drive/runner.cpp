@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 
 #include "vocabulary/signals.h"
 #include "sim/text/beacon_text.h"
@@ -58,7 +57,7 @@ public:
         for (std::size_t i = 0; i < drive.actions.size(); ++i) {
             const driver_action& a = drive.actions[i];
             if (a.trigger != trigger_kind::on_event) continue;
-            std::vector<std::size_t>& same_kind = watches_of_kind_[a.event];
+            std::vector<std::size_t>& same_kind = watches_of_kind_[static_cast<std::size_t>(a.event)];
             auto w = std::find_if(same_kind.begin(), same_kind.end(),
                                   [&](std::size_t k) { return watches_[k].by == a.event_by; });
             if (w == same_kind.end()) {
@@ -201,10 +200,9 @@ private:
     bool event_since(const driver_action& a, std::size_t from) const {
         const auto& events = teller_.events();
         for (; events_watched_ < events.size(); ++events_watched_) {
-            const auto same_kind = watches_of_kind_.find(events[events_watched_].kind);
-            if (same_kind == watches_of_kind_.end()) continue;
-            for (std::size_t k : same_kind->second)
-                if (watches_[k].by.empty() || watches_[k].by == events[events_watched_].by)
+            const protection_event& e = events[events_watched_];
+            for (std::size_t k : watches_of_kind_[static_cast<std::size_t>(e.kind)])
+                if (!watches_[k].by || *watches_[k].by == e.by)
                     watches_[k].events_until_last = events_watched_ + 1;
         }
         const std::size_t action = static_cast<std::size_t>(&a - drive_.actions.data());
@@ -337,14 +335,14 @@ private:
     std::size_t passed_ = 0;              // the first beacon beyond the train (at_m > its location)
     std::size_t next_action_ = 0;
     std::size_t events_at_last_action_ = 0;  // an on_event trigger waits for an event after these
-    // The events the on_event actions wait for, by kind: each watch is one source (empty
+    // The events the on_event actions wait for, by kind: each watch is one source (none
     // for any) and how many events there were when its last one came.
     struct event_watch {
-        std::string by;
+        std::optional<event_source> by;
         std::size_t events_until_last;
     };
     mutable std::vector<event_watch> watches_;
-    std::unordered_map<std::string, std::vector<std::size_t>> watches_of_kind_;
+    std::array<std::vector<std::size_t>, event_kinds.size()> watches_of_kind_{};
     std::vector<std::size_t> watch_of_action_;  // by the action's place in the scenario
     mutable std::size_t events_watched_ = 0;
     struct reaction {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/drive/commanded_handle.h"
 #include "sim/drive/drive_observer.h"
 #include "sim/drive/drive_record.h"
 #include "sim/drive/expectations.h"
@@ -27,9 +28,6 @@ struct drive_note {
     float speed_kmh = 0.0f;  // in the frame that shows its effect
     std::string text_ja{};   // the same in Japanese, for a Japanese user's terminal
 };
-
-// The host's three handles the plug-in commands, each an index of the warnings' slots.
-enum class commanded_handle : std::size_t { brake, power, reverser };
 
 // A run of frames in which the plug-in commanded a handle outside the vehicle's range.
 struct strict_host_warning {

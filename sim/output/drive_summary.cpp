@@ -15,16 +15,6 @@ std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms
     return say(message::at_place, {seconds(time_ms - start_ms), metres(location_m)});
 }
 
-// The handle's name in the user's language.
-std::string handle_text(commanded_handle handle) {
-    switch (handle) {
-        case commanded_handle::brake: return say(message::handle_brake);
-        case commanded_handle::power: return say(message::handle_power);
-        case commanded_handle::reverser: break;
-    }
-    return say(message::handle_reverser);
-}
-
 // The range the vehicle gives the handle: the brake to its emergency notch.
 std::string range_text(commanded_handle handle, const host_vehicle_spec& v) {
     switch (handle) {
@@ -73,7 +63,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         const std::string range = range_text(w.handle, drive.train.vehicle);
         out << say(message::warning_prefix)
             << say(w.frames == 1 ? message::host_warning : message::host_warning_frames,
-                    {where(w.time_ms, w.location_m, start), handle_text(w.handle), std::to_string(w.commanded), range,
+                    {where(w.time_ms, w.location_m, start), say(row_of(w.handle).words), std::to_string(w.commanded), range,
                      std::to_string(w.frames), std::to_string(w.driver), std::to_string(w.applied)})
             << '\n';
     }

@@ -353,7 +353,7 @@ std::string drive_report::moment_of(const expectation& e) const {
     }
     if (e.kind == expectation_kind::event) {
         for (const protection_event& ev : events_)
-            if (ev.kind == e.name && (e.by.empty() || ev.by == e.by)) return "t=" + seconds(ev.time_ms - start_time_ms_);
+            if (event_matches(e, ev)) return "t=" + seconds(ev.time_ms - start_time_ms_);
     }
     if (e.kind == expectation_kind::stands_before && stood_since_ms_ >= 0)
         return "t=" + seconds(stood_since_ms_ - start_time_ms_);
@@ -449,8 +449,8 @@ void drive_report::write_summary(std::string& s) const {
     append_list(drive.key_("events"), events_, [](std::string& out, const protection_event& e) {
         json_object(out)
             .place(e.time_ms, e.location_m)
-            .text("kind", e.kind)
-            .text("by", e.by)
+            .text("kind", name_of(e.kind))
+            .text("by", name_of(e.by))
             .text("by_ja", event_source_text(e.by, language::japanese))
             .text("text", e.text)
             .text("text_ja", in_language(language::japanese, e.text, e.text_ja));

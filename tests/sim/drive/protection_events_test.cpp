@@ -22,7 +22,7 @@ constexpr host_vehicle_spec vehicle{8, 5, 2, 0, 0};  // emergency notch 9
 std::vector<std::string> kinds(const event_detector& d) {
     std::vector<std::string> k;
     for (const protection_event& e : d.events()) {
-        k.push_back(e.by + " " + e.kind);
+        k.push_back(std::string(name_of(e.by)) + " " + std::string(name_of(e.kind)));
         EXPECT_TRUE(testing::has_japanese(e.text_ja) && testing::english_words(e.text_ja).empty()) << e.text_ja;
         EXPECT_EQ(testing::tokens_by_line(e.text), testing::tokens_by_line(e.text_ja)) << e.text_ja;
     }
