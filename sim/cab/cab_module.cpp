@@ -237,7 +237,7 @@ EMSCRIPTEN_KEEPALIVE const char* cab_events(int first) {
             field(answer, "speed_kmh", e.speed_kmh);
             field(answer, "kind", name_of(e.kind));
             field(answer, "by", name_of(e.by));
-            field(answer, "text", in_language(current_language(), e.text, e.text_ja));
+            field(answer, "text", say_in(current_language(), e.what));
             answer += '}';
         }
     }

@@ -224,7 +224,7 @@ struct expectation_checker::judge {
         r.what = say_in(in, e.occurs ? message::event_expected : message::event_not_expected,
                         {event_name(in, e), range_text(in, e)});
         r.met = inside.has_value() == e.occurs;
-        auto told = [&](const protection_event& ev) { return in_language(in, ev.text, ev.text_ja); };
+        auto told = [&](const protection_event& ev) { return say_in(in, ev.what); };
         if (inside)
             r.detail = say_in(in, message::event_seen_at,
                               {told(*inside), where(in, inside->time_ms, inside->location_m, start_ms)});

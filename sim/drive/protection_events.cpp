@@ -24,19 +24,15 @@ std::int32_t sound_value(const frame_sample& f, const signal_def& s) { return f.
 
 }  // namespace
 
-void event_detector::add(const frame_sample& frame, event_kind kind, event_source by, message what,
-                         std::initializer_list<std::string_view> values) {
-    events_.push_back({frame.time_ms, frame.location_m, frame.speed_kmh, kind, by,
-                       say_in(language::english, what, values), say_in(language::japanese, what, values)});
+void event_detector::add(const frame_sample& frame, event_kind kind, event_source by, phrase what) {
+    events_.push_back({frame.time_ms, frame.location_m, frame.speed_kmh, kind, by, std::move(what)});
 }
 
 void event_detector::passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m) {
     char at[32];
     const auto end = korin::platform::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
-    const std::string_view where(at, static_cast<std::size_t>(end - at));
     events_.push_back({time_ms, location_m, speed_kmh, event_kind::signal_passed_at_stop, event_source::track,
-                       say_in(language::english, message::event_signal_passed_at_stop, {where}),
-                       say_in(language::japanese, message::event_signal_passed_at_stop, {where})});
+                       {message::event_signal_passed_at_stop, {std::string(at, end)}}});
 }
 
 void event_detector::observe(const frame_sample& f, bool s_held) {
@@ -70,44 +66,51 @@ void event_detector::observe(const frame_sample& f, bool s_held) {
         first_ = false;
     }
 
-    if (mode != mode_) add(f, event_kind::ats_mode, event_source::ats_mode, message::event_ats_mode, {std::to_string(mode)});
+    if (mode != mode_)
+        add(f, event_kind::ats_mode, event_source::ats_mode, {message::event_ats_mode, {std::to_string(mode)}});
 
     if (self_test && !self_test_)
-        add(f, event_kind::self_test, event_source::ats_p, message::event_self_test, {std::to_string(f.commands.brake)});
-    if (!self_test && self_test_) add(f, event_kind::self_test_ended, event_source::ats_p, message::event_self_test_ended);
+        add(f, event_kind::self_test, event_source::ats_p,
+            {message::event_self_test, {std::to_string(f.commands.brake)}});
+    if (!self_test && self_test_)
+        add(f, event_kind::self_test_ended, event_source::ats_p, {message::event_self_test_ended});
 
     if (s != ats_s_) {
         if (s == ats_s_state::warning && ats_s_ != ats_s_state::braking)
-            add(f, event_kind::warning, event_source::ats_s, message::event_ats_s_warning);
+            add(f, event_kind::warning, event_source::ats_s, {message::event_ats_s_warning});
         else if (s == ats_s_state::braking)
             add(f, event_kind::emergency_brake, event_source::ats_s,
-                alarm_ && !alarm ? message::event_ats_s_emergency_alarm : message::event_ats_s_emergency);
+                {alarm_ && !alarm ? message::event_ats_s_emergency_alarm : message::event_ats_s_emergency});
         else if (s == ats_s_state::normal && ats_s_ == ats_s_state::warning)
             add(f, s_held ? event_kind::confirmation : event_kind::warning_ended, event_source::ats_s,
-                s_held ? message::event_ats_s_confirmed : message::event_ats_s_warning_ended);
+                {s_held ? message::event_ats_s_confirmed : message::event_ats_s_warning_ended});
         else if (s == ats_s_state::normal && ats_s_ == ats_s_state::braking)
-            add(f, event_kind::release, event_source::ats_s, message::event_ats_s_released);
+            add(f, event_kind::release, event_source::ats_s, {message::event_ats_s_released});
     }
 
     if (p != ats_p_) {
         if (p == ats_p_brake::service)
-            add(f, event_kind::service_brake, event_source::ats_p, message::event_ats_p_service, {std::to_string(f.commands.brake)});
+            add(f, event_kind::service_brake, event_source::ats_p,
+                {message::event_ats_p_service, {std::to_string(f.commands.brake)}});
         else if (p == ats_p_brake::emergency)
-            add(f, event_kind::emergency_brake, event_source::ats_p, message::event_ats_p_emergency);
+            add(f, event_kind::emergency_brake, event_source::ats_p, {message::event_ats_p_emergency});
         else
-            add(f, event_kind::release, event_source::ats_p, message::event_ats_p_released);
+            add(f, event_kind::release, event_source::ats_p, {message::event_ats_p_released});
     }
-    if (approach && !approach_) add(f, event_kind::pattern_approach, event_source::ats_p, message::event_ats_p_approach);
-    if (!approach && approach_) add(f, event_kind::pattern_approach_ended, event_source::ats_p, message::event_ats_p_approach_ended);
+    if (approach && !approach_)
+        add(f, event_kind::pattern_approach, event_source::ats_p, {message::event_ats_p_approach});
+    if (!approach && approach_)
+        add(f, event_kind::pattern_approach_ended, event_source::ats_p, {message::event_ats_p_approach_ended});
 
-    if (alarm && !alarm_) add(f, event_kind::alarm, event_source::eb, message::event_eb_alarm);
+    if (alarm && !alarm_) add(f, event_kind::alarm, event_source::eb, {message::event_eb_alarm});
     // An alarm that ends with the ATS-S brake timed out; any other end is the driver's answer.
-    if (!alarm && alarm_ && s != ats_s_state::braking) add(f, event_kind::alarm_reset, event_source::eb, message::event_eb_alarm_reset);
+    if (!alarm && alarm_ && s != ats_s_state::braking)
+        add(f, event_kind::alarm_reset, event_source::eb, {message::event_eb_alarm_reset});
 
     if (power_limited && !power_limited_)
-        add(f, event_kind::power_limited, event_source::turn_off_preventer, message::event_power_limited);
+        add(f, event_kind::power_limited, event_source::turn_off_preventer, {message::event_power_limited});
     if (!power_limited && power_limited_)
-        add(f, event_kind::power_limit_ended, event_source::turn_off_preventer, message::event_power_limit_ended);
+        add(f, event_kind::power_limit_ended, event_source::turn_off_preventer, {message::event_power_limit_ended});
 
     ats_s_ = s;
     self_test_ = self_test;

@@ -20,8 +20,7 @@ struct protection_event {
     float speed_kmh = 0.0f;
     event_kind kind = event_kind::warning;
     event_source by = event_source::ats_s;
-    std::string text;     // in words, in English: the report and the expectations' files keep it
-    std::string text_ja{};  // the same in Japanese, for a Japanese user's terminal
+    phrase what;  // in words, worded by each output in its language
 };
 
 class event_detector {
@@ -44,8 +43,7 @@ private:
     enum class ats_s_state { off, normal, warning, braking };
     enum class ats_p_brake { none, service, emergency };
 
-    void add(const frame_sample& frame, event_kind kind, event_source by, message what,
-             std::initializer_list<std::string_view> values = {});
+    void add(const frame_sample& frame, event_kind kind, event_source by, phrase what);
 
     host_vehicle_spec vehicle_;
     bool first_ = true;

@@ -48,7 +48,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         for (const drive_note& n : outcome.notes)
             lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, in_language(in, n.text, n.text_ja)});
         for (const protection_event& e : outcome.events)
-            lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, in_language(in, e.text, e.text_ja)});
+            lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, say_in(in, e.what)});
         std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
             return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
         });

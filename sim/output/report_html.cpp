@@ -452,8 +452,8 @@ void drive_report::write_summary(std::string& s) const {
             .text("kind", name_of(e.kind))
             .text("by", name_of(e.by))
             .text("by_ja", event_source_text(e.by, language::japanese))
-            .text("text", e.text)
-            .text("text_ja", in_language(language::japanese, e.text, e.text_ja));
+            .text("text", say_in(language::english, e.what))
+            .text("text_ja", say_in(language::japanese, e.what));
     });
     append_list(drive.key_("notes"), notes_, [](std::string& out, const drive_note& note) {
         json_object(out)

@@ -26,7 +26,7 @@ drive_outcome a_drive() {
         if (at >= 40 && at < 60) set_panel(f, "ats_p_incoming_pattern", 1);
         o.record.frames.push_back(f);
     }
-    o.events.push_back({4000, 40.0, 36.0f, event_kind::pattern_approach, event_source::ats_p, "ATS-P pattern approach", "ATS-P パターン接近"});
+    o.events.push_back({4000, 40.0, 36.0f, event_kind::pattern_approach, event_source::ats_p, {message::event_ats_p_approach}});
     return o;
 }
 

@@ -61,7 +61,7 @@ TEST(report_html, no_text_of_the_drive_can_close_the_pages_script) {
     const std::string page = page_of(hostile, [&](drive_report& report) {
         report.add_frame(frame_at(0, 0.0, 0.0f));
         report.add_note({0, 0.0, hostile});
-        report.add_event({0, 0.0, 0.0f, event_kind::warning, event_source::ats_s, hostile});
+        report.add_event({0, 0.0, 0.0f, event_kind::warning, event_source::ats_s, {message::event_ats_mode, {hostile}}});
     });
     const std::string empty = page_of("", [](drive_report&) {});
     EXPECT_EQ(count(page, "</script"), count(empty, "</script"));
@@ -75,8 +75,8 @@ TEST(report_html, each_expectation_links_to_the_moment_it_is_about) {
         report.add_frame(frame_at(1016, 1.0, 5.0f));
         report.add_frame(frame_at(1032, 2.0, 0.0f));
         report.add_frame(frame_at(1048, 2.0, 0.0f));
-        report.add_event({1016, 1.0, 5.0f, event_kind::service_brake, event_source::ats_s, "ATS-S brake"});
-        report.add_event({1032, 2.0, 0.0f, event_kind::service_brake, event_source::ats_p, "ATS-P brake"});
+        report.add_event({1016, 1.0, 5.0f, event_kind::service_brake, event_source::ats_s, {message::event_ats_p_service, {"8"}}});
+        report.add_event({1032, 2.0, 0.0f, event_kind::service_brake, event_source::ats_p, {message::event_ats_p_service, {"8"}}});
     };
 
     struct case_ {
