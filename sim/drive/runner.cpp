@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "vocabulary/signals.h"
-#include "sim/text/beacon_text.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/drive_teller.h"
 #include "sim/drive/train_model.h"
@@ -19,12 +18,12 @@ namespace {
 
 std::string key_name(std::int32_t key) { return std::string(key::table[static_cast<std::size_t>(key)].name.text()); }
 
-// What the driver's action does, in words, for the timeline.
-std::string action_text(language in, const driver_action& a) {
-    std::string text;
-    auto add = [&](message id, std::initializer_list<std::string_view> values = {}) {
-        text += (text.empty() ? "" : say_in(in, message::list_separator)) + say_in(in, id, values);
-    };
+// What the driver's action does, for the timeline: each part a message and its value, and
+// the scenario author's words, as written.
+drive_note action_note(const driver_action& a) {
+    drive_note n;
+    n.what = {message::note_driver};
+    auto add = [&](message id, std::vector<std::string> values = {}) { n.driver.push_back({id, std::move(values)}); };
     if (a.doors_closed) add(*a.doors_closed ? message::action_doors_closed : message::action_doors_open);
     if (a.reverser) add(message::action_reverser, {std::to_string(*a.reverser)});
     if (a.brake) add(message::action_brake, {std::to_string(*a.brake)});
@@ -33,13 +32,10 @@ std::string action_text(language in, const driver_action& a) {
     if (a.key_down) add(message::action_key_down, {key_name(*a.key_down)});
     if (a.press) add(message::action_press, {key_name(*a.press)});
     if (a.horn) add(message::action_horn);
-    if (text.empty()) text = say_in(in, message::action_waits);
-    // The scenario author's own words, as written, in Japanese where the author gave them.
-    const std::string& note = in_language(in, a.note, a.note_ja);
-    if (!note.empty()) text += in == language::japanese ? "（" + note + "）" : " (" + note + ")";
-    return say_in(in, message::note_driver, {text});
+    n.author = a.note;
+    n.author_ja = a.note_ja;
+    return n;
 }
-
 
 class drive_loop {
 public:
@@ -125,11 +121,11 @@ public:
     }
 
 private:
-    // A note in both languages, made by the same words in each.
-    template <typename words>
-    void note(const words& in_words) {
-        outcome_.notes.push_back(
-            {time_ms_, model_.location_m(), in_words(language::english), 0.0f, in_words(language::japanese)});
+    // A note at this frame; the teller gives it its speed.
+    void note(drive_note n) {
+        n.time_ms = time_ms_;
+        n.location_m = model_.location_m();
+        outcome_.notes.push_back(std::move(n));
     }
 
     void pass_beacons(double from_m, double to_m) {
@@ -138,12 +134,10 @@ private:
             plugin_.SetBeaconData(b.beacon);
             const beacon_event passed{time_ms_, model_.location_m(), b.beacon};
             teller_.beacon(passed);
-            note([&](language in) {
-                return say_in(in, message::note_beacon,
-                              {metres(b.at_m), describe_beacon(b.beacon, in), std::to_string(b.beacon.type),
-                               std::to_string(b.beacon.signal), shortest(b.beacon.distance_m),
-                               std::to_string(b.beacon.optional)});
-            });
+            drive_note n;
+            n.what = {message::note_beacon, {metres(b.at_m)}};
+            n.beacon = b.beacon;
+            note(std::move(n));
         };
         // The beacons ahead start at passed_; a frame moves it only past what it passes.
         if (to_m > from_m) {
@@ -177,7 +171,9 @@ private:
         plugin_.SetSignal(*aspect);
         const signal_event changed{time_ms_, model_.location_m(), *aspect};
         teller_.signal(changed);
-        note([&](language in) { return say_in(in, message::note_aspect, {std::to_string(*aspect)}); });
+        drive_note n;
+        n.what = {message::note_aspect, {std::to_string(*aspect)}};
+        note(std::move(n));
     }
 
     bool triggered(const driver_action& a) const {
@@ -258,7 +254,7 @@ private:
     }
 
     void perform(const driver_action& a) {
-        note([&](language in) { return action_text(in, a); });
+        note(action_note(a));
         if (a.doors_closed) *a.doors_closed ? plugin_.DoorClose() : plugin_.DoorOpen();
         if (a.reverser) plugin_.SetReverser(driver_.reverser = *a.reverser);
         if (a.brake) plugin_.SetBrake(driver_.brake = *a.brake);

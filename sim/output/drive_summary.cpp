@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/output/note_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
@@ -46,7 +47,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         };
         std::vector<line> lines;
         for (const drive_note& n : outcome.notes)
-            lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, in_language(in, n.text, n.text_ja)});
+            lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, note_text(n, in)});
         for (const protection_event& e : outcome.events)
             lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, say_in(in, e.what)});
         std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {

@@ -15,6 +15,7 @@
 #include "sim/output/drive_marks.h"
 #include "sim/tools/indices.h"
 #include "sim/output/markup_text.h"
+#include "sim/output/note_text.h"
 #include "sim/text/number_text.h"
 #include "vocabulary/signals.h"
 
@@ -458,8 +459,8 @@ void drive_report::write_summary(std::string& s) const {
     append_list(drive.key_("notes"), notes_, [](std::string& out, const drive_note& note) {
         json_object(out)
             .place(note.time_ms, note.location_m)
-            .text("text", note.text)
-            .text("text_ja", in_language(language::japanese, note.text, note.text_ja));
+            .text("text", note_text(note, language::english))
+            .text("text_ja", note_text(note, language::japanese));
     });
     append_list(drive.key_("expectations"), results_, [](std::string& out, const result_entry& r) {
         json_object(out)

@@ -60,7 +60,7 @@ TEST(report_html, no_text_of_the_drive_can_close_the_pages_script) {
     const std::string hostile = "</script><script>alert(1)</script>";
     const std::string page = page_of(hostile, [&](drive_report& report) {
         report.add_frame(frame_at(0, 0.0, 0.0f));
-        report.add_note({0, 0.0, hostile});
+        report.add_note({0, 0.0, 0.0f, {message::note_aspect, {hostile}}});
         report.add_event({0, 0.0, 0.0f, event_kind::warning, event_source::ats_s, {message::event_ats_mode, {hostile}}});
     });
     const std::string empty = page_of("", [](drive_report&) {});
