@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "sim/text/number_text.h"
 #include "sim/drive/event_names.h"
 #include "sim/drive/table_reader.h"
+#include "sim/drive/table_runs.h"
 #include "platform/path_text.h"
 
 namespace korin::sim {
@@ -414,20 +416,81 @@ driver_action read_action(table_reader& r, const host_vehicle_spec& vehicle) {
     return a;
 }
 
-}  // namespace
+// The tables of the scenario's repeated arrays ([[beacon]], ...), each read where it stands.
+class repeated_tables {
+public:
+    virtual ~repeated_tables() = default;
+    virtual std::size_t count(std::string_view name) = 0;
+    // Each table of the array in file order, with its reader.
+    virtual void each(std::string_view name, const std::function<void(table_reader&, const toml::table&)>& read) = 0;
+};
 
-scenario parse_scenario(std::string_view text, const std::string& source, const std::filesystem::path& base_folder) {
-    toml::table root;
-    try {
-        root = toml::parse(text, source);
-    } catch (const toml::parse_error& e) {
-        throw scenario_error(say(message::scenario_not_toml, {source, std::to_string(e.source().begin.line),
-                                                              std::to_string(e.source().begin.column), toml_mistake(e.description())}));
+// From the tree of the whole file.
+class tables_of_tree : public repeated_tables {
+public:
+    tables_of_tree(table_reader& root, const std::string& source) : root_(root), source_(source) {}
+    std::size_t count(std::string_view name) override { return root_.tables(name).size(); }
+    void each(std::string_view name, const std::function<void(table_reader&, const toml::table&)>& read) override {
+        for (const toml::table* t : root_.tables(name)) {
+            table_reader tr(*t, std::string(name), source_);
+            read(tr, *t);
+        }
     }
 
+private:
+    table_reader& root_;
+    const std::string& source_;
+};
+
+constexpr std::string_view repeated_names[]{"section", "beacon", "action", "expect"};
+// A run's tree stays a few megabytes.
+constexpr std::size_t run_bytes = 256 * 1024;
+
+// The cut runs cannot stand for the file (a key or a table of the same name outside
+// them, a run that is not its tables): the whole file is read at once.
+struct read_whole {};
+
+// From the runs cut out of the text, one run's tree at a time; the rest of the file
+// (the root, the train) is root's.
+class tables_of_runs : public repeated_tables {
+public:
+    tables_of_runs(table_reader& root, const cut_tables& cut, const std::string& source)
+        : root_(root), cut_(cut), source_(source) {}
+    std::size_t count(std::string_view name) override {
+        std::size_t n = 0;
+        for (const table_run& run : runs(name)) n += run.tables;
+        return runs(name).empty() ? root_.tables(name).size() : n;
+    }
+    void each(std::string_view name, const std::function<void(table_reader&, const toml::table&)>& read) override {
+        if (runs(name).empty()) return tables_of_tree(root_, source_).each(name, read);
+        if (root_.has(name)) throw read_whole{};
+        for (const table_run& run : runs(name)) {
+            const toml::table piece = toml::parse(run.text, source_);
+            const toml::array* tables = piece[name].as_array();
+            if (piece.size() != 1 || tables == nullptr || tables->size() != run.tables) throw read_whole{};
+            for (const toml::node& t : *tables) {
+                if (!t.is_table()) throw read_whole{};
+                table_reader tr(*t.as_table(), std::string(name), source_, run.first_line);
+                read(tr, *t.as_table());
+            }
+        }
+    }
+
+private:
+    const std::vector<table_run>& runs(std::string_view name) const {
+        const auto* at = std::find(std::begin(repeated_names), std::end(repeated_names), name);
+        return cut_.runs[static_cast<std::size_t>(at - std::begin(repeated_names))];
+    }
+
+    table_reader& root_;
+    const cut_tables& cut_;
+    const std::string& source_;
+};
+
+scenario read_scenario(table_reader& r, const std::string& source, const std::filesystem::path& base_folder,
+                       repeated_tables& repeated) {
     scenario s;
     s.source = source;
-    table_reader r(root, "", source);
     s.name = r.text("name").value_or(platform::path_text(platform::path_from_text(source).stem()));
     s.description = r.text("description").value_or("");
     s.name_ja = r.text("name_ja").value_or("");
@@ -449,20 +512,20 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
         r.fail(r.node("end_m"), "end_m",
                say(message::scenario_ends_where_it_starts, {shortest(*s.end_m), shortest(s.train.start_m)}));
 
-    for (const toml::table* t : r.tables("section")) {
-        table_reader sr(*t, "section", source);
-        if (!t->contains("aspect")) sr.fail(nullptr, "aspect", say(message::scenario_aspect_missing));
+    s.sections.reserve(repeated.count("section"));
+    repeated.each("section", [&](table_reader& sr, const toml::table& t) {
+        if (!t.contains("aspect")) sr.fail(nullptr, "aspect", say(message::scenario_aspect_missing));
         const double from = sr.required_real("from_m");
         sr.real_in("from_m", 0.0, -max_location_m, max_location_m, "m");
         s.sections.push_back({from, sr.integer_in("aspect", 0, 0, max_aspect, say(message::scenario_aspect_range)),
                               sr.line()});
         sr.no_other_keys();
-    }
+    });
     std::stable_sort(s.sections.begin(), s.sections.end(),
                      [](const signal_section& a, const signal_section& b) { return a.from_m < b.from_m; });
 
-    for (const toml::table* t : r.tables("beacon")) {
-        table_reader br(*t, "beacon", source);
+    s.beacons.reserve(repeated.count("beacon"));
+    repeated.each("beacon", [&](table_reader& br, const toml::table&) {
         placed_beacon b;
         b.line = br.line();
         b.at_m = br.required_real("at_m");
@@ -479,20 +542,44 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
             b.beacon.signal = default_beacon_signal(b, s.sections);
         br.no_other_keys();
         s.beacons.push_back(b);
-    }
+    });
     std::stable_sort(s.beacons.begin(), s.beacons.end(),
                      [](const placed_beacon& a, const placed_beacon& b) { return a.at_m < b.at_m; });
 
-    for (const toml::table* t : r.tables("action")) {
-        table_reader ar(*t, "action", source);
-        s.actions.push_back(read_action(ar, s.train.vehicle));
-    }
-    for (const toml::table* t : r.tables("expect")) {
-        table_reader er(*t, "expect", source);
-        s.expectations.push_back(read_expectation(er));
-    }
+    s.actions.reserve(repeated.count("action"));
+    repeated.each("action", [&](table_reader& ar, const toml::table&) { s.actions.push_back(read_action(ar, s.train.vehicle)); });
+    s.expectations.reserve(repeated.count("expect"));
+    repeated.each("expect", [&](table_reader& er, const toml::table&) { s.expectations.push_back(read_expectation(er)); });
     r.no_other_keys();
     return s;
+}
+
+}  // namespace
+
+scenario parse_scenario(std::string_view text, const std::string& source, const std::filesystem::path& base_folder) {
+    // The repeated tables a run at a time, so that no tree of the whole file is ever held.
+    // Any mistake is told as reading the whole file at once tells it: the same first one.
+    try {
+        const cut_tables cut = cut_table_runs(text, {std::begin(repeated_names), std::end(repeated_names)}, run_bytes);
+        const toml::table rest = toml::parse(cut.rest, source);
+        table_reader r(rest, "", source);
+        tables_of_runs repeated(r, cut, source);
+        return read_scenario(r, source, base_folder, repeated);
+    } catch (const toml::parse_error&) {
+    } catch (const scenario_error&) {
+    } catch (const read_whole&) {
+    }
+
+    toml::table root;
+    try {
+        root = toml::parse(text, source);
+    } catch (const toml::parse_error& e) {
+        throw scenario_error(say(message::scenario_not_toml, {source, std::to_string(e.source().begin.line),
+                                                              std::to_string(e.source().begin.column), toml_mistake(e.description())}));
+    }
+    table_reader r(root, "", source);
+    tables_of_tree repeated(r, source);
+    return read_scenario(r, source, base_folder, repeated);
 }
 
 scenario load_scenario(const std::filesystem::path& file) {

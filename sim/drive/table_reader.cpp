@@ -131,17 +131,17 @@ std::string toml_mistake(std::string_view description) {
 void table_reader::fail(const toml::node* node, std::string_view key, const std::string& why) const {
     const auto line = node != nullptr ? node->source().begin.line : table_.source().begin.line;
     std::string where = source_;
-    if (line > 0) where += ":" + std::to_string(line);
+    if (line > 0) where += ":" + std::to_string(line + lines_before_);
     throw scenario_error(say(message::scenario_key_error, {where, in_quotes(full(key)), why}));
 }
 
 std::string table_reader::full(std::string_view key) const {
     return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
 }
-int table_reader::line() const { return static_cast<int>(table_.source().begin.line); }
+int table_reader::line() const { return static_cast<int>(table_.source().begin.line + lines_before_); }
 int table_reader::line_of(std::string_view key) const {
     const toml::node* n = table_.get(key);
-    return n != nullptr ? static_cast<int>(n->source().begin.line) : line();
+    return n != nullptr ? static_cast<int>(n->source().begin.line + lines_before_) : line();
 }
 bool table_reader::has(std::string_view key) {
     known_.insert(std::string(key));

@@ -27,8 +27,10 @@ std::string toml_mistake(std::string_view description);
 // which key of which line is wrong, and which keys were not understood.
 class table_reader {
 public:
-    table_reader(const toml::table& table, std::string path, std::string source)
-        : table_(table), path_(std::move(path)), source_(std::move(source)) {}
+    // first_line: the line of the whole file where the table's text begins, for a table
+    // parsed from a piece of it.
+    table_reader(const toml::table& table, std::string path, std::string source, std::uint32_t first_line = 1)
+        : table_(table), path_(std::move(path)), source_(std::move(source)), lines_before_(first_line - 1) {}
 
     // Raises scenario_error; a missing node names the table's own line.
     [[noreturn]] void fail(const toml::node* node, std::string_view key, const std::string& why) const;
@@ -72,6 +74,7 @@ private:
     const toml::table& table_;
     std::string path_;
     std::string source_;
+    std::uint32_t lines_before_;
     std::set<std::string> known_;
 };
 

@@ -49,6 +49,9 @@ std::string read_input(const std::filesystem::path& path, std::string_view what,
         throw input_too_large(say(message::input_too_large, {name, megabytes(size), what, megabytes(largest_bytes)}));
     // Read no further than the bound, should the file grow meanwhile.
     std::string text;
+    // Room for the whole file and the read that finds its end, so that the text is never
+    // held twice while it grows.
+    if (!error) text.reserve(static_cast<std::size_t>(size) + 1);
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));

@@ -2,6 +2,7 @@
 #include "sim/output/drive_marks.h"
 
 #include <cmath>
+#include <functional>
 
 #include "vocabulary/beacons.h"
 #include "vocabulary/braking_pattern.h"
@@ -46,8 +47,8 @@ curve limit_line(const beacon_event& b, double limit_kmh, double section_m, doub
 
 }  // namespace
 
-std::vector<curve> beacon_curves(const std::vector<beacon_event>& beacons, double drive_end_m) {
-    std::vector<curve> curves;
+void for_each_beacon_curve(const std::vector<beacon_event>& beacons, double drive_end_m,
+                           const std::function<void(const curve&)>& take) {
     for (std::size_t i = 0; i < beacons.size(); ++i) {
         const beacon_event& b = beacons[i];
         if (!std::isfinite(b.location_m)) continue;
@@ -57,7 +58,7 @@ std::vector<curve> beacon_curves(const std::vector<beacon_event>& beacons, doubl
             case beacon::ats_p_signal_stop.type: {
                 const double target_m = distance - beacon::signal_stop_short_m;
                 if (h.signal == beacon::stop_aspect && target_m > 0.0)
-                    curves.push_back(
+                    take(
                         braking_curve(curve_kind::stop_pattern, b, beacon::signal_stop_target_kmh, target_m));
                 break;
             }
@@ -67,18 +68,18 @@ std::vector<curve> beacon_curves(const std::vector<beacon_event>& beacons, doubl
             case beacon::ats_p_speed_pattern_4.type: {
                 const double speed = static_cast<double>(beacon::encoded_speed_kmh(h.optional));
                 const double length = static_cast<double>(beacon::encoded_length_m(h.optional));
-                if (length > 0.0) curves.push_back(braking_curve(curve_kind::speed_pattern, b, speed, length));
+                if (length > 0.0) take(braking_curve(curve_kind::speed_pattern, b, speed, length));
                 break;
             }
             case beacon::ats_p_stop_point.type:
                 if (h.optional > 0)
-                    curves.push_back(braking_curve(curve_kind::stop_pattern, b, beacon::stop_point_target_kmh,
+                    take(braking_curve(curve_kind::stop_pattern, b, beacon::stop_point_target_kmh,
                                                    static_cast<double>(h.optional)));
                 break;
             case beacon::ats_p_stop_section.type: {
                 const double section_m = distance + beacon::stop_section_extra_m;
                 if (h.signal == beacon::stop_aspect && section_m > 0.0)
-                    curves.push_back(limit_line(b, beacon::stop_section_limit_kmh, section_m, section_m));
+                    take(limit_line(b, beacon::stop_section_limit_kmh, section_m, section_m));
                 break;
             }
             case beacon::ats_p_fixed_limit.type: {
@@ -89,12 +90,17 @@ std::vector<curve> beacon_curves(const std::vector<beacon_event>& beacons, doubl
                         break;
                     }
                 }
-                if (end > b.location_m) curves.push_back(limit_line(b, beacon::fixed_limit_kmh, 0.0, end - b.location_m));
+                if (end > b.location_m) take(limit_line(b, beacon::fixed_limit_kmh, 0.0, end - b.location_m));
                 break;
             }
             default: break;
         }
     }
+}
+
+std::vector<curve> beacon_curves(const std::vector<beacon_event>& beacons, double drive_end_m) {
+    std::vector<curve> curves;
+    for_each_beacon_curve(beacons, drive_end_m, [&](const curve& c) { curves.push_back(c); });
     return curves;
 }
 

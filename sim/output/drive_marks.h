@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "sim/drive/drive_record.h"
@@ -23,6 +24,9 @@ struct curve {
 // The curves of the ATS-P beacons passed, in the order passed; a fixed limit runs on
 // until a beacon lifts it or the drive ends at drive_end_m.
 std::vector<curve> beacon_curves(const std::vector<beacon_event>& beacons, double drive_end_m);
+// The same one at a time, for a long route's thousands of curves.
+void for_each_beacon_curve(const std::vector<beacon_event>& beacons, double drive_end_m,
+                           const std::function<void(const curve&)>& take);
 
 // A speed pattern's target speed held past its target point, until the beacon that clears
 // the pattern (or sets it anew) or the end of the drive.

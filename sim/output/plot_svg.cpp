@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -234,7 +235,10 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     for (const beacon_event& b : record.beacons) take_location(b.location_m);
     for (const signal_event& s : record.signals) take_location(s.location_m);
     const double drive_end_m = hi_m;
-    const std::vector<curve> curves = beacon_curves(record.beacons, drive_end_m);
+    // The curves one at a time, each time they are drawn: a long route has thousands.
+    const auto each_curve = [&](const std::function<void(const curve&)>& take) {
+        for_each_beacon_curve(record.beacons, drive_end_m, take);
+    };
     const std::vector<held_restriction> held = held_restrictions(record.beacons, drive_end_m);
     // The signal ahead of where the drive ended shows too: most often the one it stopped for.
     for (const track_signal& t : record.track_signals)
@@ -242,18 +246,24 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
             take_location(t.at_m);
             break;
         }
-    for (const curve& c : curves) {
+    each_curve([&](const curve& c) {
         take_location(c.location_m.back());
         // Curve starts can lie far above the train; the plot is clipped there. Only the
         // targets widen the speed axis.
         hi_kmh = std::max(hi_kmh, c.target_kmh);
-    }
+    });
     if (!any) hi_m = lo_m = 0.0;
 
     const plot p(nice_range(lo_m, hi_m, 100.0, 10.0), nice_range(lo_kmh, hi_kmh * 1.1, 20.0, 8.0));
     const std::vector<intervention_stretch> stretches = summary.stretches();
 
     std::string s;
+    // What is written goes out as it grows: a long route draws many beacons and curves.
+    const auto spill = [&] {
+        if (s.size() < 65536) return;
+        out.write(s.data(), static_cast<std::streamsize>(s.size()));
+        s.clear();
+    };
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(page_width) + "\" height=\"" +
          px(page_height) + "\" viewBox=\"0 0 " + px(page_width) + " " + px(page_height) +
          "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"12\">\n";
@@ -273,11 +283,13 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     const auto x_ticks = static_cast<std::int64_t>(std::llround((xa.hi - xa.lo) / xa.step));
     const auto y_ticks = static_cast<std::int64_t>(std::llround((ya.hi - ya.lo) / ya.step));
     for (std::int64_t k = 0; k <= x_ticks; ++k) {
+        spill();
         const std::string x = px(p.x(xa.lo + static_cast<double>(k) * xa.step));
         s += "<line x1=\"" + x + "\" y1=\"" + px(plot_top) + "\" x2=\"" + x + "\" y2=\"" + px(plot_bottom) +
              "\"/>\n";
     }
     for (std::int64_t k = 0; k <= y_ticks; ++k) {
+        spill();
         const std::string y = px(p.y(ya.lo + static_cast<double>(k) * ya.step));
         s += "<line x1=\"" + px(plot_left) + "\" y1=\"" + y + "\" x2=\"" + px(plot_right) + "\" y2=\"" + y +
              "\"/>\n";
@@ -288,6 +300,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     double last_end_px[4] = {-1e300, -1e300, -1e300, -1e300};
     std::vector<std::pair<intervention, std::pair<double, double>>> rects;
     for (const intervention_stretch& st : stretches) {
+        spill();
         double x0 = p.x(st.from_m);
         double x1 = p.x(st.to_m);
         // A stretch at a standstill shows as a mark at the foot, clear of the axis.
@@ -301,6 +314,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
         bool merged = false;
         if (x0 <= last_end_px[k] + 1.0) {
             for (auto it = rects.rbegin(); it != rects.rend(); ++it) {
+                spill();
                 if (it->first != st.kind) continue;
                 it->second.first = std::min(it->second.first, x0);
                 it->second.second = std::max(it->second.second, x1);
@@ -317,6 +331,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     s += "<g clip-path=\"url(#plot-area)\">\n";
     bool at_a_stand = false;
     for (const auto& r : rects) {
+        spill();
         const intervention_style st = style_of(r.first);
         const bool mark = r.second.second - r.second.first <= 6.0;
         at_a_stand = at_a_stand || mark;
@@ -329,6 +344,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
 
     // Beacons: a faint line through the plot to tell which curve starts where.
     for (const beacon_event& b : record.beacons) {
+        spill();
         if (!std::isfinite(b.location_m)) continue;
         const std::string x = px(p.x(b.location_m));
         s += "<line class=\"beacon-line\" x1=\"" + x + "\" y1=\"" + px(plot_top) + "\" x2=\"" + x + "\" y2=\"" +
@@ -336,12 +352,13 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     }
 
     // The curves the beacons set, each labelled with its target speed at its target.
-    for (const curve& c : curves) {
+    each_curve([&](const curve& c) {
+        spill();
         s += "<polyline class=\"" + std::string(curve_class(c.kind)) + "\" fill=\"none\" stroke=\"" +
              curve_colour(c.kind) + "\" stroke-width=\"1.6\"" +
              (c.kind == curve_kind::limit ? " stroke-dasharray=\"6,3\"" : "") + " points=\"" +
              point_list(p, c.location_m, c.speed_kmh) + "\"/>\n";
-    }
+    });
 
     for (const held_restriction& h : held)
         s += "<polyline class=\"restriction-held\" fill=\"none\" stroke=\"" + std::string(speed_pattern_colour) +
@@ -350,6 +367,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
 
     // The route's signals through the whole plot: a signal at stop plainly, the others faint.
     for (const track_signal& t : record.track_signals) {
+        spill();
         const double x = p.x(t.at_m);
         if (x < plot_left || x > plot_right) continue;
         const bool stop = t.aspect == 0;
@@ -363,6 +381,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     std::vector<double> loc;
     std::vector<double> kmh;
     for (const speed_point& pt : summary.speed_points()) {
+        spill();
         loc.push_back(pt.location_m);
         kmh.push_back(static_cast<double>(pt.speed_kmh));
     }
@@ -371,20 +390,22 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
              "\" stroke-width=\"2\" stroke-linejoin=\"round\" points=\"" + point_list(p, loc, kmh) + "\"/>\n";
     s += "</g>\n";
 
-    for (const curve& c : curves) {
+    each_curve([&](const curve& c) {
+        spill();
         const double x = p.x(c.location_m.back());
         const double y = p.y(c.speed_kmh.back());
-        if (x < plot_left || x > plot_right || y < plot_top || y > plot_bottom) continue;
+        if (x < plot_left || x > plot_right || y < plot_top || y > plot_bottom) return;
         // Near the right edge the label goes left of the target, off the legend.
         const bool room = x + 50.0 < plot_right;
         s += "<text class=\"curve-label\" x=\"" + px(room ? x + 3.0 : x - 6.0) + "\" y=\"" + px(y - 4.0) +
              "\" font-size=\"10\" text-anchor=\"" + (room ? "start" : "end") + "\" fill=\"" +
              curve_colour(c.kind) + "\">" + number(c.target_kmh, 0) + " km/h</text>\n";
-    }
+    });
 
     // Beacon ticks with their type above the plot; signal changes along its foot.
     label_rows beacon_rows(3);
     for (const beacon_event& b : record.beacons) {
+        spill();
         if (!std::isfinite(b.location_m)) continue;
         const double x = p.x(b.location_m);
         const std::string label = integer(b.beacon.type);
@@ -397,6 +418,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     }
     label_rows signal_rows(2);
     for (const signal_event& e : record.signals) {
+        spill();
         if (!std::isfinite(e.location_m)) continue;
         const double x = p.x(e.location_m);
         const std::string label = integer(e.aspect);
@@ -411,6 +433,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
 
     // The route's signals, their aspect at the top of the plot.
     for (const track_signal& t : record.track_signals) {
+        spill();
         const double x = p.x(t.at_m);
         if (x < plot_left || x > plot_right) continue;
         const std::string label = integer(t.aspect);
@@ -422,6 +445,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     // ATS-S, EB and track events: a letter on a flag below the beacon row, off the axes.
     label_rows event_rows(3);
     for (const event_mark& e : summary.events()) {
+        spill();
         const double x = std::clamp(p.x(e.location_m), plot_left + 6.0, plot_right - 6.0);
         const std::string letter = event_letter(e);
         const int row = event_rows.place(x, 10.0);
@@ -442,11 +466,13 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     s += "<g class=\"lamps\" font-size=\"10\" fill=\"#333333\">\n";
     s += "<text x=\"" + px(plot_left) + "\" y=\"" + px(lamps_top - 6.0) + "\" font-size=\"11\">cab lamps (lit where filled)</text>\n";
     for (std::size_t i = 0; i < lamps.size(); ++i) {
+        spill();
         const double top = lamps_top + lamp_row_height * static_cast<double>(i);
         s += "<text x=\"" + px(plot_left - 6.0) + "\" y=\"" + px(top + 10.0) + "\" text-anchor=\"end\">" +
              lamps[i].label + "</text><rect x=\"" + px(plot_left) + "\" y=\"" + px(top + 1.0) + "\" width=\"" +
              px(plot_right - plot_left) + "\" height=\"" + px(lamp_row_height - 2.0) + "\" fill=\"#f2f2f2\"/>\n";
         for (const auto& [from_m, to_m] : lit[i]) {
+            spill();
             double x0 = std::max(p.x(from_m), plot_left);
             double x1 = std::min(p.x(to_m), plot_right);
             if (x1 < plot_left || x0 > plot_right) continue;
@@ -466,6 +492,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     s += "</g>\n<g class=\"ticks\" fill=\"#333333\" font-size=\"11\">\n";
     const int x_decimals = decimals_for(xa.step);
     for (std::int64_t k = 0; k <= x_ticks; ++k) {
+        spill();
         const double v = xa.lo + static_cast<double>(k) * xa.step;
         const std::string x = px(p.x(v));
         s += "<line x1=\"" + x + "\" y1=\"" + px(plot_bottom) + "\" x2=\"" + x + "\" y2=\"" + px(plot_bottom + 5.0) +
@@ -474,6 +501,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     }
     const int y_decimals = decimals_for(ya.step);
     for (std::int64_t k = 0; k <= y_ticks; ++k) {
+        spill();
         const double v = ya.lo + static_cast<double>(k) * ya.step;
         const std::string y = px(p.y(v));
         s += "<line x1=\"" + px(plot_left - 5.0) + "\" y1=\"" + y + "\" x2=\"" + px(plot_left) + "\" y2=\"" + y +
@@ -489,7 +517,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
 
     // Legend: only what the plot shows.
     bool kinds[3] = {false, false, false};
-    for (const curve& c : curves) kinds[static_cast<int>(c.kind)] = true;
+    each_curve([&](const curve& c) { kinds[static_cast<int>(c.kind)] = true; });
     bool interventions[4] = {false, false, false, false};
     for (const auto& r : rects) interventions[static_cast<int>(r.first)] = true;
     double ly = plot_top + 6.0;
@@ -521,6 +549,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     }
     if (kinds[static_cast<int>(curve_kind::limit)]) legend_line(limit_colour, "6,3", "speed limit");
     for (intervention k : {intervention::service, intervention::emergency, intervention::power_cut}) {
+        spill();
         if (!interventions[static_cast<int>(k)]) continue;
         const intervention_style st = style_of(k);
         legend_box(st.colour, st.opacity, st.label);
@@ -547,6 +576,7 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     bool by_eb = false;
     bool by_track = false;
     for (const event_mark& e : summary.events()) {
+        spill();
         by_ats_s = by_ats_s || e.by == event_source::ats_s;
         by_eb = by_eb || e.by == event_source::eb;
         by_track = by_track || e.by == event_source::track;

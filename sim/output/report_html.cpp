@@ -101,17 +101,29 @@ private:
     bool first_ = true;
 };
 
-// A JSON array of items, each written by write(s, item).
-template <typename Items, typename Write>
-void append_list(std::string& s, const Items& items, Write write) {
+// A JSON array of the items that wanted(item) lets through, each written by write(s,
+// item). With spill, what is written goes out to it as it grows, so that a long list is
+// never held whole.
+template <typename Items, typename Write, typename Wanted>
+void append_list(std::string& s, const Items& items, Write write, Wanted wanted, std::ostream* spill = nullptr) {
     s += '[';
     bool first = true;
     for (const auto& item : items) {
+        if (!wanted(item)) continue;
         if (!first) s += ',';
         first = false;
         write(s, item);
+        if (spill != nullptr && s.size() >= 65536) {
+            spill->write(s.data(), static_cast<std::streamsize>(s.size()));
+            s.clear();
+        }
     }
     s += ']';
+}
+
+template <typename Items, typename Write>
+void append_list(std::string& s, const Items& items, Write write, std::ostream* spill = nullptr) {
+    append_list(s, items, write, [](const auto&) { return true; }, spill);
 }
 
 template <std::size_t n>
@@ -353,7 +365,7 @@ std::string drive_report::moment_of(const expectation& e) const {
         case range_kind::whole_drive: break;
     }
     if (e.kind == expectation_kind::event) {
-        for (const protection_event& ev : events_)
+        for (const protection_event& ev : events())
             if (event_matches(e, ev)) return "t=" + seconds(ev.time_ms - start_time_ms_);
     }
     if (e.kind == expectation_kind::stands_before && stood_since_ms_ >= 0)
@@ -385,6 +397,7 @@ void drive_report::write_summary(std::string& s) const {
         .integer("continuous", static_cast<std::int64_t>(sound_value::continuous))
         .integer("once", static_cast<std::int64_t>(sound_value::play_once))
         .integer("no_change", static_cast<std::int64_t>(sound_value::no_change));
+    std::ostream* const spill = &out_;
     append_list(drive.key_("beacons"), beacons_, [](std::string& out, const beacon_event& b) {
         json_object(out)
             .place(b.time_ms, b.location_m)
@@ -394,29 +407,26 @@ void drive_report::write_summary(std::string& s) const {
             .integer("optional", b.beacon.optional)
             .text("text", describe_beacon(b.beacon))
             .text("text_ja", describe_beacon(b.beacon, language::japanese));
-    });
+    }, spill);
     append_list(drive.key_("signals"), signals_, [](std::string& out, const signal_event& e) {
         json_object(out).place(e.time_ms, e.location_m).integer("aspect", e.aspect);
-    });
+    }, spill);
     // The route's signals the train passed, and the one ahead of the farthest it came, which
     // it stood or stopped before: the chart reaches each.
-    std::vector<track_signal> route_signals;
     bool ahead_listed = false;
-    for (const track_signal& t : route_signals_) {
+    const auto passed_or_ahead = [&](const track_signal& t) {
         const bool ahead = frames_ > 0 && t.at_m > highest_m_;
-        if (ahead && ahead_listed) continue;
-        if (!ahead && !reached(t.at_m)) continue;
+        if (ahead && ahead_listed) return false;
+        if (!ahead && !reached(t.at_m)) return false;
         ahead_listed = ahead_listed || ahead;
-        route_signals.push_back(t);
-    }
-    append_list(drive.key_("route_signals"), route_signals, [](std::string& out, const track_signal& t) {
+        return true;
+    };
+    append_list(drive.key_("route_signals"), route_signals_, [](std::string& out, const track_signal& t) {
         json_object(out).number("m", t.at_m).integer("aspect", t.aspect);
-    });
+    }, passed_or_ahead, spill);
     // Beacons of the route the train never came to: drawn, but they set nothing.
-    std::vector<placed_beacon> unpassed;
-    for (const placed_beacon& b : route_beacons_)
-        if (!reached(b.at_m)) unpassed.push_back(b);
-    append_list(drive.key_("unpassed"), unpassed, [](std::string& out, const placed_beacon& b) {
+    const auto unpassed = [&](const placed_beacon& b) { return !reached(b.at_m); };
+    append_list(drive.key_("unpassed"), route_beacons(), [](std::string& out, const placed_beacon& b) {
         json_object(out)
             .number("m", b.at_m)
             .integer("type", b.beacon.type)
@@ -425,9 +435,19 @@ void drive_report::write_summary(std::string& s) const {
             .integer("optional", b.beacon.optional)
             .text("text", describe_beacon(b.beacon))
             .text("text_ja", describe_beacon(b.beacon, language::japanese));
-    });
-    append_list(drive.key_("curves"), beacon_curves(beacons_, highest_m_), [](std::string& out, const curve& c) {
-        json_object curve_json(out);
+    }, unpassed, spill);
+    // The curves one at a time: a long route has thousands.
+    std::string& curves = drive.key_("curves");
+    curves += '[';
+    bool first_curve = true;
+    for_each_beacon_curve(beacons_, highest_m_, [&](const curve& c) {
+        if (curves.size() >= 65536) {
+            spill->write(curves.data(), static_cast<std::streamsize>(curves.size()));
+            curves.clear();
+        }
+        if (!first_curve) curves += ',';
+        first_curve = false;
+        json_object curve_json(curves);
         curve_json.text("kind", curve_name(c.kind)).integer("beacon", c.beacon_type).number("target_kmh", c.target_kmh);
         std::string& points = curve_json.key_("points");
         points += '[';
@@ -439,6 +459,7 @@ void drive_report::write_summary(std::string& s) const {
         }
         points += ']';
     });
+    curves += ']';
     append_list(drive.key_("restrictions"), held_restrictions(beacons_, highest_m_),
                 [](std::string& out, const held_restriction& r) {
                     json_object(out)
@@ -446,8 +467,8 @@ void drive_report::write_summary(std::string& s) const {
                         .number("kmh", r.speed_kmh)
                         .number("from", r.from_m)
                         .number("to", r.to_m);
-                });
-    append_list(drive.key_("events"), events_, [](std::string& out, const protection_event& e) {
+                }, spill);
+    append_list(drive.key_("events"), events(), [](std::string& out, const protection_event& e) {
         json_object(out)
             .place(e.time_ms, e.location_m)
             .text("kind", name_of(e.kind))
@@ -455,13 +476,13 @@ void drive_report::write_summary(std::string& s) const {
             .text("by_ja", event_source_text(e.by, language::japanese))
             .text("text", say_in(language::english, e.what))
             .text("text_ja", say_in(language::japanese, e.what));
-    });
-    append_list(drive.key_("notes"), notes_, [](std::string& out, const drive_note& note) {
+    }, spill);
+    append_list(drive.key_("notes"), notes(), [](std::string& out, const drive_note& note) {
         json_object(out)
             .place(note.time_ms, note.location_m)
             .text("text", note_text(note, language::english))
             .text("text_ja", note_text(note, language::japanese));
-    });
+    }, spill);
     append_list(drive.key_("expectations"), results_, [](std::string& out, const result_entry& r) {
         json_object(out)
             .flag("met", r.result.met)
@@ -477,12 +498,13 @@ void drive_report::write_summary(std::string& s) const {
 report_html_writer::report_html_writer(std::ostream& out, const scenario& drive)
     : report_(out, drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {
     report_.name_in_japanese(drive.name_ja, drive.description_ja);
-    for (const placed_beacon& b : drive.beacons) report_.add_route_beacon(b);
+    report_.route_beacons_of(drive.beacons);
     for (const signal_section& s : drive.sections) report_.add_route_signal({s.from_m, s.aspect});
 }
 
 void report_html_writer::finish(const finished_drive& finished) {
-    for (const drive_note& n : finished.outcome.notes) report_.add_note(n);
+    report_.events_of(finished.outcome.events);
+    report_.notes_of(finished.outcome.notes);
     for (std::size_t i = 0; i < finished.results.size() && i < finished.drive.expectations.size(); ++i)
         report_.add_result(finished.drive.expectations[i], finished.results[i]);
     report_.finish();

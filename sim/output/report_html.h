@@ -40,6 +40,12 @@ public:
     void name_in_japanese(std::string name, std::string description);
     // A beacon of the route, passed or not, before the drive.
     void add_route_beacon(const placed_beacon& beacon);
+    // The route's beacons, the drive's events and its notes where the drive keeps them, in
+    // place of those added one by one: a long route's are not held twice. Each must outlive
+    // finish.
+    void route_beacons_of(const std::vector<placed_beacon>& beacons) { route_beacons_kept_ = &beacons; }
+    void events_of(const std::vector<protection_event>& events) { events_kept_ = &events; }
+    void notes_of(const std::vector<drive_note>& notes) { notes_kept_ = &notes; }
     // A signal of the route, in location order, before the drive.
     void add_route_signal(const track_signal& signal);
     // In drive order.
@@ -65,6 +71,9 @@ private:
     void put(std::size_t frame, std::size_t channel, std::int64_t value);
     void put_point(std::size_t channel, const std::optional<line_point>& point);
     void write_summary(std::string& s) const;
+    const std::vector<placed_beacon>& route_beacons() const { return route_beacons_kept_ ? *route_beacons_kept_ : route_beacons_; }
+    const std::vector<protection_event>& events() const { return events_kept_ ? *events_kept_ : events_; }
+    const std::vector<drive_note>& notes() const { return notes_kept_ ? *notes_kept_ : notes_; }
     bool reached(double at_m) const;
     std::string moment_of(const expectation& e) const;
 
@@ -98,6 +107,9 @@ private:
     std::vector<protection_event> events_;
     std::vector<drive_note> notes_;
     std::vector<result_entry> results_;
+    const std::vector<placed_beacon>* route_beacons_kept_ = nullptr;
+    const std::vector<protection_event>* events_kept_ = nullptr;
+    const std::vector<drive_note>* notes_kept_ = nullptr;
 };
 
 // The report as an output of a drive: written as the drive runs, its notes and verdicts
@@ -108,7 +120,7 @@ public:
     void on_beacon(const beacon_event& beacon) override { report_.add_beacon(beacon); }
     void on_signal(const signal_event& signal) override { report_.add_signal(signal); }
     void on_frame(const frame_sample& frame) override { report_.add_frame(frame); }
-    void on_event(const protection_event& event) override { report_.add_event(event); }
+    // The events come from the drive's outcome at finish.
     void finish(const finished_drive& finished) override;
 
 private:

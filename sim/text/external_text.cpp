@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/path_text.h"
+#include "platform/utf8.h"
 
 namespace korin::sim {
 

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace korin::sim {
 
 namespace {
@@ -1098,17 +1100,17 @@ const std::string& in_language(language in, const std::string& english, const st
 std::size_t display_width(std::string_view utf8) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        const auto decoded = platform::decode_utf8(utf8, i);
+        if (!decoded) {
+            width += 4;  // a byte that is no UTF-8 reaches the terminal as \xNN
+            continue;
+        }
+        const char32_t c = *decoded;
         const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
                           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
                           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
                           (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
         width += wide ? 2 : 1;
-        i += length;
     }
     return width;
 }

@@ -13,7 +13,7 @@
 #include "platform/floating_chars.h"
 #include "sim/text/external_text.h"
 #include "sim/text/messages.h"
-#include "platform/path_text.h"
+#include "platform/utf8.h"
 
 namespace korin::sim {
 

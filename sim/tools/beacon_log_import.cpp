@@ -20,6 +20,7 @@
 #include "sim/drive/scenario.h"
 #include "sim/text/messages.h"
 #include "platform/path_text.h"
+#include "platform/utf8.h"
 #include "vocabulary/beacons.h"
 
 namespace korin::sim {
@@ -28,43 +29,26 @@ namespace {
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
-// The length of the UTF-8 sequence at the start of text, or 0 where it is none (TOML takes
-// nothing else, not even in a comment).
-std::size_t utf8_length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || length > text.size()) return 0;
-    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    constexpr std::uint32_t shortest_of[]{0, 0, 0x80, 0x800, 0x10000};
-    if (code < shortest_of[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
 // Text from the log or the command line as TOML may hold it: Shift_JIS decoded, a byte that
 // is no UTF-8 nor Shift_JIS, and a control character, written as \xNN.
 std::string shown_in_toml(std::string_view given) {
     // A Shift_JIS line (a route author's note, a file name) reads as the Japanese it is.
     const std::string readable = readable_text(given);
-    std::string_view text = readable;
+    const std::string_view text = readable;
     std::string s;
-    while (!text.empty()) {
-        const std::size_t length = utf8_length(text);
-        const auto c = static_cast<unsigned char>(text[0]);
-        if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F))) {
+    // TOML takes nothing but UTF-8, not even in a comment.
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const auto c = platform::decode_utf8(text, i);
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (!c || *c < 0x20 || *c == 0x7F) {
             constexpr char hex[] = "0123456789ABCDEF";
             s += "\\x";
-            s += hex[c >> 4];
-            s += hex[c & 15];
-            text.remove_prefix(1);
+            s += hex[byte >> 4];
+            s += hex[byte & 15];
             continue;
         }
-        s.append(text.substr(0, length));
-        text.remove_prefix(length);
+        s.append(text.substr(at, i - at));
     }
     return s;
 }

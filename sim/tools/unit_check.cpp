@@ -19,6 +19,7 @@
 #include "sim/text/messages.h"
 #include "platform/floating_chars.h"
 #include "platform/path_text.h"
+#include "platform/utf8.h"
 #include "vocabulary/braking_pattern.h"
 #include "vocabulary/text_lines.h"
 

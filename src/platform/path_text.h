@@ -2,22 +2,11 @@
 // custom); text inside korin is UTF-8 on both, so names cross here and nowhere else.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace korin::platform {
-
-constexpr char32_t replacement_character = 0xFFFD;
-
-// Appends the character c (at most U+10FFFF, no surrogate) to out as UTF-8.
-void append_utf8(std::string& out, char32_t c);
-
-// The UTF-8 character at text[i], i moved past it; nothing, and i moved one byte on, where
-// the bytes there are not UTF-8 (overlong forms and surrogates included).
-std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i);
 
 // The path as UTF-8: on Windows converted from UTF-16 (an unpaired surrogate becomes
 // U+FFFD), elsewhere the bytes as they are. Never throws on a strange name.

@@ -5,14 +5,17 @@
 #include <cstring>
 #include <iostream>
 #include <streambuf>
+#include <string_view>
 
 #include "platform/user_interface.h"
+#include "platform/utf8.h"
 
 namespace korin::platform {
 
 namespace {
 
-// Collects UTF-8 and hands every complete character to the console as UTF-16.
+// Collects UTF-8 and hands every complete character to the console as UTF-16 (a byte that
+// is no UTF-8 as U+FFFD).
 class console_buffer : public std::streambuf {
 public:
     explicit console_buffer(HANDLE console) : console_(console) { setp(bytes_, bytes_ + sizeof bytes_); }
@@ -34,20 +37,18 @@ private:
     void write_complete() {
         const std::size_t held = static_cast<std::size_t>(pptr() - pbase());
         // A character cut at the end of the buffer waits for its remaining bytes.
-        std::size_t complete = held;
-        for (std::size_t back = 1; back <= 3 && back <= held; ++back) {
-            const unsigned char b = static_cast<unsigned char>(bytes_[held - back]);
-            if ((b & 0xC0) == 0x80) continue;  // a continuation byte
-            const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            if (length > back) complete = held - back;
-            break;
-        }
+        const std::size_t complete = held - unfinished_utf8(std::string_view(bytes_, held));
         if (complete > 0) {
+            // No more units than bytes: a pair of units comes from four bytes.
             wchar_t wide[sizeof bytes_];
-            const int n = MultiByteToWideChar(CP_UTF8, 0, bytes_, static_cast<int>(complete), wide,
-                                              static_cast<int>(sizeof bytes_));
+            std::size_t n = 0;
+            const std::string_view text(bytes_, complete);
+            for (std::size_t i = 0; i < text.size();) {
+                const utf16_character units = utf16_of(decode_utf8(text, i).value_or(replacement_character));
+                for (std::size_t k = 0; k < units.count; ++k) wide[n++] = static_cast<wchar_t>(units.unit[k]);
+            }
             DWORD written = 0;
-            if (n > 0) WriteConsoleW(console_, wide, static_cast<DWORD>(n), &written, nullptr);
+            WriteConsoleW(console_, wide, static_cast<DWORD>(n), &written, nullptr);
         }
         std::memmove(bytes_, bytes_ + complete, held - complete);
         setp(bytes_, bytes_ + sizeof bytes_);

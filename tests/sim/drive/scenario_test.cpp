@@ -1,9 +1,12 @@
 // The scenario reader: what it takes from a file, and how it names a mistake.
 #include "sim/drive/scenario.h"
+#include "sim/drive/table_runs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace korin::sim {
 namespace {
@@ -69,6 +72,64 @@ TEST(scenario, takes_the_train_track_driver_and_expectations) {
     EXPECT_EQ(e.from, 300.0);
     EXPECT_EQ(e.to, 400.0);
     EXPECT_EQ(e.line, 35);  // its [[expect]] header
+}
+
+// What the cut takes out of a text as repeated tables: the first line of each run, and the
+// rest left for the parser line for line.
+TEST(scenario, only_a_repeated_table_at_the_top_level_is_cut_out) {
+    struct case_ {
+        const char* what;
+        std::string text;
+        std::vector<std::uint32_t> beacon_runs;  // first lines
+    };
+    const case_ cases[]{
+        {"tables apart from each other", "a = 1\n[[beacon]]\nat_m = 1\n[train]\nb = 2\n[[beacon]] # here\nat_m = 2\n", {2, 6}},
+        {"side by side, in one run", "[[beacon]]\nat_m = 1\n\n  [[beacon]]\r\nat_m = 2\n", {1}},
+        {"inside a multi-line string", "t = \"\"\"\n[[beacon]]\n\"\"\"\n[[beacon]]\n", {4}},
+        {"a string's last quotes", "t = \"\"\"x\"\"\"\"\"\n[[beacon]]\n", {2}},
+        {"inside a literal one", "t = '''\n[[beacon]]\n'''\n", {}},
+        {"escaped quotes", "t = \"\\\"\\\"\\\"\"\n[[beacon]]\n", {2}},
+        {"a quote in a comment", "t = 1 # \"\"\"\n[[beacon]]\n", {2}},
+        {"inside an array", "t = [\n[[beacon]]\n]\n", {}},
+        {"what follows the header", "[[beacon]] x = 1\n[[beacon.sub]]\n[[ beacon ]]\n", {}},
+    };
+    const auto lines_of = [](std::string_view text) { return std::count(text.begin(), text.end(), '\n'); };
+    for (const case_& c : cases) {
+        const cut_tables cut = cut_table_runs(c.text, {"section", "beacon"}, 1 << 20);
+        std::vector<std::uint32_t> first_lines;
+        std::size_t cut_bytes = 0;
+        for (const table_run& run : cut.runs[1]) {
+            first_lines.push_back(run.first_line);
+            cut_bytes += run.text.size() - static_cast<std::size_t>(lines_of(run.text));
+        }
+        EXPECT_EQ(first_lines, c.beacon_runs) << c.what;
+        EXPECT_TRUE(cut.runs[0].empty()) << c.what;
+        // Every line stays, only the cut ones emptied.
+        EXPECT_EQ(lines_of(cut.rest), lines_of(c.text)) << c.what;
+        EXPECT_EQ(cut.rest.size() + cut_bytes, c.text.size()) << c.what;
+    }
+    // A run holds no more than its bound, unless one table is larger.
+    const cut_tables small =
+        cut_table_runs("[[beacon]]\nat_m = 1\n[[beacon]]\nat_m = 2\n[[beacon]]\nat_m = 3\n", {"beacon"}, 40);
+    ASSERT_EQ(small.runs[0].size(), 2u);
+    EXPECT_EQ(small.runs[0][0].tables, 2u);
+    EXPECT_EQ(small.runs[0][1].first_line, 5u);
+}
+
+// A route of many runs: each table keeps its own line, for its mistakes and its place; a
+// mistake the cut cannot see (a table of the same name outside the runs) is the parser's.
+TEST(scenario, a_long_route_is_read_run_by_run_with_its_own_lines) {
+    std::string text = "duration_s = 10\n" + train;
+    const int beacons = 20000;  // far beyond one run
+    for (int i = 0; i < beacons; ++i)
+        text += "# beacon " + std::to_string(i) + "\n[[beacon]]\nat_m = " + std::to_string(i) + "\ntype = 0\n";
+    const scenario s = parse(text);
+    ASSERT_EQ(s.beacons.size(), static_cast<std::size_t>(beacons));
+    EXPECT_EQ(s.beacons.back().line, 3 + 4 * (beacons - 1) + 2);
+    const std::string last_line = std::to_string(3 + 4 * beacons + 1);
+    EXPECT_EQ(error_of(text + "[[beacon]]\nat_m = 1\ntype = -1\n").rfind("drive.toml:" + std::to_string(3 + 4 * beacons + 3) + ": ", 0), 0u);
+    EXPECT_EQ(error_of(text + "[beacon.x]\n").rfind("drive.toml:" + last_line, 0), 0u);
+    EXPECT_EQ(error_of(text + "beacon = 1\n").rfind("drive.toml:" + last_line, 0), 0u);
 }
 
 TEST(scenario, names_file_line_and_key_of_each_mistake) {
