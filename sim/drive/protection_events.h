@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,10 @@ struct protection_event {
     std::string text_ja{};  // the same in Japanese, for a Japanese user's terminal
 };
 
+// A drive's events, in drive order: a long route has hundreds of thousands, kept without
+// the second copy a growing vector makes of them.
+using event_list = std::deque<protection_event>;
+
 // Every kind an event can have, for expectations to name.
 const std::vector<std::string_view>& event_kinds();
 // Every source an event can name.
@@ -42,9 +47,9 @@ public:
     // The train entered, at signal_m, a section whose signal shows stop (aspect 0).
     void passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m);
 
-    const std::vector<protection_event>& events() const { return events_; }
+    const event_list& events() const { return events_; }
     // The events, handed over at the drive's end instead of copied: a long route has many.
-    std::vector<protection_event> take_events() { return std::move(events_); }
+    event_list take_events() { return std::move(events_); }
 
 private:
     enum class ats_s_state { off, normal, warning, braking };
@@ -62,7 +67,7 @@ private:
     bool alarm_ = false;
     std::int32_t mode_ = 1;
     bool power_limited_ = false;
-    std::vector<protection_event> events_;
+    event_list events_;
 };
 
 }  // namespace korin::sim

@@ -49,9 +49,6 @@ public:
           teller_(observers, drive.train.vehicle, outcome_) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
-        // A note for each beacon, action and signal passed once, without the room a growing
-        // list doubles into.
-        outcome_.notes.reserve(drive.beacons.size() + drive.actions.size() + drive.sections.size());
         outcome_.record.beacons.reserve(drive.beacons.size());
         // One watch for each event and source that actions wait for, shared by those actions.
         watch_of_action_.resize(drive.actions.size());

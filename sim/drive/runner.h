@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +29,9 @@ struct drive_note {
     std::string text_ja{};   // the same in Japanese, for a Japanese user's terminal
 };
 
+// A drive's notes, in drive order, kept as the events are.
+using note_list = std::deque<drive_note>;
+
 // The host's three handles the plug-in commands, each an index of the warnings' slots.
 enum class commanded_handle : std::size_t { brake, power, reverser };
 
@@ -47,8 +51,8 @@ struct drive_outcome {
     drive_record record;
     std::optional<frame_sample> first_frame;
     std::optional<frame_sample> last_frame;
-    std::vector<protection_event> events;
-    std::vector<drive_note> notes;
+    event_list events;
+    note_list notes;
     std::vector<strict_host_warning> warnings;
     std::vector<int> actions_not_done;  // scenario lines of actions whose trigger never came
     bool stopped = false;               // an observer ended the drive before its end
