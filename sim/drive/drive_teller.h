@@ -48,6 +48,7 @@ public:
     void signal(const signal_event& changed);
 
     event_detector& detector() { return detector_; }
+    const event_detector& detector() const { return detector_; }
     const event_list& events() const { return detector_.events(); }
 
 private:

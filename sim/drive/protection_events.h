@@ -47,7 +47,16 @@ public:
     // The train entered, at signal_m, a section whose signal shows stop (aspect 0).
     void passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m);
 
+    // The events not forgotten.
     const event_list& events() const { return events_; }
+    // Every event seen so far, the forgotten ones included.
+    std::size_t count() const { return forgotten_ + events_.size(); }
+    // The event of that number (0 the first); one not forgotten.
+    const protection_event& event(std::size_t number) const { return events_[number - forgotten_]; }
+    // Lets go of the events before that number, once nobody will read them again.
+    void forget_before(std::size_t number) {
+        for (; forgotten_ < number && !events_.empty(); ++forgotten_) events_.pop_front();
+    }
     // The events, handed over at the drive's end instead of copied: a long route has many.
     event_list take_events() { return std::move(events_); }
 
@@ -68,6 +77,7 @@ private:
     std::int32_t mode_ = 1;
     bool power_limited_ = false;
     event_list events_;
+    std::size_t forgotten_ = 0;
 };
 
 }  // namespace korin::sim

@@ -44,8 +44,9 @@ std::string action_text(language in, const driver_action& a) {
 
 class drive_loop {
 public:
-    drive_loop(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers)
-        : drive_(drive), plugin_(plugin), observers_(observers), model_(drive.train),
+    drive_loop(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
+               bool keep_timeline)
+        : drive_(drive), plugin_(plugin), observers_(observers), keep_timeline_(keep_timeline), model_(drive.train),
           teller_(observers, drive.train.vehicle, outcome_) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
@@ -104,6 +105,11 @@ public:
             applied = apply(commands);
             record(state, commands);
             previous_m = model_.location_m();
+            if (!keep_timeline_) {
+                // Every event is told and watched by now.
+                watch_events();
+                teller_.detector().forget_before(teller_.detector().count());
+            }
 
             if (stop_requested()) {
                 outcome_.stopped = true;
@@ -126,6 +132,7 @@ private:
     // A note in both languages, made by the same words in each.
     template <typename words>
     void note(const words& in_words) {
+        if (!keep_timeline_) return;
         outcome_.notes.push_back(
             {time_ms_, model_.location_m(), in_words(language::english), 0.0f, in_words(language::japanese)});
     }
@@ -196,16 +203,21 @@ private:
     // Whether an event that the action waits for came after the first `from` events: its
     // watch keeps where the last such event came, brought up to date with the events since.
     bool event_since(const driver_action& a, std::size_t from) const {
-        const auto& events = teller_.events();
-        for (; events_watched_ < events.size(); ++events_watched_) {
-            const auto same_kind = watches_of_kind_.find(events[events_watched_].kind);
-            if (same_kind == watches_of_kind_.end()) continue;
-            for (std::size_t k : same_kind->second)
-                if (watches_[k].by.empty() || watches_[k].by == events[events_watched_].by)
-                    watches_[k].events_until_last = events_watched_ + 1;
-        }
+        watch_events();
         const std::size_t action = static_cast<std::size_t>(&a - drive_.actions.data());
         return watches_[watch_of_action_[action]].events_until_last > from;
+    }
+
+    // Brings the watches up to date with the events since the last look.
+    void watch_events() const {
+        const event_detector& events = teller_.detector();
+        for (; events_watched_ < events.count(); ++events_watched_) {
+            const protection_event& e = events.event(events_watched_);
+            const auto same_kind = watches_of_kind_.find(e.kind);
+            if (same_kind == watches_of_kind_.end()) continue;
+            for (std::size_t k : same_kind->second)
+                if (watches_[k].by.empty() || watches_[k].by == e.by) watches_[k].events_until_last = events_watched_ + 1;
+        }
     }
 
     // The reactions: each done once in a frame in which its trigger came anew, or its
@@ -215,8 +227,8 @@ private:
             bool due = false;
             if (r.action->trigger == trigger_kind::on_event) {
                 // Most frames bring no event.
-                due = r.events_seen < teller_.events().size() && event_since(*r.action, r.events_seen);
-                r.events_seen = teller_.events().size();
+                due = r.events_seen < teller_.detector().count() && event_since(*r.action, r.events_seen);
+                r.events_seen = teller_.detector().count();
             } else {
                 const bool inside = triggered(*r.action);
                 due = inside && !r.inside;
@@ -249,7 +261,7 @@ private:
             while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
             if (next_action_ == drive_.actions.size() || !triggered(drive_.actions[next_action_])) break;
             last_action_ms_ = time_ms_;
-            events_at_last_action_ = teller_.events().size();
+            events_at_last_action_ = teller_.detector().count();
             perform(drive_.actions[next_action_++]);
         }
         // After the sequence, so that a reaction has the last word in its frame.
@@ -323,6 +335,7 @@ private:
     }
 
     const std::vector<drive_observer*>& observers_;
+    bool keep_timeline_;
     train_model model_;
     drive_outcome outcome_;
     drive_teller teller_;
@@ -361,8 +374,9 @@ private:
 
 }  // namespace
 
-drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
-    return drive_loop(drive, plugin, observers).run();
+drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
+                        bool keep_timeline) {
+    return drive_loop(drive, plugin, observers, keep_timeline).run();
 }
 
 std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome) {

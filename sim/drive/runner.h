@@ -59,7 +59,10 @@ struct drive_outcome {
 };
 
 // Runs the drive on a loaded plug-in, from Load to Dispose, telling each observer of it as it happens.
-drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers = {});
+// keep_timeline false: the notes and events are not kept in the outcome (no summary's
+// timeline and no report shows them), so that a long route's drive holds none of them.
+drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers = {},
+                        bool keep_timeline = true);
 
 // The expectations judged on a drive kept whole in outcome.record.frames and outcome.events.
 std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome);
