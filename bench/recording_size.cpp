@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/recorded_train.h"
 #include "train/train_system.h"
 #include "vocabulary/unit_parameters.h"
 
@@ -39,60 +40,49 @@ struct noise {
 
 // One drive of hours by a host of that kind; returns the recording's bytes, kept in file.
 std::uintmax_t drive(std::string_view kind, const std::string& unit_text, double hours, const fs::path& folder) {
-    fs::create_directories(folder);
-    ats_p_latches latches;
-    load_context context;
-    context.local_time = {2024, 8, 15, 14, 3, 27, 4};
-    context.recordings_folder = folder;
-    {
-        train_system train(context, latches);
-        train.record_vehicle_spec(vehicle, unit_text);
-        const auto unit = parse_unit_specification(unit_text);
-        if (!unit.parsed) {
-            std::fprintf(stderr, "the unit specification is refused\n");
-            std::exit(2);
-        }
-        train.set_vehicle_spec(vehicle, *unit.parsed);
-        train.initialize(0);
-        train.door_close();
-        train.set_reverser(1);
-        std::array<std::int32_t, 256> panel{};
-        std::array<std::int32_t, 256> sound{};
-        host_vehicle_state state{};
-        noise n;
-        const bool moves = kind != "standing";
-        const auto frames = static_cast<std::int64_t>(hours * 3600.0 * 1000.0 / frame_ms);
-        for (std::int64_t i = 0; i < frames; ++i) {
-            state.time_ms = static_cast<std::int32_t>((i * frame_ms) % 86400000);
-            if (moves) {
-                // Between 40 and 75 km/h, over and over.
-                state.speed_kmh = 57.5f + 17.5f * static_cast<float>(std::sin(static_cast<double>(i) / 3000.0));
-                state.location_m += state.speed_kmh / 3.6 * frame_ms / 1000.0;
-            } else if (i % 20000 < 2000) {
-                state.speed_kmh = static_cast<float>(i % 2000) / 40.0f;
-                state.location_m += state.speed_kmh / 3.6 * frame_ms / 1000.0;
-            } else {
-                state.speed_kmh = 0.0f;
-            }
-            if (kind == "noisy") {
-                state.bc_pressure = 150.0f + n.next();
-                state.pressure_2 = 800.0f + n.next();
-                state.pressure_3 = 490.0f + n.next();
-                state.pressure_4 = 490.0f + n.next();
-                state.sap_pressure = 150.0f + n.next();
-                state.current = 200.0f + 5.0f * n.next();
-            }
-            if (i % 3000 == 0) train.set_power(i % 6000 == 0 ? 3 : 0);
-            if (kind == "fresh_arrays") {
-                panel.fill(0);
-                sound.fill(0);
-            }
-            train.elapse(state, panel.data(), sound.data());
-        }
-        train.end_recording(std::nullopt);
+    const auto unit = parse_unit_specification(unit_text);
+    if (!unit.parsed) {
+        std::fprintf(stderr, "the unit specification is refused\n");
+        std::exit(2);
     }
-    for (const auto& entry : fs::directory_iterator(folder)) return entry.file_size();
-    return 0;
+    testing::recorded_train recorded(folder);
+    recorded.set_off(vehicle, unit_text, *unit.parsed);
+    train_system& train = recorded.train();
+    std::array<std::int32_t, 256> panel{};
+    std::array<std::int32_t, 256> sound{};
+    host_vehicle_state state{};
+    noise n;
+    const bool moves = kind != "standing";
+    const auto frames = static_cast<std::int64_t>(hours * 3600.0 * 1000.0 / frame_ms);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        state.time_ms = static_cast<std::int32_t>((i * frame_ms) % 86400000);
+        if (moves) {
+            // Between 40 and 75 km/h, over and over.
+            state.speed_kmh = 57.5f + 17.5f * static_cast<float>(std::sin(static_cast<double>(i) / 3000.0));
+            state.location_m += state.speed_kmh / 3.6 * frame_ms / 1000.0;
+        } else if (i % 20000 < 2000) {
+            state.speed_kmh = static_cast<float>(i % 2000) / 40.0f;
+            state.location_m += state.speed_kmh / 3.6 * frame_ms / 1000.0;
+        } else {
+            state.speed_kmh = 0.0f;
+        }
+        if (kind == "noisy") {
+            state.bc_pressure = 150.0f + n.next();
+            state.pressure_2 = 800.0f + n.next();
+            state.pressure_3 = 490.0f + n.next();
+            state.pressure_4 = 490.0f + n.next();
+            state.sap_pressure = 150.0f + n.next();
+            state.current = 200.0f + 5.0f * n.next();
+        }
+        if (i % 3000 == 0) train.set_power(i % 6000 == 0 ? 3 : 0);
+        if (kind == "fresh_arrays") {
+            panel.fill(0);
+            sound.fill(0);
+        }
+        train.elapse(state, panel.data(), sound.data());
+    }
+    const fs::path file = recorded.finish();
+    return file.empty() ? 0 : fs::file_size(file);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sim/drive/recording_reader.h"
+#include "tests/support/recorded_train.h"
 #include "train/train_system.h"
 
 namespace {
@@ -39,41 +40,27 @@ std::string bytes_of(const fs::path& file) {
 
 // A short busy drive recorded by the train, as the exports record it.
 std::string make_recording(const fs::path& folder, int frames, bool latched) {
-    fs::create_directories(folder);
-    ats_p_latches latches;
-    latches.stop_pattern_set = latched;
-    load_context context;
-    context.local_time = {2024, 8, 15, 14, 3, 27, 4};
-    context.recordings_folder = folder;
-    {
-        train_system train(context, latches);
-        train.record_plugin_version(0x00020000);
-        const host_vehicle_spec vehicle{8, 5, 2, 0, 0};
-        train.record_vehicle_spec(vehicle, std::string("UNITSPEC1400\n"));
-        unit_specification unit;
-        train.set_vehicle_spec(vehicle, unit);
-        train.initialize(0);
-        train.door_close();
-        train.set_reverser(1);
-        std::array<std::int32_t, 256> panel{};
-        std::array<std::int32_t, 256> sound{};
-        host_vehicle_state state{};
-        for (int i = 0; i < frames; ++i) {
-            state.time_ms += 16;
-            state.speed_kmh = static_cast<float>(i % 900) / 10.0f;
-            state.location_m += state.speed_kmh / 3.6 * 0.016;
-            state.bc_pressure = static_cast<float>(i % 13) * 0.37f;
-            if (i % 200 == 0) train.set_power(i % 400 == 0 ? 4 : 0);
-            if (i % 300 == 10) train.set_beacon_data(host_beacon{3, 0, 600.0f, 0});
-            if (i % 250 == 5) train.key_down(0);
-            if (i % 250 == 6) train.key_up(0);
-            if (i % 500 == 100) panel.fill(0);
-            train.elapse(state, panel.data(), sound.data());
-        }
-        train.end_recording(std::nullopt);
+    testing::recorded_train recorded(folder, latched);
+    train_system& train = recorded.train();
+    train.record_plugin_version(0x00020000);
+    recorded.set_off(host_vehicle_spec{8, 5, 2, 0, 0}, "UNITSPEC1400\n", unit_specification{});
+    std::array<std::int32_t, 256> panel{};
+    std::array<std::int32_t, 256> sound{};
+    host_vehicle_state state{};
+    for (int i = 0; i < frames; ++i) {
+        state.time_ms += 16;
+        state.speed_kmh = static_cast<float>(i % 900) / 10.0f;
+        state.location_m += state.speed_kmh / 3.6 * 0.016;
+        state.bc_pressure = static_cast<float>(i % 13) * 0.37f;
+        if (i % 200 == 0) train.set_power(i % 400 == 0 ? 4 : 0);
+        if (i % 300 == 10) train.set_beacon_data(host_beacon{3, 0, 600.0f, 0});
+        if (i % 250 == 5) train.key_down(0);
+        if (i % 250 == 6) train.key_up(0);
+        if (i % 500 == 100) panel.fill(0);
+        train.elapse(state, panel.data(), sound.data());
     }
-    for (const auto& entry : fs::directory_iterator(folder)) return bytes_of(entry.path());
-    return {};
+    const fs::path file = recorded.finish();
+    return file.empty() ? std::string() : bytes_of(file);
 }
 
 std::vector<std::string> originals;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/library_hooks.h"
+#include "sim/drive/drive_teller.h"
 #include "sim/host/linked_exports.h"
 #include "vocabulary/recording_format.h"
 #include "vocabulary/signals.h"
@@ -31,7 +32,8 @@ double track_end_m(const scenario& drive) {
 
 live_drive::live_drive(scenario drive, const std::filesystem::path& folder, const std::string& unit_specification,
                        bool log, bool record)
-    : drive_(std::move(drive)), folder_(folder), model_(drive_.train), detector_(drive_.train.vehicle) {
+    : drive_(std::move(drive)), folder_(folder), model_(drive_.train), beacons_(drive_.beacons, model_.location_m()),
+      signals_(drive_.sections), detector_(drive_.train.vehicle) {
     // The folder as a vehicle author leaves it: the unit specification, and the two switches.
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
@@ -74,50 +76,31 @@ void live_drive::frame(std::int32_t frame_ms) {
     applied_.power = std::clamp(commands_.power, 0, v.power_notches);
     applied_.reverser = std::clamp(commands_.reverser, -1, 1);
 
-    frame_sample s;
-    s.time_ms = state_.time_ms;
-    s.location_m = state_.location_m;
-    s.speed_kmh = state_.speed_kmh;
-    s.commands = commands_;
-    s.driver_brake = driver_.brake;
-    s.driver_power = driver_.power;
-    s.driver_reverser = driver_.reverser;
-    for (std::size_t i = 0; i < panel::rows.size(); ++i)
-        s.panel[i] = panel_[static_cast<std::size_t>(panel::rows[i].index)];
-    for (std::size_t i = 0; i < sound::rows.size(); ++i)
-        s.sound[i] = sound_[static_cast<std::size_t>(sound::rows[i].index)];
+    const frame_sample s = drive_teller::sample(state_, commands_, driver_, [&](bool sound, std::size_t row) {
+        return sound ? sound_[static_cast<std::size_t>(sound::rows[row].index)]
+                     : panel_[static_cast<std::size_t>(panel::rows[row].index)];
+    });
     detector_.observe(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
 }
 
 void live_drive::pass_beacons(double from_m, double to_m) {
     bool passed = false;
-    auto hand_over = [&](const placed_beacon& b) {
+    beacons_.pass(from_m, to_m, [&](const placed_beacon& b) {
         SetBeaconData(b.beacon);
         passed_.push_back({time_ms_, model_.location_m(), b.beacon});
         passed = true;
-    };
-    if (to_m > from_m) {
-        for (const placed_beacon& b : drive_.beacons)
-            if (b.at_m > from_m && b.at_m <= to_m) hand_over(b);
-    } else if (to_m < from_m) {
-        for (auto b = drive_.beacons.rbegin(); b != drive_.beacons.rend(); ++b)
-            if (b->at_m >= to_m && b->at_m < from_m) hand_over(*b);
-    }
+    });
     if (passed) curves_ = beacon_curves(passed_, track_end_m(drive_));
 }
 
 void live_drive::update_aspect() {
-    std::optional<std::size_t> section;
-    for (std::size_t i = 0; i < drive_.sections.size(); ++i)
-        if (drive_.sections[i].from_m <= model_.location_m()) section = i;
-    if (!section) return;
-    const signal_section& entered = drive_.sections[*section];
-    if (section_ && *section > *section_ && entered.aspect == 0)
-        detector_.passed_at_stop(time_ms_, model_.location_m(), static_cast<float>(model_.speed_kmh()), entered.from_m);
-    section_ = section;
-    if (entered.aspect == aspect_) return;
-    aspect_ = entered.aspect;
-    SetSignal(entered.aspect);
+    signals_.move_to(
+        model_.location_m(),
+        [&](const signal_section& entered) {
+            detector_.passed_at_stop(time_ms_, model_.location_m(), static_cast<float>(model_.speed_kmh()),
+                                     entered.from_m);
+        },
+        [](std::int32_t aspect) { SetSignal(aspect); });
 }
 
 void live_drive::set_power(std::int32_t notch) { SetPower(driver_.power = notch); }

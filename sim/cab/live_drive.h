@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/drive/beacon_passing.h"
 #include "sim/drive/drive_record.h"
 #include "sim/drive/protection_events.h"
 #include "sim/drive/scenario.h"
+#include "sim/drive/signal_passing.h"
 #include "sim/drive/train_model.h"
 #include "sim/output/drive_marks.h"
 #include "vocabulary/host_records.h"
@@ -58,7 +60,7 @@ public:
     const std::array<std::int32_t, host_array_min_entries>& sound() const { return sound_; }
     const event_list& events() const { return detector_.events(); }
     const std::vector<beacon_event>& beacons() const { return passed_; }
-    std::optional<std::int32_t> aspect() const { return aspect_; }
+    std::optional<std::int32_t> aspect() const { return signals_.aspect(); }
     pattern_view pattern() const;
     const scenario& drive() const { return drive_; }
     bool ended() const;
@@ -72,6 +74,8 @@ private:
     scenario drive_;
     std::filesystem::path folder_;
     train_model model_;
+    beacon_passing beacons_;
+    signal_passing signals_;
     event_detector detector_;
     std::int32_t time_ms_ = 0;
     host_vehicle_state state_{};
@@ -79,8 +83,6 @@ private:
     host_handles commands_{};
     host_handles applied_{};
     std::array<bool, 16> keys_{};
-    std::optional<std::int32_t> aspect_;
-    std::optional<std::size_t> section_;
     std::vector<beacon_event> passed_;
     std::vector<curve> curves_;  // of the ATS-P beacons passed, made anew at each beacon
     bool first_frame_ = true;

@@ -10,7 +10,9 @@
 #include "vocabulary/signals.h"
 #include "sim/text/beacon_text.h"
 #include "sim/text/number_text.h"
+#include "sim/drive/beacon_passing.h"
 #include "sim/drive/drive_teller.h"
+#include "sim/drive/signal_passing.h"
 #include "sim/drive/train_model.h"
 #include "sim/text/messages.h"
 
@@ -47,7 +49,8 @@ public:
     drive_loop(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
                bool keep_timeline)
         : drive_(drive), plugin_(plugin), observers_(observers), keep_timeline_(keep_timeline), model_(drive.train),
-          teller_(observers, drive.train.vehicle, outcome_) {
+          teller_(observers, drive.train.vehicle, outcome_), beacons_(drive.beacons, model_.location_m()),
+          signals_(drive.sections) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
         outcome_.record.beacons.reserve(drive.beacons.size());
@@ -87,10 +90,6 @@ public:
 
         host_handles applied{};
         double previous_m = model_.location_m();
-        passed_ = static_cast<std::size_t>(
-            std::upper_bound(drive_.beacons.begin(), drive_.beacons.end(), previous_m,
-                             [](double at_m, const placed_beacon& b) { return at_m < b.at_m; }) -
-            drive_.beacons.begin());
         for (std::int64_t frame = 0;; ++frame) {
             if (frame > 0) {
                 model_.step(applied, drive_.frame_ms / 1000.0);
@@ -138,8 +137,7 @@ private:
     }
 
     void pass_beacons(double from_m, double to_m) {
-        const auto& beacons = drive_.beacons;
-        auto hand_over = [&](const placed_beacon& b) {
+        beacons_.pass(from_m, to_m, [&](const placed_beacon& b) {
             plugin_.SetBeaconData(b.beacon);
             const beacon_event passed{time_ms_, model_.location_m(), b.beacon};
             teller_.beacon(passed);
@@ -149,40 +147,22 @@ private:
                                std::to_string(b.beacon.signal), shortest(b.beacon.distance_m),
                                std::to_string(b.beacon.optional)});
             });
-        };
-        // The beacons ahead start at passed_; a frame moves it only past what it passes.
-        if (to_m > from_m) {
-            while (passed_ < beacons.size() && beacons[passed_].at_m <= to_m) hand_over(beacons[passed_++]);
-        } else if (to_m < from_m) {
-            // Backwards the train passes [to_m, from_m): the beacons at from_m stay behind it.
-            std::size_t i = passed_;
-            while (i > 0 && beacons[i - 1].at_m >= from_m) --i;
-            while (i > 0 && beacons[i - 1].at_m >= to_m) hand_over(beacons[--i]);
-            passed_ = i;
-            while (passed_ < beacons.size() && beacons[passed_].at_m <= to_m) ++passed_;
-        }
+        });
     }
 
     void update_aspect() {
-        // The sections begun by the train's location are those before next_section_.
-        const auto& sections = drive_.sections;
-        const double at_m = model_.location_m();
-        while (next_section_ < sections.size() && sections[next_section_].from_m <= at_m) ++next_section_;
-        while (next_section_ > 0 && sections[next_section_ - 1].from_m > at_m) --next_section_;
-        if (next_section_ == 0) return;
-        const std::optional<std::size_t> section = next_section_ - 1;
-        // Running forwards into a section whose signal shows stop passes that signal.
-        const signal_section& entered = drive_.sections[*section];
-        if (section_ && *section > *section_ && entered.aspect == 0)
-            teller_.detector().passed_at_stop(time_ms_, model_.location_m(), static_cast<float>(model_.speed_kmh()), entered.from_m);
-        section_ = section;
-        const std::optional<std::int32_t> aspect = entered.aspect;
-        if (aspect == aspect_) return;
-        aspect_ = aspect;
-        plugin_.SetSignal(*aspect);
-        const signal_event changed{time_ms_, model_.location_m(), *aspect};
-        teller_.signal(changed);
-        note([&](language in) { return say_in(in, message::note_aspect, {std::to_string(*aspect)}); });
+        signals_.move_to(
+            model_.location_m(),
+            [&](const signal_section& entered) {
+                teller_.detector().passed_at_stop(time_ms_, model_.location_m(), static_cast<float>(model_.speed_kmh()),
+                                                  entered.from_m);
+            },
+            [&](std::int32_t aspect) {
+                plugin_.SetSignal(aspect);
+                const signal_event changed{time_ms_, model_.location_m(), aspect};
+                teller_.signal(changed);
+                note([&](language in) { return say_in(in, message::note_aspect, {std::to_string(aspect)}); });
+            });
     }
 
     bool triggered(const driver_action& a) const {
@@ -341,10 +321,8 @@ private:
     drive_teller teller_;
     std::int32_t time_ms_ = 0;
     host_handles driver_{};
-    std::optional<std::int32_t> aspect_;
-    std::optional<std::size_t> section_;  // the section the train is in
-    std::size_t next_section_ = 0;        // the first section beyond the train
-    std::size_t passed_ = 0;              // the first beacon beyond the train (at_m > its location)
+    beacon_passing beacons_;
+    signal_passing signals_;
     std::size_t next_action_ = 0;
     std::size_t events_at_last_action_ = 0;  // an on_event trigger waits for an event after these
     // The events the on_event actions wait for, by kind: each watch is one source (empty

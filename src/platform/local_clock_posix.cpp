@@ -1,4 +1,5 @@
-// The local date and time, POSIX: read by the plug-in at load and by korin-sim's replay.
+// The local date and time, POSIX (WebAssembly's C library too): read by the plug-in at load
+// and by korin-sim's replay.
 #include <ctime>
 
 #include "platform/platform.h"

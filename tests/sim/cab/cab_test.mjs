@@ -14,7 +14,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../support/chromium.mjs";
 
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../../..");
 const pageFile = process.env.KORIN_CAB_PAGE;
@@ -22,25 +22,11 @@ const korinSim = process.env.KORIN_SIM;
 const out = process.env.KORIN_CAB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), "korin-cab-"));
 fs.mkdirSync(out, { recursive: true });
 
-function findChromium() {
-  if (process.env.KORIN_CHROMIUM) return process.env.KORIN_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter))
-    for (const name of ["chromium", "chromium-browser"]) {
-      const file = path.join(dir, name);
-      if (fs.existsSync(file)) return file;
-    }
-  throw new Error("no chromium on PATH (Debian: apt-get install chromium), nor KORIN_CHROMIUM");
-}
-
 let browser;
 before(async () => {
   assert.ok(pageFile && fs.existsSync(pageFile), "KORIN_CAB_PAGE names the built cab.html");
   assert.ok(korinSim, "KORIN_SIM names the korin-sim program");
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"],
-  });
+  browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
 });
 after(async () => { if (browser) await browser.close(); });
 

@@ -5,20 +5,9 @@
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../support/chromium.mjs";
 
-function findChromium() {
-  if (process.env.KORIN_CHROMIUM) return process.env.KORIN_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter))
-    for (const name of ["chromium", "chromium-browser"])
-      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  throw new Error("no chromium on PATH (Debian: apt-get install chromium), nor KORIN_CHROMIUM");
-}
-
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update"],
-});
+const browser = await launchChromium();
 let failed = false;
 for (const file of process.argv.slice(2)) {
   // The best of three, as a busy machine makes single loads slower, never faster.

@@ -14,23 +14,13 @@ import readline from "node:readline";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../support/chromium.mjs";
 
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../../..");
 const korinSim = process.env.KORIN_SIM;
 const out = process.env.KORIN_REPORT_OUT || fs.mkdtempSync(path.join(os.tmpdir(), "korin-report-"));
 // korin-sim makes no folder for its outputs.
 fs.mkdirSync(out, { recursive: true });
-
-function findChromium() {
-  if (process.env.KORIN_CHROMIUM) return process.env.KORIN_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter))
-    for (const name of ["chromium", "chromium-browser"]) {
-      const file = path.join(dir, name);
-      if (fs.existsSync(file)) return file;
-    }
-  throw new Error("no chromium on PATH (Debian: apt-get install chromium), nor KORIN_CHROMIUM");
-}
 
 // Each drive's report and trace, written once; korin-sim exits 0 when every expectation is
 // met. keep(frame, row) chooses the frames of the trace kept (all by default), so that a
@@ -137,12 +127,7 @@ power = 0
 brake = 8
 `),
   });
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    // Playwright adds --no-sandbox itself and starts with a fresh profile of its own.
-    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => { if (browser) await browser.close(); });
