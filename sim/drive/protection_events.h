@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "sim/drive/drive_record.h"
+#include "sim/drive/event_names.h"
 #include "sim/text/messages.h"
 
 namespace korin::sim {
@@ -17,18 +19,14 @@ struct protection_event {
     std::int32_t time_ms = 0;
     double location_m = 0.0;
     float speed_kmh = 0.0f;
-    std::string kind;  // one of event_kinds()
-    std::string by;    // "ATS-S", "ATS-P", "EB", "ATS mode", "turn-off preventer", "track"
-    std::string text;     // in words, in English: the report and the expectations' files keep it
-    std::string text_ja{};  // the same in Japanese, for a Japanese user's terminal
+    event_kind kind = event_kind::warning;
+    event_source by = event_source::ats_s;
+    phrase what;  // in words, worded by each output in its language
 };
 
-// Every kind an event can have, for expectations to name.
-const std::vector<std::string_view>& event_kinds();
-// Every source an event can name.
-const std::vector<std::string_view>& event_sources();
-// A source in words ("ATS mode" is 「ATS モード」); the equipment's own names stay as they are.
-std::string event_source_text(std::string_view by, language in);
+// A drive's events, in drive order: a long route has hundreds of thousands, kept without
+// the second copy a growing vector makes of them.
+using event_list = std::deque<protection_event>;
 
 class event_detector {
 public:
@@ -42,16 +40,24 @@ public:
     // The train entered, at signal_m, a section whose signal shows stop (aspect 0).
     void passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m);
 
-    const std::vector<protection_event>& events() const { return events_; }
+    // The events not forgotten.
+    const event_list& events() const { return events_; }
+    // Every event seen so far, the forgotten ones included.
+    std::size_t count() const { return forgotten_ + events_.size(); }
+    // The event of that number (0 the first); one not forgotten.
+    const protection_event& event(std::size_t number) const { return events_[number - forgotten_]; }
+    // Lets go of the events before that number, once nobody will read them again.
+    void forget_before(std::size_t number) {
+        for (; forgotten_ < number && !events_.empty(); ++forgotten_) events_.pop_front();
+    }
     // The events, handed over at the drive's end instead of copied: a long route has many.
-    std::vector<protection_event> take_events() { return std::move(events_); }
+    event_list take_events() { return std::move(events_); }
 
 private:
     enum class ats_s_state { off, normal, warning, braking };
     enum class ats_p_brake { none, service, emergency };
 
-    void add(const frame_sample& frame, std::string kind, std::string by, message what,
-             std::initializer_list<std::string_view> values = {});
+    void add(const frame_sample& frame, event_kind kind, event_source by, phrase what);
 
     host_vehicle_spec vehicle_;
     bool first_ = true;
@@ -62,7 +68,8 @@ private:
     bool alarm_ = false;
     std::int32_t mode_ = 1;
     bool power_limited_ = false;
-    std::vector<protection_event> events_;
+    event_list events_;
+    std::size_t forgotten_ = 0;
 };
 
 }  // namespace korin::sim

@@ -7,20 +7,12 @@
 
 #include "vocabulary/signals.h"
 #include "sim/drive/drive_teller.h"
-#include "sim/text/beacon_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
 namespace korin::sim {
 
 namespace {
-
-std::string entry_name(std::size_t e) {
-    const bool sound = recording::entry_is_sound(e);
-    const signal_def& s = sound ? sound::rows[e - panel::rows.size()].signal : panel::rows[e].signal;
-    return say(sound ? message::entry_sound : message::entry_panel) + " " + std::to_string(recording::entry_index(e)) +
-           " \"" + std::string(s.name.text()) + "\"";
-}
 
 constexpr std::size_t cooler_fan_entry = [] {
     for (std::size_t e = 0; e < recording::array_entries; ++e)
@@ -57,22 +49,28 @@ public:
         outcome_.end = recording_.end();
         if (outcome_.end != recording_end::whole) outcome_.problem = recording_.problem();
         if (!outcome_.drive.stopped && outcome_.end == recording_end::cut_short) outcome_.notes.push_back(outcome_.problem);
-        outcome_.drive.events = teller_.events();
+        outcome_.drive.events = teller_.detector().take_events();
         return std::move(outcome_);
     }
 
 private:
-    // A note in both languages, made by the same words in each.
-    template <typename words>
-    void note(const words& in_words) {
-        outcome_.drive.notes.push_back(
-            {time_ms_, location_m_, in_words(language::english), speed_kmh_, in_words(language::japanese)});
+    // A note at the last frame; the teller gives it the speed of the next.
+    void note(drive_note n) {
+        n.time_ms = time_ms_;
+        n.location_m = location_m_;
+        n.speed_kmh = speed_kmh_;
+        outcome_.drive.notes.push_back(std::move(n));
     }
-    void note(message id, std::initializer_list<std::string_view> values = {}) {
-        note([&](language in) { return say_in(in, id, values); });
+    void host_note(phrase what) {
+        drive_note n;
+        n.what = std::move(what);
+        note(std::move(n));
     }
-    void driver_note(message id, std::initializer_list<std::string_view> values = {}) {
-        note([&](language in) { return say_in(in, message::note_driver, {say_in(in, id, values)}); });
+    void driver_note(phrase did) {
+        drive_note n;
+        n.what = {message::note_driver};
+        n.driver.push_back(std::move(did));
+        note(std::move(n));
     }
 
     bool stop_requested() const {
@@ -98,7 +96,7 @@ private:
             }
             case tag::plugin_version: {
                 const std::int32_t replayed = plugin_.GetPluginVersion();
-                if (replayed != c.argument) diverged(version_output, say(message::replay_plugin_version), c.argument, replayed);
+                if (replayed != c.argument) diverged(replayed_version, c.argument, replayed);
                 break;
             }
             case tag::ended: {
@@ -106,24 +104,24 @@ private:
                                     : c.why == recording::end_reason::unloaded ? message::recording_ended_unloaded
                                                                                : message::recording_ended_general_error;
                 outcome_.notes.push_back(say(why));
-                note(why);
+                host_note({why});
                 return true;
             }
             case tag::initialize:
                 plugin_.Initialize(c.argument);
-                note(message::replay_initialises);
+                host_note({message::replay_initialises});
                 break;
             case tag::set_power:
                 plugin_.SetPower(driver_.power = c.argument);
-                driver_note(message::action_power, {std::to_string(c.argument)});
+                driver_note({message::action_power, {std::to_string(c.argument)}});
                 break;
             case tag::set_brake:
                 plugin_.SetBrake(driver_.brake = c.argument);
-                driver_note(message::action_brake, {std::to_string(c.argument)});
+                driver_note({message::action_brake, {std::to_string(c.argument)}});
                 break;
             case tag::set_reverser:
                 plugin_.SetReverser(driver_.reverser = c.argument);
-                driver_note(message::action_reverser, {std::to_string(c.argument)});
+                driver_note({message::action_reverser, {std::to_string(c.argument)}});
                 break;
             case tag::key_down:
             case tag::key_up: {
@@ -131,40 +129,38 @@ private:
                 down ? plugin_.KeyDown(c.argument) : plugin_.KeyUp(c.argument);
                 const bool known = c.argument >= 0 && c.argument < static_cast<std::int32_t>(key::table.size());
                 if (known) keys_[static_cast<std::size_t>(c.argument)] = down;
-                driver_note(down ? message::action_key_down : message::action_key_up,
-                            {known ? std::string(key::table[static_cast<std::size_t>(c.argument)].name.text())
-                                   : std::to_string(c.argument)});
+                driver_note({down ? message::action_key_down : message::action_key_up,
+                             {known ? std::string(key::table[static_cast<std::size_t>(c.argument)].name.text())
+                                    : std::to_string(c.argument)}});
                 break;
             }
             case tag::horn_blow:
                 plugin_.HornBlow(c.argument);
-                driver_note(message::action_horn);
+                driver_note({message::action_horn});
                 break;
             case tag::door_open:
                 plugin_.DoorOpen();
-                note(message::action_doors_open);
+                host_note({message::action_doors_open});
                 break;
             case tag::door_close:
                 plugin_.DoorClose();
-                note(message::action_doors_closed);
+                host_note({message::action_doors_closed});
                 break;
             case tag::set_signal: {
                 plugin_.SetSignal(c.argument);
                 const signal_event changed{time_ms_, location_m_, c.argument};
                 teller_.signal(changed);
-                note(message::note_aspect, {std::to_string(c.argument)});
+                host_note({message::note_aspect, {std::to_string(c.argument)}});
                 break;
             }
             case tag::beacon: {
                 plugin_.SetBeaconData(c.beacon);
                 const beacon_event passed{time_ms_, location_m_, c.beacon};
                 teller_.beacon(passed);
-                note([&](language in) {
-                    return say_in(in, message::replay_beacon,
-                                  {describe_beacon(c.beacon, in), std::to_string(c.beacon.type),
-                                   std::to_string(c.beacon.signal), shortest(c.beacon.distance_m),
-                                   std::to_string(c.beacon.optional)});
-                });
+                drive_note n;
+                n.what = {message::replay_beacon};
+                n.beacon = c.beacon;
+                note(std::move(n));
                 break;
             }
             case tag::elapse: frame(c); break;
@@ -188,19 +184,18 @@ private:
         for (std::size_t e = 0; e < recording::array_entries; ++e) array_of(e)[index_of(e)] = c.entries_in[e];
         const host_handles replayed = plugin_.Elapse(c.state, panel_.data(), sound_.data());
 
-        const std::array<std::pair<message, std::pair<std::int32_t, std::int32_t>>, 4> commands{{
-            {message::replay_brake_command, {c.handles.brake, replayed.brake}},
-            {message::replay_power_command, {c.handles.power, replayed.power}},
-            {message::replay_reverser_command, {c.handles.reverser, replayed.reverser}},
-            {message::replay_constant_speed, {c.handles.constant_speed, replayed.constant_speed}},
+        const std::array<std::pair<std::int32_t, std::int32_t>, replayed_commands> commands{{
+            {c.handles.brake, replayed.brake},
+            {c.handles.power, replayed.power},
+            {c.handles.reverser, replayed.reverser},
+            {c.handles.constant_speed, replayed.constant_speed},
         }};
         for (std::size_t h = 0; h < commands.size(); ++h)
-            if (commands[h].second.first != commands[h].second.second)
-                diverged(h, say(commands[h].first), commands[h].second.first, commands[h].second.second);
+            if (commands[h].first != commands[h].second) diverged(h, commands[h].first, commands[h].second);
         for (std::size_t e = 0; e < recording::array_entries; ++e) {
             if (e == cooler_fan_entry && cooler_fan_left_out_) continue;
             const std::int32_t now = array_of(e)[index_of(e)];
-            if (now != c.entries_out[e]) diverged(commands.size() + e, entry_name(e), c.entries_out[e], now);
+            if (now != c.entries_out[e]) diverged(replayed_commands + e, c.entries_out[e], now);
         }
 
         // The cab as the real drive showed it.
@@ -210,8 +205,8 @@ private:
         teller_.frame(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
     }
 
-    // output: the four commands, then the entries.
-    void diverged(std::size_t output, const std::string& name, std::int32_t recorded, std::int32_t replayed) {
+    // output: its number among the replayed outputs.
+    void diverged(std::size_t output, std::int32_t recorded, std::int32_t replayed) {
         ++outcome_.diverged;
         std::optional<std::size_t>& listed = listed_[output];
         if (listed) {
@@ -224,7 +219,7 @@ private:
         if (outcome_.divergences.size() >= options_.divergences_listed) return;
         listed = outcome_.divergences.size();
         outcome_.divergences.push_back(
-            {outcome_.frames, time_ms_, outcome_.drive_ms, location_m_, name, recorded, replayed, 1});
+            {outcome_.frames, time_ms_, outcome_.drive_ms, location_m_, output, recorded, replayed, 1});
     }
 
     std::int32_t* array_of(std::size_t e) { return recording::entry_is_sound(e) ? sound_.data() : panel_.data(); }
@@ -236,7 +231,6 @@ private:
     replay_options options_;
     bool cooler_fan_left_out_ = false;
     bool disposed_ = false;
-    static constexpr std::size_t version_output = 4 + recording::array_entries;
     replay_outcome outcome_;
     drive_teller teller_;
     std::int32_t time_ms_ = 0;
@@ -244,8 +238,8 @@ private:
     float speed_kmh_ = 0.0f;
     host_handles driver_{};
     std::array<bool, 16> keys_{};
-    std::array<std::optional<std::size_t>, 5 + recording::array_entries> listed_{};
-    std::array<bool, 5 + recording::array_entries> seen_{};
+    std::array<std::optional<std::size_t>, replayed_outputs> listed_{};
+    std::array<bool, replayed_outputs> seen_{};
     std::array<std::int32_t, host_array_min_entries> panel_{};
     std::array<std::int32_t, host_array_min_entries> sound_{};
 };

@@ -4,32 +4,44 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "sim/drive/commanded_handle.h"
 #include "sim/drive/drive_observer.h"
 #include "sim/drive/drive_record.h"
 #include "sim/drive/expectations.h"
 #include "sim/host/plugin_loader.h"
 #include "sim/drive/protection_events.h"
 #include "sim/drive/scenario.h"
+#include "sim/text/messages.h"
 
 namespace korin::sim {
 
 // Something that happened on the drive that is not a protection event: the driver's
-// actions, beacons, aspects and what a strict host would have refused.
+// actions, beacons, aspects and the host's own calls. It keeps the message and its values,
+// and each output words it in its language.
 struct drive_note {
     std::int32_t time_ms = 0;
     double location_m = 0.0;
-    std::string text;        // English, as the report keeps it
     float speed_kmh = 0.0f;  // in the frame that shows its effect
-    std::string text_ja{};   // the same in Japanese, for a Japanese user's terminal
+    // The message, with the values printed alike in both languages: note_aspect the aspect,
+    // note_beacon the beacon's location; a message of the host's own takes none.
+    phrase what;
+    // note_beacon, replay_beacon: the beacon, described in the language shown.
+    host_beacon beacon{};
+    // note_driver: what the driver did, in order (none: the driver waits), and the scenario
+    // author's words, in Japanese too where the author gave them.
+    std::vector<phrase> driver{};
+    std::string author{};
+    std::string author_ja{};
 };
 
-// The host's three handles the plug-in commands, each an index of the warnings' slots.
-enum class commanded_handle : std::size_t { brake, power, reverser };
+// A drive's notes, in drive order, kept as the events are.
+using note_list = std::deque<drive_note>;
 
 // A run of frames in which the plug-in commanded a handle outside the vehicle's range.
 struct strict_host_warning {
@@ -47,15 +59,18 @@ struct drive_outcome {
     drive_record record;
     std::optional<frame_sample> first_frame;
     std::optional<frame_sample> last_frame;
-    std::vector<protection_event> events;
-    std::vector<drive_note> notes;
+    event_list events;
+    note_list notes;
     std::vector<strict_host_warning> warnings;
     std::vector<int> actions_not_done;  // scenario lines of actions whose trigger never came
     bool stopped = false;               // an observer ended the drive before its end
 };
 
 // Runs the drive on a loaded plug-in, from Load to Dispose, telling each observer of it as it happens.
-drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers = {});
+// keep_timeline false: the notes and events are not kept in the outcome (no summary's
+// timeline and no report shows them), so that a long route's drive holds none of them.
+drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers = {},
+                        bool keep_timeline = true);
 
 // The expectations judged on a drive kept whole in outcome.record.frames and outcome.events.
 std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome);

@@ -7,6 +7,7 @@
 
 #include "sim/drive/runner.h"
 #include "sim/drive/sim_frames.h"
+#include "sim/output/expectation_text.h"
 #include "sim/text/same_tokens.h"
 
 namespace korin::sim {
@@ -26,9 +27,12 @@ drive_outcome a_drive() {
         if (at >= 40 && at < 60) set_panel(f, "ats_p_incoming_pattern", 1);
         o.record.frames.push_back(f);
     }
-    o.events.push_back({4000, 40.0, 36.0f, "pattern_approach", "ATS-P", "ATS-P pattern approach", "ATS-P パターン接近"});
+    o.events.push_back({4000, 40.0, 36.0f, event_kind::pattern_approach, event_source::ats_p, {message::event_ats_p_approach}});
     return o;
 }
+
+std::string what(const expectation_result& r, language in = language::english) { return expectation_what(r, in); }
+std::string detail(const expectation_result& r, language in = language::english) { return expectation_detail(r, in); }
 
 scenario with(expectation e) {
     scenario s;
@@ -50,11 +54,11 @@ expectation lamp(range_kind range, double from, double to, match_kind match, std
 }
 
 // An event of a kind and source expected (or not) between two locations.
-expectation event(std::string kind, std::string by, double from_m, double to_m, bool occurs) {
+expectation event(event_kind kind, std::optional<event_source> by, double from_m, double to_m, bool occurs) {
     expectation e;
     e.kind = expectation_kind::event;
-    e.name = std::move(kind);
-    e.by = std::move(by);
+    e.event = kind;
+    e.by = by;
     e.range = range_kind::location_range;
     e.from = from_m;
     e.to = to_m;
@@ -84,7 +88,7 @@ TEST(expectations, panel_values_in_every_or_some_frame_of_a_range_or_at_a_time) 
     for (const entry& c : cases) {
         const auto results = evaluate(with(c.e), o);
         ASSERT_EQ(results.size(), 1u);
-        EXPECT_EQ(results[0].met, c.met) << results[0].what << ": " << results[0].detail;
+        EXPECT_EQ(results[0].met, c.met) << what(results[0]) << ": " << detail(results[0]);
     }
 }
 
@@ -103,8 +107,8 @@ TEST(expectations, an_entry_given_by_index_is_read_at_that_index) {
     for (const std::int32_t index : {41, 51}) {
         e.index = index;
         const expectation_result r = evaluate(with(e), o)[0];
-        EXPECT_EQ(r.met, index == 51) << r.what << ": " << r.detail;
-        EXPECT_NE(r.what.find("panel " + std::to_string(index) + " \"unit1\""), std::string::npos) << r.what;
+        EXPECT_EQ(r.met, index == 51) << what(r) << ": " << detail(r);
+        EXPECT_NE(what(r).find("panel " + std::to_string(index) + " \"unit1\""), std::string::npos) << what(r);
     }
 }
 
@@ -115,24 +119,24 @@ TEST(expectations, the_train_stands_before_a_location_only_if_it_never_reached_i
     for (double at : {100.0, 99.0, 50.0}) {
         e.location_m = at;
         const auto r = evaluate(with(e), o)[0];
-        EXPECT_EQ(r.met, at == 100.0) << at << ": " << r.detail;
+        EXPECT_EQ(r.met, at == 100.0) << at << ": " << detail(r);
     }
     drive_outcome moving = o;
     moving.record.frames.back().speed_kmh = 1.0f;
     e.location_m = 100.0;
     const auto r = evaluate(with(e), moving)[0];
     EXPECT_FALSE(r.met);
-    EXPECT_NE(r.detail.find("still moving"), std::string::npos);
+    EXPECT_NE(detail(r).find("still moving"), std::string::npos);
 }
 
 TEST(expectations, events_by_kind_source_and_place_and_their_absence) {
     const drive_outcome o = a_drive();
-    EXPECT_TRUE(evaluate(with(event("pattern_approach", "ATS-P", 30, 50, true)), o)[0].met);
-    EXPECT_TRUE(evaluate(with(event("pattern_approach", "", 30, 50, true)), o)[0].met);
-    EXPECT_FALSE(evaluate(with(event("pattern_approach", "ATS-S", 30, 50, true)), o)[0].met);
-    EXPECT_FALSE(evaluate(with(event("pattern_approach", "ATS-P", 50, 90, true)), o)[0].met);
-    EXPECT_FALSE(evaluate(with(event("pattern_approach", "", 0, 99, false)), o)[0].met);
-    EXPECT_TRUE(evaluate(with(event("emergency_brake", "", 0, 99, false)), o)[0].met);
+    EXPECT_TRUE(evaluate(with(event(event_kind::pattern_approach, event_source::ats_p, 30, 50, true)), o)[0].met);
+    EXPECT_TRUE(evaluate(with(event(event_kind::pattern_approach, std::nullopt, 30, 50, true)), o)[0].met);
+    EXPECT_FALSE(evaluate(with(event(event_kind::pattern_approach, event_source::ats_s, 30, 50, true)), o)[0].met);
+    EXPECT_FALSE(evaluate(with(event(event_kind::pattern_approach, event_source::ats_p, 50, 90, true)), o)[0].met);
+    EXPECT_FALSE(evaluate(with(event(event_kind::pattern_approach, std::nullopt, 0, 99, false)), o)[0].met);
+    EXPECT_TRUE(evaluate(with(event(event_kind::emergency_brake, std::nullopt, 0, 99, false)), o)[0].met);
 }
 
 // Every entry must leave its default at least once in the range, unless it is excepted.
@@ -167,8 +171,8 @@ TEST(expectations, every_entry_shown_names_the_entries_left_dark_in_the_range) {
         e.from = c.from_m;
         e.to = c.to_m;
         const expectation_result r = evaluate(with(e), o)[0];
-        EXPECT_EQ(r.met, c.met) << r.what << ": " << r.detail;
-        EXPECT_EQ(r.detail.rfind(c.detail, 0), 0u) << r.detail;
+        EXPECT_EQ(r.met, c.met) << what(r) << ": " << detail(r);
+        EXPECT_EQ(detail(r).rfind(c.detail, 0), 0u) << detail(r);
     }
 }
 
@@ -187,7 +191,9 @@ TEST(expectations, every_verdict_in_japanese_tells_the_same_numbers) {
     shown.except_sound = {"eb_alarm"};
     expectation handle = lamp(range_kind::time_range, 2.0, 1e301, match_kind::any, 3);
     handle.kind = expectation_kind::handle;
-    handle.name = "brake";
+    handle.handle = commanded_handle::brake;
+    expectation either_brake = event(event_kind::service_brake, event_source::ats_p, 0, 99, false);
+    either_brake.either_brake = true;
     expectation labelled = lamp(range_kind::location_range, -1e301, 59, match_kind::every);
     labelled.label = "the lamp from the start";
     const expectation cases[]{
@@ -196,10 +202,10 @@ TEST(expectations, every_verdict_in_japanese_tells_the_same_numbers) {
         lamp(range_kind::at_time, 4.5, 0, match_kind::every),
         lamp(range_kind::at_time, 50.0, 0, match_kind::every),  // after the drive
         lamp(range_kind::location_range, 200, 300, match_kind::every),  // no frame there
-        event("pattern_approach", "ATS-P", 30, 50, true),
-        event("pattern_approach", "", 50, 90, true),  // only outside the range
-        event("brake", "ATS-P", 0, 99, false),
-        event("signal_passed_at_stop", "track", 0, 99, false),
+        event(event_kind::pattern_approach, event_source::ats_p, 30, 50, true),
+        event(event_kind::pattern_approach, std::nullopt, 50, 90, true),  // only outside the range
+        either_brake,
+        event(event_kind::signal_passed_at_stop, event_source::track, 0, 99, false),
         stands,
         reached,
         shown,
@@ -208,13 +214,14 @@ TEST(expectations, every_verdict_in_japanese_tells_the_same_numbers) {
     };
     for (const expectation& e : cases) {
         const expectation_result r = evaluate(with(e), o)[0];
-        SCOPED_TRACE(r.what + ": " + r.detail);
-        EXPECT_TRUE(testing::has_japanese(r.what_ja)) << r.what_ja;
-        EXPECT_TRUE(testing::has_japanese(r.detail_ja)) << r.detail_ja;
-        EXPECT_TRUE(testing::english_words(r.what_ja.substr(e.label.size())).empty()) << r.what_ja;
-        EXPECT_TRUE(testing::english_words(r.detail_ja).empty()) << r.detail_ja;
-        EXPECT_EQ(testing::tokens_by_line(r.what), testing::tokens_by_line(r.what_ja)) << r.what_ja;
-        EXPECT_EQ(testing::tokens_by_line(r.detail), testing::tokens_by_line(r.detail_ja)) << r.detail_ja;
+        SCOPED_TRACE(what(r) + ": " + detail(r));
+        const std::string what_ja = what(r, language::japanese), detail_ja = detail(r, language::japanese);
+        EXPECT_TRUE(testing::has_japanese(what_ja)) << what_ja;
+        EXPECT_TRUE(testing::has_japanese(detail_ja)) << detail_ja;
+        EXPECT_TRUE(testing::english_words(what_ja.substr(e.label.size())).empty()) << what_ja;
+        EXPECT_TRUE(testing::english_words(detail_ja).empty()) << detail_ja;
+        EXPECT_EQ(testing::tokens_by_line(what(r)), testing::tokens_by_line(what_ja)) << what_ja;
+        EXPECT_EQ(testing::tokens_by_line(detail(r)), testing::tokens_by_line(detail_ja)) << detail_ja;
     }
 }
 
@@ -247,8 +254,8 @@ TEST(expectations, a_location_range_takes_every_frame_inside_it_forwards_and_bac
         const auto inside = std::count_if(path.begin(), path.end(),
                                           [&](int m) { return m >= ranges[k].from && m <= ranges[k].to; });
         const std::string want = inside == 0 ? "the drive has no frame there" : "in all " + std::to_string(inside) + " frames";
-        EXPECT_EQ(results[k].met, inside > 0) << ranges[k].from << " to " << ranges[k].to << ": " << results[k].detail;
-        EXPECT_EQ(results[k].detail, want) << ranges[k].from << " to " << ranges[k].to;
+        EXPECT_EQ(results[k].met, inside > 0) << ranges[k].from << " to " << ranges[k].to << ": " << detail(results[k]);
+        EXPECT_EQ(detail(results[k]), want) << ranges[k].from << " to " << ranges[k].to;
     }
 }
 
