@@ -48,12 +48,11 @@ public:
     }
 
     bool energised() const { return contact_.state; }
-    bool commanded() const { return commanded_; }
 
 private:
     general_timer on_timer_;
     general_timer off_timer_;
-    relay contact_{false};
+    relay contact_;
     bool commanded_ = false;
 };
 
