@@ -12,7 +12,7 @@ ats_p2::ats_p2(std::shared_ptr<const vehicle_status> status, ats_p_latches& latc
                const std::filesystem::path& log_directory, const platform::local_date_time& loaded_at)
     : status_(std::move(status)),
       latches_(latches),
-      processor_(std::make_shared<ats_p_processor>(latches)),
+      processor_(latches),
       log_(std::make_unique<debug_log>(log_directory, loaded_at)) {}
 
 // The log's closing line is the last thing the unit writes.
@@ -23,15 +23,15 @@ void ats_p2::initialize() {
         bell->reset();
     supply_.reset();
     self_test_timer_.reset();
-    processor_->reset_supervision();
-    processor_->clear_stop_pattern();
+    processor_.reset_supervision();
+    processor_.clear_stop_pattern();
     ats_mode_ = 0;
-    processor_->max_speed_limit.set(max_speed_kmh_, 0.0);
+    processor_.set_max_speed(max_speed_kmh_);
 }
 
 void ats_p2::arm_signal_stop_pattern(const host_beacon& b) {
-    processor_->signal_stop_pattern.set_target(beacon::signal_stop_target_kmh,
-                                               static_cast<double>(b.distance_m) - beacon::signal_stop_short_m);
+    processor_.set_signal_stop_pattern(beacon::signal_stop_target_kmh,
+                                       static_cast<double>(b.distance_m) - beacon::signal_stop_short_m);
     latches_.stop_pattern_set = true;
 }
 
@@ -39,13 +39,21 @@ void ats_p2::do_passed_beacon(const host_beacon& b) {
     if (status_->speed_kmh.current == 0.0f) return;
     log_->write_beacon(b, status_->location_m.current);
 
-    ats_p_processor& p = *processor_;
+    ats_p_processor& p = processor_;
+    if (const auto pattern = beacon::speed_pattern_set_by(b.type)) {
+        p.engage();
+        p.set_speed_pattern(pattern->number, beacon::encoded_speed_kmh(b.optional),
+                            beacon::encoded_length_m(b.optional));
+        return;
+    }
+    if (const auto pattern = beacon::speed_pattern_ended_by(b.type)) {
+        p.end_speed_pattern(pattern->number);
+        return;
+    }
     const bool stop_aspect = b.signal == beacon::stop_aspect;
-    const double encoded_speed = beacon::encoded_speed_kmh(b.optional);
-    const double encoded_length = beacon::encoded_length_m(b.optional);
     switch (b.type) {
         case beacon::ats_p_signal_stop.type:
-            engage();
+            p.engage();
             if (b.optional == beacon::signal_stop_by_aspect) {
                 if (b.signal > beacon::stop_aspect)
                     latches_.stop_pattern_set = false;
@@ -55,65 +63,36 @@ void ats_p2::do_passed_beacon(const host_beacon& b) {
                 if (!latches_.stop_pattern_set) arm_signal_stop_pattern(b);
             } else if (!latches_.stop_pattern_set) {
                 if (b.signal <= beacon::stop_aspect) arm_signal_stop_pattern(b);
-                p.pattern_brake = false;
-                p.stop_pattern_hit = false;
+                p.lift_pattern_brake();
             }
             return;
         case beacon::ats_p_immediate_stop.type:
-            engage();
-            if (stop_aspect) p.emergency_brake = true;
+            p.engage();
+            if (stop_aspect) p.latch_emergency_brake();
             return;
         case beacon::ats_p_stop_section.type:
-            engage();
+            p.engage();
             if (stop_aspect)
-                p.stop_section_limit.set(beacon::stop_section_limit_kmh,
-                                         static_cast<double>(b.distance_m) + beacon::stop_section_extra_m);
-            return;
-        case beacon::ats_p_speed_pattern_3.type:
-            engage();
-            p.speed_pattern_3.set_target(encoded_speed, encoded_length);
-            return;
-        case beacon::ats_p_speed_pattern_1.type:
-            engage();
-            p.speed_pattern_1.set_target(encoded_speed, encoded_length);
-            return;
-        case beacon::ats_p_speed_pattern_2.type:
-            engage();
-            p.speed_pattern_2.set_target(encoded_speed, encoded_length);
-            return;
-        case beacon::ats_p_speed_pattern_4.type:
-            engage();
-            p.speed_pattern_4.set_target(encoded_speed, encoded_length);
+                p.set_stop_section(beacon::stop_section_limit_kmh,
+                                   static_cast<double>(b.distance_m) + beacon::stop_section_extra_m);
             return;
         case beacon::ats_p_fixed_limit.type:
-            engage();
-            p.fixed_limit.set(beacon::fixed_limit_kmh, 0.0);
+            p.engage();
+            p.set_fixed_limit(beacon::fixed_limit_kmh);
             return;
         case beacon::ats_p_stop_point.type:
-            engage();
-            p.stop_point_pattern.set_target(beacon::stop_point_target_kmh, b.optional);
-            return;
-        case beacon::ats_p_speed_pattern_3_end.type:
-            p.speed_pattern_3.clear();
-            return;
-        case beacon::ats_p_speed_pattern_1_end.type:
-            p.speed_pattern_1.clear();
-            return;
-        case beacon::ats_p_speed_pattern_2_end.type:
-            p.speed_pattern_2.clear();
-            return;
-        case beacon::ats_p_speed_pattern_4_end.type:
-            p.speed_pattern_4.clear();
+            p.engage();
+            p.set_stop_point(beacon::stop_point_target_kmh, b.optional);
             return;
         case beacon::ats_p_fixed_limit_end.type:
-            p.fixed_limit.clear();
+            p.end_fixed_limit();
             return;
         case beacon::ats_p_sub_command.type:
             if (b.optional == beacon::sub_command::end_all) {
                 p.clear_stop_pattern();
                 p.clear_patterns();
             } else if (beacon::sub_command::takes_charge(b.optional)) {
-                engage();
+                p.engage();
             } else if (b.optional == beacon::sub_command::end_stop_pattern) {
                 p.clear_stop_pattern();
             }
@@ -149,7 +128,7 @@ bool ats_p2::supply_and_self_test(signal_map& inputs, signal_map& panel, signal_
     panel.write(panel::ats_p_power.name, 1.0);
 
     if (!supply_.was_on) {
-        processor_->reset_supervision();
+        processor_.reset_supervision();
         self_test_timer_.start(deadline_after(now, self_test_ms));
         sound.write(sound::ats_p_bell.name, sound_value::play_once);
     }
@@ -163,9 +142,9 @@ bool ats_p2::supply_and_self_test(signal_map& inputs, signal_map& panel, signal_
             return false;
         case timer_state::expired:
             self_test_timer_.stop();
-            processor_->reset_supervision();
-            processor_->clear_stop_pattern();
-            processor_->max_speed_limit.set(max_speed_kmh_, 0.0);
+            processor_.reset_supervision();
+            processor_.clear_stop_pattern();
+            processor_.set_max_speed(max_speed_kmh_);
             return false;
         case timer_state::idle:
             break;
@@ -174,39 +153,33 @@ bool ats_p2::supply_and_self_test(signal_map& inputs, signal_map& panel, signal_
 }
 
 void ats_p2::take_mode(signal_map& switches, signal_map& panel, signal_map& power_levels) {
-    ats_p_processor& p = *processor_;
+    ats_p_processor& p = processor_;
     switches.read_integer(switches::ats_mode.name, ats_mode_);
     if (ats_mode_ == mode_limited) {
         // ATS-S and the EB device read their levels later in this frame.
         power_levels.reset(power_level::ats_s_power.name);
         power_levels.reset(power_level::eb_power.name);
-        p.mode_limit.set(mode_0_limit_kmh, 0.0);
+        p.set_mode_limit(mode_0_limit_kmh);
     } else {
-        if (ats_mode_ == mode_takes_over && p.engaged) {
+        if (ats_mode_ == mode_takes_over && p.engaged()) {
             panel.write(panel::ats_p.name, 1.0);
             switches.write(switches::ats_sw_sleep.name, 1.0);
         }
-        p.mode_limit.clear();
+        p.end_mode_limit();
     }
 }
 
 // B1 with power off lifts the brake latches the handle stands for: in the emergency notch
 // all of them, at the full service notch the pattern brake.
 void ats_p2::release(const signal_map& keys, std::int32_t power_notch, std::int32_t brake_notch) {
-    ats_p_processor& p = *processor_;
     const handle_positions& h = status_->handles;
     std::int32_t release_key = 0;
     keys.read_integer(key::b1.name, release_key);
     if (release_key != 1 || power_notch != 0) return;
-    if (brake_notch == h.emergency_notch) {
-        p.emergency_brake = false;
-        p.rollback = false;
-        p.pattern_brake = false;
-        p.stop_pattern_hit = false;
-    } else if (brake_notch == h.brake_max) {
-        p.pattern_brake = false;
-        p.stop_pattern_hit = false;
-    }
+    if (brake_notch == h.emergency_notch)
+        processor_.lift_every_brake();
+    else if (brake_notch == h.brake_max)
+        processor_.lift_pattern_brake();
 }
 
 void ats_p2::lamps_and_bells(const supervision_result& r, signal_map& inputs, signal_map& panel,
@@ -259,7 +232,7 @@ void ats_p2::lamps_and_bells(const supervision_result& r, signal_map& inputs, si
     inputs.read_integer(input::brake_notch.name, brake_notch);
 
     const vehicle_status& v = *status_;
-    const supervision_result r = processor_->supervise(
+    const supervision_result r = processor_.supervise(
         v.speed_kmh.current_abs, v.location_m.current - v.location_m.previous, v.speed_kmh.current, v.handles.reverser);
     // The release shows from the next frame: this frame's demand is already taken.
     release(keys, power_notch, brake_notch);

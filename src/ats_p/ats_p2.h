@@ -40,11 +40,7 @@ public:
     void elapse(signal_map& inputs, signal_map& switches, signal_map& panel, signal_map& sound,
                 signal_map& power_levels, const signal_map& keys);
 
-    const ats_p_processor& processor() const { return *processor_; }
-    double max_speed_kmh() const { return max_speed_kmh_; }
-
 private:
-    void engage() { processor_->engaged = true; }
     void arm_signal_stop_pattern(const host_beacon& b);
     bool supply_and_self_test(signal_map& inputs, signal_map& panel, signal_map& sound,
                               const signal_map& power_levels);
@@ -56,7 +52,7 @@ private:
 
     std::shared_ptr<const vehicle_status> status_;
     ats_p_latches& latches_;
-    std::shared_ptr<ats_p_processor> processor_;
+    ats_p_processor processor_;
     ding_bell approach_bell_{false};
     ding_bell approach_end_bell_{true};
     ding_bell brake_bell_{false};

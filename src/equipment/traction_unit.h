@@ -51,9 +51,6 @@ public:
     void update(const signal_map& inputs, signal_map& panel, signal_map& sound, signal_map& power_levels,
                 float current, signal_name unit_name);
 
-    // Holds "chopper_turn_on", the state of the line breaker.
-    const signal_map& unit_signals() const { return unit_signals_; }
-
 private:
     void command_relays(const signal_map& inputs, float current, signal_map& panel);
     void run_blower(signal_map& sound);
@@ -67,6 +64,7 @@ private:
     ding_bell lb_on_bell_{false};
     ding_bell lb_off_bell_{false};
     delay_relay line_breaker_;
+    // Holds "chopper_turn_on", the state of the line breaker.
     signal_map unit_signals_;
     std::int32_t electric_brake_on_notch_ = default_electric_brake_on_notch;
     bool blower_engaged_ = false;

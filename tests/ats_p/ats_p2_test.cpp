@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "ats_p/ats_p_processor.h"
+#include "vocabulary/braking_pattern.h"
 #include "vocabulary/beacons.h"
 #include "support/frame_fixture.h"
 
@@ -60,7 +61,6 @@ protected:
     std::int32_t lamp(const signal_def& s) const { return panel[static_cast<std::size_t>(panel_index(s))]; }
     std::int32_t heard(const signal_def& s) const { return sound[static_cast<std::size_t>(sound_index(s))]; }
     double level(const signal_def& s) const { return value(train.power_levels(), s); }
-    const ats_p_processor& processor() const { return train.ats_p().processor(); }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -117,21 +117,28 @@ TEST_F(ats_p_test, beacons_during_the_self_test_are_cleared_at_its_end) {
     step();
     pass(8, 1, 20);  // 20 km/h from here
     pass(4, 0);      // emergency brake
-    pass(3, 0, 0);   // signal stop pattern
-    EXPECT_TRUE(processor().emergency_brake);
+    pass(3, 0, 0);   // signal stop pattern, 10 km/h at 586 m: reached at 100 km/h
+    EXPECT_TRUE(latches.stop_pattern_set) << "acted on in the self-test";
     run_for(ats_p2::self_test_ms);
 
     step();
     EXPECT_EQ(handles.brake, 0);
     EXPECT_EQ(lamp(panel::ats_p_work_brake), 0);
-    EXPECT_FALSE(processor().engaged);
-    EXPECT_FALSE(processor().speed_pattern_1.active());
-    EXPECT_FALSE(processor().signal_stop_pattern.active());
-    EXPECT_EQ(processor().max_speed_limit.limit_kmh(), ats_p2::default_max_speed_kmh);
+    select_mode(key::g);
+    EXPECT_EQ(lamp(panel::ats_p), 0) << "not in charge";
 
     // The stop pattern latch of the library survives: the same type 3 beacon sets nothing.
     pass(3, 0, 0);
-    EXPECT_FALSE(processor().signal_stop_pattern.active());
+    set_speed(100.0f);
+    step();
+    EXPECT_EQ(handles.brake, 0);
+    // The maximum speed is the train's again.
+    set_speed(static_cast<float>(ats_p2::default_max_speed_kmh + 0.1));
+    step();
+    EXPECT_EQ(handles.brake, emergency - 1);
+    set_speed(60.0f);
+    step();
+    ASSERT_EQ(handles.brake, 0);
     pass(8, 1, 20);
     step();
     EXPECT_EQ(handles.brake, emergency - 1);
@@ -430,262 +437,202 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------
-// Beacons.
+// Beacons, as the driver finds them: at which speed the brake comes, and whether ATS-P
+// takes charge ("ats_p" lit in ATS mode 2).
 
-// What the beacons can change, for comparing a whole processor at once.
-struct pattern_view {
-    bool active;
-    double target_kmh;
-    double distance_m;
-    bool operator==(const pattern_view&) const = default;
+// What an ATS-P pattern towards target_kmh at distance_m permits where it is set.
+double permitted_where_set(double target_kmh, double distance_m) {
+    braking_pattern pattern(ats_p_pattern::idle_time_s, ats_p_pattern::deceleration_kmh_per_s, no_limit_speed, 0.0,
+                            0.0, false);
+    pattern.set_target(target_kmh, distance_m);
+    return pattern.pattern_speed(0.0);
+}
+
+enum class brake_kind { service, emergency };
+
+// How far above or below a permitted speed the train runs to show it.
+constexpr double probe_step_kmh = 0.01;
+
+// What is in force after some beacons: no brake at quiet_kmh (none: the brake comes at
+// any speed), the brake at braking_kmh.
+struct in_force {
+    std::string name;
+    std::vector<host_beacon> beacons;
+    std::optional<double> quiet_kmh;
+    double braking_kmh;
+    brake_kind brake;
+    bool engaged;
+    // Later beacons that end it.
+    std::vector<host_beacon> ended_by;
+    bool backwards = false;  // a frame run against the reverser first
 };
 
-struct limit_view {
-    bool active;
-    double limit_kmh;
-    bool operator==(const limit_view&) const = default;
-};
+std::ostream& operator<<(std::ostream& os, const in_force& f) { return os << f.name; }
 
-struct unit_view {
-    pattern_view signal_stop, speed_1, speed_2, speed_3, speed_4, stop_point;
-    limit_view fixed, max_speed, mode, stop_section;
-    bool pattern_brake, emergency_brake, stop_pattern_hit, rollback, engaged, stop_pattern_set;
-    bool operator==(const unit_view&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const pattern_view& v) {
-    return os << (v.active ? "on " : "off ") << v.target_kmh << " km/h at " << v.distance_m << " m";
-}
-std::ostream& operator<<(std::ostream& os, const limit_view& v) {
-    return os << (v.active ? "on " : "off ") << v.limit_kmh << " km/h";
-}
-std::ostream& operator<<(std::ostream& os, const unit_view& v) {
-    return os << "\n signal stop " << v.signal_stop << "\n speed 1 " << v.speed_1 << "\n speed 2 "
-              << v.speed_2 << "\n speed 3 " << v.speed_3 << "\n speed 4 " << v.speed_4 << "\n stop point "
-              << v.stop_point << "\n fixed " << v.fixed << "\n max speed " << v.max_speed << "\n mode "
-              << v.mode << "\n stop section " << v.stop_section << "\n pattern brake " << v.pattern_brake
-              << " emergency " << v.emergency_brake << " hit " << v.stop_pattern_hit << " rollback "
-              << v.rollback << " engaged " << v.engaged << " stop pattern set " << v.stop_pattern_set;
-}
-
-pattern_view view(const braking_pattern& p) {
-    return {p.active(), p.target_speed_kmh(), p.target_distance_m()};
-}
-limit_view view(const speed_limit& l) { return {l.active(), l.limit_kmh()}; }
-pattern_view cleared(const pattern_view& p) { return {false, no_limit_speed, p.distance_m}; }
-limit_view cleared(const limit_view& l) { return {false, l.limit_kmh}; }
+const host_beacon end_all{25, 0, 0.0f, 0};
+const host_beacon end_stop_pattern{25, 0, 0.0f, 2};
 
 class beacon_test : public ats_p_test {
 protected:
-    unit_view seen() const {
-        const ats_p_processor& p = processor();
-        return {view(p.signal_stop_pattern),
-                view(p.speed_pattern_1),
-                view(p.speed_pattern_2),
-                view(p.speed_pattern_3),
-                view(p.speed_pattern_4),
-                view(p.stop_point_pattern),
-                view(p.fixed_limit),
-                view(p.max_speed_limit),
-                view(p.mode_limit),
-                view(p.stop_section_limit),
-                p.pattern_brake,
-                p.emergency_brake,
-                p.stop_pattern_hit,
-                p.rollback,
-                p.engaged,
-                latches.stop_pattern_set};
-    }
-
-    // Every pattern and limit in force and every brake latch set, by one frame at 100 km/h.
-    void load() {
-        set_speed(100.0f);
+    // A train of a freshly loaded library, supervising in ATS mode 2, passes the beacons.
+    void pass_on_a_fresh_train(const in_force& f) {
+        latches = ats_p_latches{};
+        start_supervising(1.0f);
+        select_mode(key::g);
         train.set_reverser(1);
-        pass(3, 0, 0, 600.0f);
-        pass(5, 0, 0, 100.0f);
-        pass(6, 1, 110080);
-        pass(8, 1, 250065);
-        pass(9, 1, 300050);
-        pass(10, 1, 400040);
-        pass(11, 1);
-        pass(12, 1, 300);
-        set_speed(-100.0f);
+        for (const host_beacon& b : f.beacons) train.set_beacon_data(b);
+        if (f.backwards) {
+            set_speed(-7.0f);
+            step();
+            set_speed(1.0f);
+        }
+    }
+
+    std::int32_t brake_of(brake_kind k) const { return k == brake_kind::emergency ? emergency : emergency - 1; }
+
+    // Two frames where the train stands on the track: one at the quiet speed, one at the
+    // braking speed; in_charge is the "ats_p" lamp of both.
+    void expect_probe(const in_force& f, bool still_in_force, bool in_charge) {
+        if (f.quiet_kmh) {
+            set_speed(static_cast<float>(*f.quiet_kmh));
+            step();
+            EXPECT_EQ(handles.brake, 0) << "at " << *f.quiet_kmh << " km/h";
+            EXPECT_EQ(lamp(panel::ats_p), in_charge ? 1 : 0);
+        }
+        set_speed(static_cast<float>(f.braking_kmh));
         step();
-        const unit_view v = seen();
-        ASSERT_TRUE(v.pattern_brake && v.emergency_brake && v.stop_pattern_hit && v.rollback && v.engaged);
+        EXPECT_EQ(handles.brake, still_in_force ? brake_of(f.brake) : 0) << "at " << f.braking_kmh << " km/h";
+        EXPECT_EQ(lamp(panel::ats_p), in_charge ? 1 : 0);
     }
 };
 
-using change = std::function<void(unit_view&)>;
-
-struct beacon_case {
-    std::string name;
-    bool loaded;  // everything in force before the beacon
-    std::vector<host_beacon> before;
-    host_beacon beacon;
-    change expected;
-};
-
-std::ostream& operator<<(std::ostream& os, const beacon_case& c) { return os << c.name; }
-
-class beacon_actions : public beacon_test, public ::testing::WithParamInterface<beacon_case> {};
-
-TEST_P(beacon_actions, each_type_changes_only_its_own_part) {
-    const beacon_case& c = GetParam();
-    start_supervising(60.0f);
-    if (c.loaded) load();
-    for (const host_beacon& b : c.before) train.set_beacon_data(b);
-    unit_view expected = seen();
-    c.expected(expected);
-    train.set_beacon_data(c.beacon);
-    EXPECT_EQ(seen(), expected);
+// The train's maximum speed, which only type 25 with optional 0 lifts (to 380 km/h).
+in_force nothing_set(std::string name, std::vector<host_beacon> beacons) {
+    return {std::move(name),
+            std::move(beacons),
+            ats_p2::default_max_speed_kmh,
+            ats_p2::default_max_speed_kmh + probe_step_kmh,
+            brake_kind::service,
+            false,
+            {end_all}};
 }
 
-void engaged(unit_view& v) { v.engaged = true; }
-void nothing(unit_view&) {}
+// A speed pattern towards target_kmh at length_m, by a beacon of type.
+in_force speed_pattern(std::string name, std::int32_t type, std::int32_t optional, double target_kmh,
+                       double length_m, std::int32_t end_type) {
+    const double permitted = permitted_where_set(target_kmh, length_m);
+    return {std::move(name),
+            {{type, 1, 600.0f, optional}},
+            permitted - probe_step_kmh,
+            permitted + probe_step_kmh,
+            brake_kind::service,
+            true,
+            {{end_type, 1, 600.0f, 0}, end_all}};
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    ats_p, beacon_actions,
-    ::testing::Values(
-        beacon_case{
-            "type_3_arms_the_signal_stop_pattern",
-            false,
-            {},
-            {3, 0, 600.0f, 0},
-            [](unit_view& v) {
-                engaged(v);
-                v.signal_stop = {true, beacon::signal_stop_target_kmh, 600.0 - beacon::signal_stop_short_m};
-                v.stop_pattern_set = true;
-            }},
-        beacon_case{"type_4_at_stop_latches_the_emergency_brake",
-                    false,
-                    {},
-                    {4, 0, 600.0f, 0},
-                    [](unit_view& v) {
-                        engaged(v);
-                        v.emergency_brake = true;
-                    }},
-        beacon_case{"type_4_at_proceed_only_engages", false, {}, {4, 1, 600.0f, 0}, engaged},
-        beacon_case{"type_5_at_stop_sets_the_stop_section",
-                    false,
-                    {},
-                    {5, 0, 100.0f, 0},
-                    [](unit_view& v) {
-                        engaged(v);
-                        v.stop_section = {true, beacon::stop_section_limit_kmh};
-                    }},
-        beacon_case{"type_5_at_proceed_only_engages", false, {}, {5, 2, 100.0f, 0}, engaged},
-        beacon_case{"type_6_sets_speed_pattern_3",
-                    false,
-                    {},
-                    {6, 1, 600.0f, 250065},
-                    [](unit_view& v) {
-                        engaged(v);
-                        v.speed_3 = {true, 65.0, 250.0};
-                    }},
-        beacon_case{"type_8_sets_speed_pattern_1",
-                    false,
-                    {},
-                    {8, 1, 600.0f, 250065},
-                    [](unit_view& v) {
-                        engaged(v);
-                        v.speed_1 = {true, 65.0, 250.0};
-                    }},
-        beacon_case{"type_9_sets_speed_pattern_2",
-                    false,
-                    {},
-                    {9, 1, 600.0f, 250065},
-                    [](unit_view& v) {
-                        engaged(v);
-                        v.speed_2 = {true, 65.0, 250.0};
-                    }},
-        beacon_case{"type_10_sets_speed_pattern_4",
-                    false,
-                    {},
-                    {10, 1, 600.0f, 250065},
-                    [](unit_view& v) {
-                        engaged(v);
-                        v.speed_4 = {true, 65.0, 250.0};
-                    }},
-        beacon_case{"type_11_sets_the_fixed_limit",
-                    false,
-                    {},
-                    {11, 1, 600.0f, 0},
-                    [](unit_view& v) {
-                        engaged(v);
-                        v.fixed = {true, beacon::fixed_limit_kmh};
-                    }},
-        beacon_case{"type_12_sets_the_stop_point",
-                    false,
-                    {},
-                    {12, 1, 600.0f, 300},
-                    [](unit_view& v) {
-                        engaged(v);
-                        v.stop_point = {true, 0.0, 300.0};
-                    }},
-        // The clearing types leave ATS-P disengaged, and engaged when it was.
-        beacon_case{"type_16_clears_speed_pattern_3",
-                    true,
-                    {disengage},
-                    {16, 1, 600.0f, 0},
-                    [](unit_view& v) { v.speed_3 = cleared(v.speed_3); }},
-        beacon_case{"type_18_clears_speed_pattern_1",
-                    true,
-                    {disengage},
-                    {18, 1, 600.0f, 0},
-                    [](unit_view& v) { v.speed_1 = cleared(v.speed_1); }},
-        beacon_case{"type_18_leaves_ats_p_engaged",
-                    true,
-                    {},
-                    {18, 1, 600.0f, 0},
-                    [](unit_view& v) { v.speed_1 = cleared(v.speed_1); }},
-        beacon_case{"type_19_clears_speed_pattern_2",
-                    true,
-                    {disengage},
-                    {19, 1, 600.0f, 0},
-                    [](unit_view& v) { v.speed_2 = cleared(v.speed_2); }},
-        beacon_case{"type_20_clears_speed_pattern_4",
-                    true,
-                    {disengage},
-                    {20, 1, 600.0f, 0},
-                    [](unit_view& v) { v.speed_4 = cleared(v.speed_4); }},
-        beacon_case{"type_21_clears_the_fixed_limit",
-                    true,
-                    {disengage},
-                    {21, 1, 600.0f, 0},
-                    [](unit_view& v) { v.fixed = cleared(v.fixed); }},
-        beacon_case{"type_25_0_clears_every_pattern_and_disengages",
-                    true,
-                    {},
-                    {25, 0, 0.0f, 0},
-                    [](unit_view& v) {
-                        for (pattern_view* p :
-                             {&v.signal_stop, &v.speed_1, &v.speed_2, &v.speed_3, &v.speed_4, &v.stop_point})
-                            *p = cleared(*p);
-                        v.fixed = cleared(v.fixed);
-                        v.mode = cleared(v.mode);
-                        v.stop_section = cleared(v.stop_section);
-                        v.max_speed = {true, no_limit_speed};
-                        v.pattern_brake = v.stop_pattern_hit = v.engaged = false;
-                        // The emergency brake and rollback latches stay.
-                    }},
-        beacon_case{"type_25_1_engages", false, {}, {25, 1, 0.0f, 1}, engaged},
-        beacon_case{"type_25_3_engages", false, {}, {25, 1, 0.0f, 3}, engaged},
-        beacon_case{"type_25_2_ends_the_signal_stop_and_disengages",
-                    true,
-                    {},
-                    {25, 0, 0.0f, 2},
-                    [](unit_view& v) {
-                        v.signal_stop = cleared(v.signal_stop);
-                        v.pattern_brake = v.stop_pattern_hit = v.engaged = false;
-                    }},
-        beacon_case{"type_25_other_does_nothing", true, {}, {25, 0, 0.0f, 4}, nothing},
-        beacon_case{"type_25_other_leaves_ats_p_disengaged", false, {}, {25, 0, 0.0f, 7}, nothing},
-        beacon_case{"type_7_does_nothing", true, {}, {7, 0, 600.0f, 250065}, nothing},
-        beacon_case{"type_13_does_nothing", false, {}, {13, 0, 600.0f, 300}, nothing},
-        beacon_case{"ats_s_type_0_does_nothing", false, {}, {0, 0, 600.0f, 0}, nothing},
-        beacon_case{"type_30_does_nothing", true, {}, {30, 0, 600.0f, 0}, nothing}),
-    [](const auto& info) { return info.param.name; });
+const in_force what_beacons_set[] = {
+    nothing_set("nothing", {}),
+    // The signal stop pattern: 10 km/h at 14 m short of the signal.
+    {"type_3_signal_stop_pattern",
+     {{3, 0, 600.0f, 0}},
+     permitted_where_set(beacon::signal_stop_target_kmh, 600.0 - beacon::signal_stop_short_m) - probe_step_kmh,
+     permitted_where_set(beacon::signal_stop_target_kmh, 600.0 - beacon::signal_stop_short_m) + probe_step_kmh,
+     brake_kind::service,
+     true,
+     {end_all, end_stop_pattern}},
+    {"type_4_at_stop_emergency_brake", {{4, 0, 600.0f, 0}}, std::nullopt, 1.0, brake_kind::emergency, true, {}},
+    {"type_5_at_stop_stop_section",
+     {{5, 0, 100.0f, 0}},
+     beacon::stop_section_limit_kmh,
+     beacon::stop_section_limit_kmh + probe_step_kmh,
+     brake_kind::emergency,
+     true,
+     {end_all}},
+    speed_pattern("type_6_speed_pattern_3", 6, 250065, 65.0, 250.0, 16),
+    speed_pattern("type_8_speed_pattern_1", 8, 250065, 65.0, 250.0, 18),
+    speed_pattern("type_9_speed_pattern_2", 9, 250065, 65.0, 250.0, 19),
+    speed_pattern("type_10_speed_pattern_4", 10, 250065, 65.0, 250.0, 20),
+    // The encoded speed pattern: distance x 1000 + speed, both with the sign of optional.
+    speed_pattern("type_8_45_at_0_m", 8, 45, 45.0, 0.0, 18),
+    speed_pattern("type_8_0_at_1_m", 8, 1000, 0.0, 1.0, 18),
+    speed_pattern("type_8_300_at_999_m", 8, 999300, 300.0, 999.0, 18),
+    {"type_8_negative_brakes_at_any_speed",
+     {{8, 1, 600.0f, -250065}},
+     std::nullopt,
+     1.0,
+     brake_kind::service,
+     true,
+     {{18, 1, 600.0f, 0}, end_all}},
+    {"type_11_fixed_limit",
+     {{11, 1, 600.0f, 0}},
+     beacon::fixed_limit_kmh,
+     beacon::fixed_limit_kmh + probe_step_kmh,
+     brake_kind::service,
+     true,
+     {{21, 1, 600.0f, 0}, end_all}},
+    {"type_12_stop_point",
+     {{12, 1, 600.0f, 300}},
+     permitted_where_set(beacon::stop_point_target_kmh, 300.0) - probe_step_kmh,
+     permitted_where_set(beacon::stop_point_target_kmh, 300.0) + probe_step_kmh,
+     brake_kind::service,
+     true,
+     {end_all}},
+    {"rollback", {}, std::nullopt, 1.0, brake_kind::emergency, false, {}, true},
+    {"type_4_at_proceed_only_engages", {{4, 1, 600.0f, 0}}, ats_p2::default_max_speed_kmh,
+     ats_p2::default_max_speed_kmh + probe_step_kmh, brake_kind::service, true, {end_all}},
+    {"type_5_at_proceed_only_engages", {{5, 2, 100.0f, 0}}, ats_p2::default_max_speed_kmh,
+     ats_p2::default_max_speed_kmh + probe_step_kmh, brake_kind::service, true, {end_all}},
+    {"type_25_1_engages", {{25, 1, 0.0f, 1}}, ats_p2::default_max_speed_kmh,
+     ats_p2::default_max_speed_kmh + probe_step_kmh, brake_kind::service, true, {end_all}},
+    {"type_25_3_engages", {{25, 1, 0.0f, 3}}, ats_p2::default_max_speed_kmh,
+     ats_p2::default_max_speed_kmh + probe_step_kmh, brake_kind::service, true, {end_all}},
+    nothing_set("type_7_does_nothing", {{7, 0, 600.0f, 250065}}),
+    nothing_set("type_13_does_nothing", {{13, 0, 600.0f, 300}}),
+    nothing_set("ats_s_type_0_does_nothing", {{0, 0, 600.0f, 0}}),
+    nothing_set("type_30_does_nothing", {{30, 0, 600.0f, 0}}),
+    nothing_set("type_25_other_does_nothing", {{25, 0, 0.0f, 4}}),
+    nothing_set("ending_types_set_nothing",
+                {{16, 1, 600.0f, 0}, {18, 1, 600.0f, 0}, {19, 1, 600.0f, 0}, {20, 1, 600.0f, 0}, {21, 1, 600.0f, 0}}),
+};
+
+// Every beacon that may end something, and beacons that end nothing.
+const host_beacon later_beacons[] = {{16, 1, 600.0f, 0}, {18, 1, 600.0f, 0}, {19, 1, 600.0f, 0},
+                                     {20, 1, 600.0f, 0}, {21, 1, 600.0f, 0}, end_all,
+                                     {25, 0, 0.0f, 1},   end_stop_pattern,   {25, 0, 0.0f, 3},
+                                     {25, 0, 0.0f, 4},   {25, 0, 0.0f, 7},   {7, 0, 600.0f, 250065},
+                                     {13, 0, 600.0f, 300}, {0, 1, 600.0f, 0}, {30, 0, 600.0f, 0}};
+
+bool same_beacon(const host_beacon& a, const host_beacon& b) {
+    return a.type == b.type && a.signal == b.signal && a.distance_m == b.distance_m && a.optional == b.optional;
+}
+
+class beacon_actions : public beacon_test, public ::testing::WithParamInterface<in_force> {};
+
+TEST_P(beacon_actions, each_type_sets_its_own_pattern) {
+    const in_force& f = GetParam();
+    pass_on_a_fresh_train(f);
+    expect_probe(f, true, f.engaged);
+}
+
+// Types 25 with optional 0 or 2 leave ATS-P out of charge, 1 and 3 in charge; the others
+// leave it as it was.
+TEST_P(beacon_actions, each_later_type_ends_only_its_own_part) {
+    const in_force& f = GetParam();
+    for (const host_beacon& later : later_beacons) {
+        SCOPED_TRACE("then type " + std::to_string(later.type) + " optional " + std::to_string(later.optional));
+        pass_on_a_fresh_train(f);
+        train.set_beacon_data(later);
+        bool ends = false;
+        for (const host_beacon& b : f.ended_by) ends = ends || same_beacon(b, later);
+        bool in_charge = f.engaged;
+        if (later.type == 25 && (later.optional == 0 || later.optional == 2)) in_charge = false;
+        if (later.type == 25 && (later.optional == 1 || later.optional == 3)) in_charge = true;
+        expect_probe(f, !ends, in_charge);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ats_p, beacon_actions, ::testing::ValuesIn(what_beacons_set),
+                         [](const auto& info) { return info.param.name; });
 
 // Type 3 at the signal: optional 1 / 9 / other, stop aspect or not, with the library's
 // stop pattern latch set or not before.
@@ -695,7 +642,7 @@ struct type_3_case {
     bool set_before;
     bool arms;
     bool set_after;
-    bool clears_brake;  // pattern brake and stop pattern hit
+    bool clears_brake;  // the pattern brake
 };
 
 std::ostream& operator<<(std::ostream& os, const type_3_case& c) {
@@ -706,22 +653,31 @@ class type_3_rules : public beacon_test, public ::testing::WithParamInterface<ty
 
 TEST_P(type_3_rules, signal_stop_pattern) {
     const type_3_case& c = GetParam();
-    start_supervising(60.0f);
-    // A stop pattern already in force further on, and a stop point hit here.
+    // A stop pattern in force further on, reached at 130 km/h: the pattern brake holds.
+    const double further_on = permitted_where_set(beacon::signal_stop_target_kmh, 1000.0 - beacon::signal_stop_short_m);
+    start_supervising(static_cast<float>(further_on + probe_step_kmh));
     pass(3, 0, 9, 1000.0f);
-    pass(12, 1, 0);
     step();
+    ASSERT_EQ(handles.brake, emergency - 1);
     latches.stop_pattern_set = c.set_before;
-    unit_view expected = seen();
-    ASSERT_TRUE(expected.pattern_brake && expected.stop_pattern_hit);
-    expected.engaged = true;
-    if (c.arms)
-        expected.signal_stop = {true, beacon::signal_stop_target_kmh, 600.0 - beacon::signal_stop_short_m};
-    expected.stop_pattern_set = c.set_after;
-    if (c.clears_brake) expected.pattern_brake = expected.stop_pattern_hit = false;
 
     pass(3, c.signal, c.optional, 600.0f);
-    EXPECT_EQ(seen(), expected);
+    EXPECT_EQ(latches.stop_pattern_set, c.set_after);
+    // At 50 km/h no pattern is reached: a brake is the pattern brake's.
+    set_speed(50.0f);
+    step();
+    EXPECT_EQ(handles.brake, c.clears_brake ? 0 : emergency - 1);
+
+    // Released by the driver, the train runs just over what a pattern armed here permits.
+    train.set_brake(brake_max);
+    press(key::b1);
+    step();
+    lift(key::b1);
+    train.set_brake(0);
+    set_speed(static_cast<float>(
+        permitted_where_set(beacon::signal_stop_target_kmh, 600.0 - beacon::signal_stop_short_m) + probe_step_kmh));
+    step();
+    EXPECT_EQ(handles.brake, c.arms ? emergency - 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -737,24 +693,6 @@ INSTANTIATE_TEST_SUITE_P(
         type_3_case{0, 0, false, true, true, true}, type_3_case{0, 3, false, false, false, true},
         type_3_case{0, 0, true, false, true, false}, type_3_case{0, 3, true, false, true, false},
         type_3_case{7, 0, false, true, true, true}));
-
-TEST_F(beacon_test, encoded_speed_pattern_is_distance_times_1000_plus_speed) {
-    const struct {
-        std::int32_t optional;
-        double speed_kmh;
-        double length_m;
-    } cases[] = {{250065, 65.0, 250.0},
-                 {45, 45.0, 0.0},
-                 {1000, 0.0, 1.0},
-                 {999999, 999.0, 999.0},
-                 {-250065, -65.0, -250.0}};
-    start_supervising(60.0f);
-    for (const auto& c : cases) {
-        pass(8, 1, c.optional);
-        EXPECT_EQ(view(processor().speed_pattern_1), (pattern_view{true, c.speed_kmh, c.length_m}))
-            << "optional " << c.optional;
-    }
-}
 
 // 65 km/h at 250 m permits about 81.4 km/h after 100 m and 70.1 km/h after 200 m.
 TEST_F(ats_p_test, speed_pattern_follows_the_train_along_the_track) {
@@ -789,10 +727,11 @@ TEST_F(ats_p_test, beacon_at_a_stand_is_dropped) {
     } cases[] = {{0.0f, false}, {-0.0f, false}, {0.1f, true}, {-0.1f, true}, {0.001f, true}};
     for (const auto& c : cases) {
         start_supervising(c.speed_kmh);
+        select_mode(key::g);
         pass(4, 0);
         step();
         EXPECT_EQ(handles.brake, c.acted_on ? emergency : 0) << "at " << c.speed_kmh << " km/h";
-        EXPECT_EQ(processor().engaged, c.acted_on) << "at " << c.speed_kmh << " km/h";
+        EXPECT_EQ(lamp(panel::ats_p), c.acted_on ? 1 : 0) << "in charge at " << c.speed_kmh << " km/h";
     }
 }
 

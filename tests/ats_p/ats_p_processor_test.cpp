@@ -32,7 +32,7 @@ protected:
     supervision() {
         p.reset_supervision();
         p.clear_stop_pattern();
-        p.max_speed_limit.set(ats_p2::default_max_speed_kmh, 0.0);
+        p.set_max_speed(ats_p2::default_max_speed_kmh);
     }
 
     // One frame running forwards at speed_kmh after a run of movement_m.
@@ -78,9 +78,9 @@ constexpr double margin = ats_p_pattern::release_margin_kmh;
 constexpr double max_margin = ats_p_pattern::max_speed_release_margin_kmh;
 
 // A speed pattern already at its target point permits its target speed.
-latch_run speed_pattern_at_target(std::string name, braking_pattern ats_p_processor::*pattern) {
+latch_run speed_pattern_at_target(std::string name, int number) {
     return {std::move(name),
-            [pattern](ats_p_processor& p) { (p.*pattern).set_target(45.0, 0.0); },
+            [number](ats_p_processor& p) { p.set_speed_pattern(number, 45.0, 0.0); },
             {{45.0, none},  // equal is not over
              {50.0, service},
              {44.0, service},  // below the target, still latched
@@ -92,43 +92,41 @@ latch_run speed_pattern_at_target(std::string name, braking_pattern ats_p_proces
 INSTANTIATE_TEST_SUITE_P(
     ats_p, latched_checks,
     ::testing::Values(
-        speed_pattern_at_target("speed_pattern_1", &ats_p_processor::speed_pattern_1),
-        speed_pattern_at_target("speed_pattern_2", &ats_p_processor::speed_pattern_2),
-        speed_pattern_at_target("speed_pattern_3", &ats_p_processor::speed_pattern_3),
-        speed_pattern_at_target("speed_pattern_4", &ats_p_processor::speed_pattern_4),
+        speed_pattern_at_target("speed_pattern_1", 1), speed_pattern_at_target("speed_pattern_2", 2),
+        speed_pattern_at_target("speed_pattern_3", 3), speed_pattern_at_target("speed_pattern_4", 4),
         // 45 km/h at 250 m permits about 78.5 km/h here: the latch holds the brake even
         // while the train is well below the curve.
         latch_run{"speed_pattern_on_its_curve",
-                  [](ats_p_processor& p) { p.speed_pattern_1.set_target(45.0, 250.0); },
+                  [](ats_p_processor& p) { p.set_speed_pattern(1, 45.0, 250.0); },
                   {{90.0, service}, {60.0, service}, {45.0 - margin + 0.1, service}, {45.0 - margin, none}}},
         latch_run{"fixed_limit",
-                  [](ats_p_processor& p) { p.fixed_limit.set(beacon::fixed_limit_kmh, 0.0); },
+                  [](ats_p_processor& p) { p.set_fixed_limit(beacon::fixed_limit_kmh); },
                   {{beacon::fixed_limit_kmh, none},
                    {beacon::fixed_limit_kmh + 0.1, service},
                    {beacon::fixed_limit_kmh - margin + 0.1, service},
                    {beacon::fixed_limit_kmh - margin, none}}},
         latch_run{"max_speed_limit_releases_10_below",
-                  [](ats_p_processor& p) { p.max_speed_limit.set(120.0, 0.0); },
+                  [](ats_p_processor& p) { p.set_max_speed(120.0); },
                   {{120.0, none},
                    {120.1, service},
                    {120.0 - margin, service},
                    {120.0 - max_margin + 0.1, service},
                    {120.0 - max_margin, none}}},
         latch_run{"mode_limit",
-                  [](ats_p_processor& p) { p.mode_limit.set(ats_p2::mode_0_limit_kmh, 0.0); },
+                  [](ats_p_processor& p) { p.set_mode_limit(ats_p2::mode_0_limit_kmh); },
                   {{ats_p2::mode_0_limit_kmh, none},
                    {ats_p2::mode_0_limit_kmh + 1.0, service},
                    {ats_p2::mode_0_limit_kmh - margin + 0.1, service},
                    {ats_p2::mode_0_limit_kmh - margin, none}}},
         // The release point cannot go below a stand.
         latch_run{"target_below_the_margin_releases_at_a_stand",
-                  [](ats_p_processor& p) { p.speed_pattern_1.set_target(3.0, 0.0); },
+                  [](ats_p_processor& p) { p.set_speed_pattern(1, 3.0, 0.0); },
                   {{10.0, service}, {0.5, service}, {0.0, none}}}),
     [](const auto& info) { return info.param.name; });
 
 // The over-speed latches belong to the library, not to the processor or its patterns.
 TEST_F(supervision, over_speed_latch_outlives_resets_and_the_processor) {
-    p.speed_pattern_1.set_target(45.0, 0.0);
+    p.set_speed_pattern(1, 45.0, 0.0);
     ASSERT_EQ(at(50.0).brake_demand, service);
     p.reset_supervision();
     p.clear_stop_pattern();
@@ -136,12 +134,12 @@ TEST_F(supervision, over_speed_latch_outlives_resets_and_the_processor) {
 
     // A new pattern in the same place finds the latch still set.
     ats_p_processor again{latches};
-    again.speed_pattern_1.set_target(45.0, 0.0);
+    again.set_speed_pattern(1, 45.0, 0.0);
     EXPECT_EQ(again.supervise(44.0, 0.0, 44.0, forward).brake_demand, service);
 
     ats_p_latches fresh;
     ats_p_processor elsewhere{fresh};
-    elsewhere.speed_pattern_1.set_target(45.0, 0.0);
+    elsewhere.set_speed_pattern(1, 45.0, 0.0);
     EXPECT_EQ(elsewhere.supervise(44.0, 0.0, 44.0, forward).brake_demand, none);
 }
 
@@ -172,27 +170,27 @@ INSTANTIATE_TEST_SUITE_P(
     ats_p, approach,
     ::testing::Values(
         approach_case{"speed_pattern_at_the_margin",
-                      [](ats_p_processor& p) { p.speed_pattern_2.set_target(45.0, 0.0); },
+                      [](ats_p_processor& p) { p.set_speed_pattern(2, 45.0, 0.0); },
                       45.0 - approach_margin, true},
         approach_case{"speed_pattern_beyond_the_margin",
-                      [](ats_p_processor& p) { p.speed_pattern_2.set_target(45.0, 0.0); },
+                      [](ats_p_processor& p) { p.set_speed_pattern(2, 45.0, 0.0); },
                       45.0 - approach_margin - 0.1, false},
-        approach_case{"fixed_limit", [](ats_p_processor& p) { p.fixed_limit.set(20.0, 0.0); }, 17.0, true},
-        approach_case{"max_speed_limit", [](ats_p_processor& p) { p.max_speed_limit.set(120.0, 0.0); },
+        approach_case{"fixed_limit", [](ats_p_processor& p) { p.set_fixed_limit(20.0); }, 17.0, true},
+        approach_case{"max_speed_limit", [](ats_p_processor& p) { p.set_max_speed(120.0); },
                       120.0 - approach_margin, true},
-        approach_case{"mode_limit", [](ats_p_processor& p) { p.mode_limit.set(30.0, 0.0); }, 27.0, true},
+        approach_case{"mode_limit", [](ats_p_processor& p) { p.set_mode_limit(30.0); }, 27.0, true},
         // 10 km/h at 586 m permits 99.931 km/h at the set point.
         approach_case{"signal_stop_pattern",
-                      [](ats_p_processor& p) { p.signal_stop_pattern.set_target(10.0, 586.0); }, 97.0, true},
+                      [](ats_p_processor& p) { p.set_signal_stop_pattern(10.0, 586.0); }, 97.0, true},
         approach_case{"signal_stop_pattern_far_below",
-                      [](ats_p_processor& p) { p.signal_stop_pattern.set_target(10.0, 586.0); }, 90.0, false},
-        approach_case{"stop_section", [](ats_p_processor& p) { p.stop_section_limit.set(15.0, 150.0); }, 12.0,
+                      [](ats_p_processor& p) { p.set_signal_stop_pattern(10.0, 586.0); }, 90.0, false},
+        approach_case{"stop_section", [](ats_p_processor& p) { p.set_stop_section(15.0, 150.0); }, 12.0,
                       true},
         // 0 km/h at 300 m permits 70.810 km/h at the set point.
         approach_case{"stop_point_pattern",
-                      [](ats_p_processor& p) { p.stop_point_pattern.set_target(0.0, 300.0); }, 68.0, true},
+                      [](ats_p_processor& p) { p.set_stop_point(0.0, 300.0); }, 68.0, true},
         approach_case{"stop_point_pattern_far_below",
-                      [](ats_p_processor& p) { p.stop_point_pattern.set_target(0.0, 300.0); }, 60.0, false},
+                      [](ats_p_processor& p) { p.set_stop_point(0.0, 300.0); }, 60.0, false},
         approach_case{"nothing_in_force", [](ats_p_processor&) {}, 300.0, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -200,11 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
 // At exactly the permitted speed: a stop pattern is hit, a speed pattern or limit is not
 // exceeded.
 
+// What an ATS-P pattern towards target_kmh at distance_m permits where it is set.
+double permitted_where_set(double target_kmh, double distance_m) {
+    braking_pattern pattern(ats_p_pattern::idle_time_s, ats_p_pattern::deceleration_kmh_per_s, no_limit_speed, 0.0,
+                            0.0, false);
+    pattern.set_target(target_kmh, distance_m);
+    return pattern.pattern_speed(0.0);
+}
+
 struct equality_case {
     std::string name;
     setup set;
-    // The permitted speed the next frame will find, from a copy of the pattern.
-    std::function<double(const ats_p_processor&)> permitted;
+    double permitted_kmh;  // what the next frame finds
     std::int32_t brake_demand;
 };
 
@@ -214,52 +219,36 @@ class at_the_permitted_speed : public supervision, public ::testing::WithParamIn
 
 TEST_P(at_the_permitted_speed, stop_patterns_are_hit_speed_patterns_not_exceeded) {
     GetParam().set(p);
-    const double speed = GetParam().permitted(p);
+    const double speed = GetParam().permitted_kmh;
     ASSERT_GT(speed, 0.0);
     ASSERT_LT(speed, no_limit_speed);
     EXPECT_EQ(at(speed).brake_demand, GetParam().brake_demand) << "at " << speed << " km/h";
-    EXPECT_EQ(p.pattern_brake, GetParam().brake_demand == service);
+    // A stop pattern's hit holds the pattern brake at a crawl; the others release there.
+    EXPECT_EQ(at(5.0).brake_demand, GetParam().brake_demand);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ats_p, at_the_permitted_speed,
     ::testing::Values(equality_case{"speed_pattern_on_its_curve",
-                                    [](ats_p_processor& p) { p.speed_pattern_3.set_target(65.0, 250.0); },
-                                    [](const ats_p_processor& p) {
-                                        braking_pattern copy = p.speed_pattern_3;
-                                        return copy.pattern_speed(0.0);
-                                    },
-                                    none},
+                                    [](ats_p_processor& p) { p.set_speed_pattern(3, 65.0, 250.0); },
+                                    permitted_where_set(65.0, 250.0), none},
                       equality_case{"speed_pattern_at_its_target",
-                                    [](ats_p_processor& p) { p.speed_pattern_3.set_target(65.0, 0.0); },
-                                    [](const ats_p_processor&) { return 65.0; }, none},
-                      equality_case{"max_speed_limit",
-                                    [](ats_p_processor& p) { p.max_speed_limit.set(120.0, 0.0); },
-                                    [](const ats_p_processor&) { return 120.0; }, none},
+                                    [](ats_p_processor& p) { p.set_speed_pattern(3, 65.0, 0.0); }, 65.0, none},
+                      equality_case{"max_speed_limit", [](ats_p_processor& p) { p.set_max_speed(120.0); }, 120.0,
+                                    none},
                       equality_case{"signal_stop_pattern",
-                                    [](ats_p_processor& p) { p.signal_stop_pattern.set_target(10.0, 586.0); },
-                                    [](const ats_p_processor& p) {
-                                        braking_pattern copy = p.signal_stop_pattern;
-                                        return copy.expiring_pattern_speed(0.0);
-                                    },
-                                    service},
-                      equality_case{"stop_point_pattern",
-                                    [](ats_p_processor& p) { p.stop_point_pattern.set_target(0.0, 300.0); },
-                                    [](const ats_p_processor& p) {
-                                        braking_pattern copy = p.stop_point_pattern;
-                                        return copy.pattern_speed(0.0);
-                                    },
-                                    service},
-                      equality_case{"stop_section",
-                                    [](ats_p_processor& p) { p.stop_section_limit.set(15.0, 150.0); },
-                                    [](const ats_p_processor&) { return 15.0; }, none}),
+                                    [](ats_p_processor& p) { p.set_signal_stop_pattern(10.0, 586.0); },
+                                    permitted_where_set(10.0, 586.0), service},
+                      equality_case{"stop_point_pattern", [](ats_p_processor& p) { p.set_stop_point(0.0, 300.0); },
+                                    permitted_where_set(0.0, 300.0), service},
+                      equality_case{"stop_section", [](ats_p_processor& p) { p.set_stop_section(15.0, 150.0); },
+                                    15.0, none}),
     [](const auto& info) { return info.param.name; });
 
 // A stop pattern that has been hit keeps the brake on, however slow the train gets.
 TEST_F(supervision, stop_pattern_hit_latches_the_pattern_brake) {
-    p.signal_stop_pattern.set_target(10.0, 586.0);
+    p.set_signal_stop_pattern(10.0, 586.0);
     ASSERT_EQ(at(100.0).brake_demand, service);
-    EXPECT_TRUE(p.stop_pattern_hit);
     for (const double speed : {50.0, 5.0, 0.0}) {
         const supervision_result r = at(speed);
         EXPECT_EQ(r.brake_demand, service) << "at " << speed << " km/h";
@@ -271,17 +260,16 @@ TEST_F(supervision, stop_pattern_hit_latches_the_pattern_brake) {
 // Stop section and stop point.
 
 TEST_F(supervision, over_speed_in_the_stop_section_latches_the_emergency_brake) {
-    p.stop_section_limit.set(beacon::stop_section_limit_kmh, 150.0);
+    p.set_stop_section(beacon::stop_section_limit_kmh, 150.0);
     EXPECT_EQ(at(beacon::stop_section_limit_kmh, 10.0).brake_demand, none);
 
     const supervision_result r = at(15.5, 10.0);
     EXPECT_EQ(r.brake_demand, emergency);
     EXPECT_TRUE(r.approach);
-    EXPECT_TRUE(p.emergency_brake);
 
-    // Out of the section, slow: still braking.
+    // Out of the section (which ends as stop_section_ends_after_its_length shows), slow:
+    // still braking.
     EXPECT_EQ(at(10.0, 200.0).brake_demand, emergency);
-    EXPECT_FALSE(p.stop_section_limit.active());
     EXPECT_EQ(at(0.0).brake_demand, emergency);
 }
 
@@ -293,7 +281,7 @@ TEST_F(supervision, stop_section_ends_after_its_length) {
     for (const auto& c : cases) {
         ats_p_latches own;
         ats_p_processor q{own};
-        q.stop_section_limit.set(15.0, 150.0);
+        q.set_stop_section(15.0, 150.0);
         q.supervise(10.0, c.run_m, 10.0, forward);
         EXPECT_EQ(q.supervise(15.5, 0.0, 15.5, forward).brake_demand, c.brake_demand)
             << "after " << c.run_m << " m";
@@ -301,22 +289,23 @@ TEST_F(supervision, stop_section_ends_after_its_length) {
 }
 
 TEST_F(supervision, stop_point_is_cleared_at_a_stand) {
-    // Standing short of the point: no brake, and the pattern is gone for good.
-    p.stop_point_pattern.set_target(0.0, 300.0);
+    // Standing short of the point: no brake, and the pattern is gone for good: past its
+    // point it would permit 0.
+    p.set_stop_point(0.0, 300.0);
     EXPECT_EQ(at(20.0, 250.0).brake_demand, none);
     EXPECT_EQ(at(0.0).brake_demand, none);
-    EXPECT_FALSE(p.stop_point_pattern.active());
     EXPECT_EQ(at(10.0, 100.0).brake_demand, none);
 }
 
 TEST_F(supervision, standing_at_the_stop_point_hits_it_as_it_is_cleared) {
-    p.stop_point_pattern.set_target(0.0, 300.0);
+    p.set_stop_point(0.0, 300.0);
     ASSERT_EQ(at(10.0, 290.0).brake_demand, none);
     // The last metres crept, then standing at the point: permitted 0 <= 0.
     EXPECT_EQ(at(0.0, 10.0).brake_demand, service);
-    EXPECT_FALSE(p.stop_point_pattern.active());
-    EXPECT_TRUE(p.pattern_brake);
-    EXPECT_EQ(at(0.0).brake_demand, service);
+    EXPECT_EQ(at(0.0).brake_demand, service) << "the pattern brake holds";
+    // Released, the train moves on: the pattern is gone, or it would permit 0.
+    p.lift_pattern_brake();
+    EXPECT_EQ(at(10.0, 10.0).brake_demand, none);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -354,26 +343,22 @@ INSTANTIATE_TEST_SUITE_P(ats_p, rollback,
 // The resets.
 
 TEST_F(supervision, clear_patterns_keeps_the_max_speed_limit_at_380) {
-    p.signal_stop_pattern.set_target(10.0, 586.0);
-    p.speed_pattern_1.set_target(30.0, 0.0);
-    p.speed_pattern_2.set_target(30.0, 0.0);
-    p.speed_pattern_3.set_target(30.0, 0.0);
-    p.speed_pattern_4.set_target(30.0, 0.0);
-    p.fixed_limit.set(20.0, 0.0);
-    p.max_speed_limit.set(80.0, 0.0);
-    p.mode_limit.set(30.0, 0.0);
-    p.stop_section_limit.set(15.0, 150.0);
-    p.stop_point_pattern.set_target(0.0, 300.0);
+    p.set_signal_stop_pattern(10.0, 586.0);
+    for (int number = 1; number <= ats_p_processor::speed_pattern_count; ++number)
+        p.set_speed_pattern(number, 30.0, 0.0);
+    p.set_fixed_limit(20.0);
+    p.set_max_speed(80.0);
+    p.set_mode_limit(30.0);
+    p.set_stop_section(15.0, 150.0);
+    p.set_stop_point(0.0, 300.0);
 
     p.clear_patterns();
     const supervision_result r = at(100.0);
     EXPECT_EQ(r.brake_demand, none);
     EXPECT_FALSE(r.approach);
-    EXPECT_TRUE(p.max_speed_limit.active());
-    EXPECT_EQ(p.max_speed_limit.limit_kmh(), no_limit_speed);
     EXPECT_EQ(at(no_limit_speed - 0.1).brake_demand, none);
     // Above the no-limit speed even the cleared stop section permits too little, so the
-    // demand is the emergency brake.
+    // demand is the emergency brake; the maximum speed's latch shows it supervised at 380.
     EXPECT_EQ(at(390.0).brake_demand, emergency);
     EXPECT_TRUE(latches.over_speed[ats_p_latches::max_speed_limit]);
 }
@@ -381,42 +366,46 @@ TEST_F(supervision, clear_patterns_keeps_the_max_speed_limit_at_380) {
 class resets : public supervision {
 protected:
     // Patterns in force and every brake latch set by one frame at 100 km/h, backwards
-    // against the reverser.
+    // against the reverser; ATS-P not in charge, as the fixture leaves it.
     void load() {
-        p.signal_stop_pattern.set_target(10.0, 586.0);
-        p.speed_pattern_1.set_target(45.0, 250.0);
-        p.stop_section_limit.set(15.0, 150.0);
-        p.engaged = true;
+        p.set_signal_stop_pattern(10.0, 586.0);
+        p.set_speed_pattern(1, 45.0, 250.0);
+        p.set_stop_section(15.0, 150.0);
         p.supervise(100.0, 0.0, -100.0, forward);
-        p.supervise(100.0, 0.0, -100.0, forward);
-        ASSERT_TRUE(p.pattern_brake && p.stop_pattern_hit && p.emergency_brake && p.rollback);
+        const supervision_result r = p.supervise(100.0, 0.0, -100.0, forward);
+        ASSERT_EQ(r.brake_demand, emergency);
+        ASSERT_TRUE(r.approach);
     }
 };
 
+// 10 km/h at 586 m permits 99.931 km/h here: 100 km/h hits it.
 TEST_F(resets, clear_stop_pattern_ends_the_signal_stop_and_disengages) {
-    load();
+    p.set_signal_stop_pattern(10.0, 586.0);
+    p.set_speed_pattern(1, 120.0, 0.0);
+    p.set_stop_section(130.0, 10000.0);
+    p.engage();
+    ASSERT_EQ(at(100.0).brake_demand, service);
+
     p.clear_stop_pattern();
-    EXPECT_FALSE(p.signal_stop_pattern.active());
-    EXPECT_FALSE(p.pattern_brake);
-    EXPECT_FALSE(p.stop_pattern_hit);
-    EXPECT_FALSE(p.engaged);
-    // The emergency latches and the other patterns stay.
-    EXPECT_TRUE(p.speed_pattern_1.active());
-    EXPECT_TRUE(p.stop_section_limit.active());
+    EXPECT_FALSE(p.engaged());
+    EXPECT_EQ(at(100.0).brake_demand, none) << "the pattern brake and the signal stop pattern are gone";
+    // The other patterns and the emergency latches stay.
+    EXPECT_EQ(at(121.0).brake_demand, service) << "speed pattern 1";
+    EXPECT_EQ(at(131.0).brake_demand, emergency) << "stop section";
+    p.clear_stop_pattern();
     EXPECT_EQ(at(10.0).brake_demand, emergency);
 }
 
 TEST_F(resets, reset_supervision_clears_every_pattern_and_brake_and_engages) {
     load();
-    p.engaged = false;
+    ASSERT_FALSE(p.engaged());
     p.reset_supervision();
-    EXPECT_TRUE(p.engaged);
-    EXPECT_FALSE(p.signal_stop_pattern.active());
-    EXPECT_FALSE(p.speed_pattern_1.active());
-    EXPECT_EQ(p.max_speed_limit.limit_kmh(), no_limit_speed);
+    EXPECT_TRUE(p.engaged());
     const supervision_result r = at(100.0);
     EXPECT_EQ(r.brake_demand, none);
     EXPECT_FALSE(r.approach);
+    // The maximum speed too: it was 360 km/h.
+    EXPECT_EQ(at(365.0).brake_demand, none);
 }
 
 }  // namespace

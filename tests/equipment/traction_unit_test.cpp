@@ -65,6 +65,8 @@ struct traction_bench {
         maps.inputs.write(input::reverser_position.name, c.reverser);
         maps.power_levels.write(unit_name.name, supply);
         unit.update(maps.inputs, maps.panel, maps.sound, maps.power_levels, c.current, unit_name.name);
+        if (sound_of(sound::lb_turn_on) == once) line_breaker_heard_closed = true;
+        if (sound_of(sound::lb_turn_off) == once) line_breaker_heard_closed = false;
     }
 
     // A first frame, then power until both relays have picked up; the time of the last frame.
@@ -78,9 +80,8 @@ struct traction_bench {
         return up_ms;
     }
 
-    bool line_breaker_closed() const {
-        return device_maps::value(unit.unit_signals(), traction_signal::chopper_turn_on) == 1.0;
-    }
+    // As the driver hears it: the sound of its closing, then of its opening.
+    bool line_breaker_closed() const { return line_breaker_heard_closed; }
     // The lamp and the chopper sound must agree.
     bool chopper_running() const {
         const double lamp = device_maps::value(maps.panel, unit_name);
@@ -98,6 +99,7 @@ struct traction_bench {
     const signal_def& unit_name;
     std::shared_ptr<pseudo_random> random;
     traction_unit unit;
+    bool line_breaker_heard_closed = false;
 };
 
 // ---------------------------------------------------------------------------------------
