@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 #include "platform/platform.h"
 #include "sim/commands/exit_status.h"
@@ -34,9 +35,11 @@ namespace korin::sim {
 namespace {
 
 std::string date_time(const platform::local_date_time& t) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return text;
+    // 2026-12-19 08:30:05
+    std::string text(platform::zero_padded(t.year, 4));
+    text.append(1, '-').append(platform::zero_padded(t.month, 2)).append(1, '-').append(platform::zero_padded(t.day, 2));
+    text.append(1, ' ').append(platform::zero_padded(t.hour, 2)).append(1, ':').append(platform::zero_padded(t.minute, 2));
+    return text.append(1, ':').append(platform::zero_padded(t.second, 2));
 }
 
 std::string text_of(const std::filesystem::path& p) { return quoted_path(p); }

@@ -1,6 +1,7 @@
 // korin-sim run.
 #include "sim/commands/run_command.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 
 #include "sim/commands/exit_status.h"
 #include "sim/commands/host_session.h"
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 #include "sim/drive/expectations.h"
 #include "sim/drive/recording_reader.h"
@@ -124,9 +126,9 @@ int run_command(const run_command_options& options) {
     try {
         plugin_loader& loaded = session.load(drive.train.unit_specification, drive.train.log_present);
         if (!options.quiet) {
-            std::ostringstream version;
-            version << std::hex << loaded.GetPluginVersion();
-            talk << say(message::plugin_loaded, {platform::path_text(session.plugin()), version.str()}) << '\n';
+            const auto version = platform::hexadecimal(static_cast<std::uint32_t>(loaded.GetPluginVersion()), 1,
+                                                       platform::hex_letters::lower);
+            talk << say(message::plugin_loaded, {platform::path_text(session.plugin()), version}) << '\n';
         }
         outcome = session.drive([&](plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
             return run_drive(drive, plugin, observers);

@@ -2,18 +2,17 @@
 #include "sim/output/plot_svg.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
-#include "platform/floating_chars.h"
+#include "platform/number_text.h"
 #include "sim/output/drive_marks.h"
 #include "sim/output/markup_text.h"
+#include "sim/text/number_text.h"
 
 namespace korin::sim {
 
@@ -45,23 +44,10 @@ constexpr const char* lamp_colour = "#e39b00";
 constexpr const char* ats_s_event_colour = "#b35900";
 constexpr const char* eb_event_colour = "#6a3db8";
 
-// Fixed decimals through to_chars, so no locale can turn the point into a comma.
-std::string number(double v, int decimals) {
-    if (!std::isfinite(v)) return "0";
-    char buf[400];
-    const auto r = korin::platform::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc{}) return "0";
-    std::string s(buf, r.ptr);
-    // A value that rounds to zero must not come out as "-0.0".
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
-}
+// A coordinate or a label: SVG takes no "nan" or "inf".
+std::string number(double v, int decimals) { return std::isfinite(v) ? fixed(v, decimals) : "0"; }
 
-std::string integer(std::int64_t v) {
-    char buf[24];
-    const auto r = korin::platform::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string integer(std::int64_t v) { return platform::decimal(v).str(); }
 
 std::string px(double v) { return number(v, 1); }
 

@@ -1,40 +1,21 @@
 // The CSV trace of a drive.
 #include "sim/output/trace_csv.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <string>
-#include <system_error>
 
-#include "platform/floating_chars.h"
+#include "platform/number_text.h"
 #include "sim/text/number_text.h"
 
 namespace korin::sim {
 
 namespace {
 
-// Shortest round-trip text in fixed notation. Plain to_chars would switch to an
-// exponent where that is shorter (100000 as "1e+05"), which reads badly in a location
-// column. Not-finite values get one spelling whatever their sign bit or payload.
+// Shortest round-trip text in fixed notation: an exponent (100000 as "1e+05") reads badly
+// in a location column.
 template <typename Float>
 void append_float(std::string& line, Float value) {
-    if (std::isnan(value)) {
-        line += "nan";
-        return;
-    }
-    if (std::isinf(value)) {
-        line += value < 0 ? "-inf" : "inf";
-        return;
-    }
-    // Enough for the longest fixed form of any double, the smallest subnormal.
-    char buf[400];
-    const auto result = korin::platform::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (result.ec != std::errc{}) {
-        line += "nan";  // cannot happen with this buffer; never leave a column empty
-        return;
-    }
-    line.append(buf, result.ptr);
+    line += platform::shortest_fixed(value).view();
 }
 
 std::string header_row() {

@@ -2,9 +2,9 @@
 #include "sim/text/external_text.h"
 
 #include <array>
-#include <cstdio>
 #include <optional>
 
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 #include "platform/utf8.h"
 
@@ -34,9 +34,8 @@ std::optional<char32_t> cp932_pair(unsigned char lead, unsigned char trail) {
 }
 
 void append_escaped(std::string& out, unsigned char byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, "\\x%02X", byte);
-    out += text;
+    out += "\\x";
+    out += platform::hexadecimal(byte, 2).view();
 }
 
 bool is_utf8(std::string_view line) {

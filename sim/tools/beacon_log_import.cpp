@@ -19,6 +19,7 @@
 #include "sim/text/number_text.h"
 #include "sim/drive/scenario.h"
 #include "sim/text/messages.h"
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 #include "platform/utf8.h"
 #include "vocabulary/beacons.h"
@@ -42,10 +43,8 @@ std::string shown_in_toml(std::string_view given) {
         const auto c = platform::decode_utf8(text, i);
         const auto byte = static_cast<unsigned char>(text[at]);
         if (!c || *c < 0x20 || *c == 0x7F) {
-            constexpr char hex[] = "0123456789ABCDEF";
             s += "\\x";
-            s += hex[byte >> 4];
-            s += hex[byte & 15];
+            s += platform::hexadecimal(byte, 2).view();
             continue;
         }
         s.append(text.substr(at, i - at));

@@ -2,10 +2,8 @@
 #include "ats_p/debug_log.h"
 
 #include <array>
-#include <charconv>
-#include <cstdio>
 
-#include "platform/floating_chars.h"
+#include "platform/number_text.h"
 #include "vocabulary/library_file.h"
 #include "vocabulary/signal_map.h"
 
@@ -29,20 +27,12 @@ public:
         for (char c : s)
             if (length_ < buffer_.size()) buffer_[length_++] = c;
     }
-    void integer(std::int32_t value) {
-        const auto [end, error] = korin::platform::to_chars(tail(), buffer_.data() + buffer_.size(), value);
-        if (error == std::errc{}) length_ = static_cast<std::size_t>(end - buffer_.data());
-    }
+    void integer(std::int32_t value) { text(platform::decimal(value)); }
     // General notation with six significant digits and no trailing zeros: 600, 12.25, 1e+06.
-    void real(double value) {
-        const auto [end, error] = korin::platform::to_chars(tail(), buffer_.data() + buffer_.size(), value,
-                                                std::chars_format::general, 6);
-        if (error == std::errc{}) length_ = static_cast<std::size_t>(end - buffer_.data());
-    }
+    void real(double value) { text(platform::general(value, 6)); }
     std::string_view view() const { return {buffer_.data(), length_}; }
 
 private:
-    char* tail() { return buffer_.data() + length_; }
     std::array<char, 256> buffer_{};
     std::size_t length_ = 0;
 };
@@ -52,10 +42,12 @@ private:
 std::string debug_log::date_time_text(const platform::local_date_time& t) {
     const char* weekday = (t.weekday >= 0 && t.weekday < 7) ? weekdays[t.weekday] : "???";
     const char* month = (t.month >= 1 && t.month <= 12) ? months[t.month - 1] : "???";
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d", weekday, month, t.day % 100,
-                  t.hour % 100, t.minute % 100, t.second % 100, t.year % 10000);
-    return text;
+    std::string text = std::string(weekday) + ' ' + month + ' ';
+    text.append(platform::zero_padded(t.day % 100, 2)).append(1, ' ');
+    text.append(platform::zero_padded(t.hour % 100, 2)).append(1, ':');
+    text.append(platform::zero_padded(t.minute % 100, 2)).append(1, ':');
+    text.append(platform::zero_padded(t.second % 100, 2)).append(1, ' ');
+    return text.append(platform::zero_padded(t.year % 10000, 4));
 }
 
 std::string debug_log::header(const platform::local_date_time& loaded_at) {

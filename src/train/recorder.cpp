@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "platform/number_text.h"
 
 namespace korin {
 
@@ -25,9 +27,10 @@ constexpr auto entry_indices = [] {
 }  // namespace
 
 std::string recorder::file_stem(const platform::local_date_time& t) {
-    char stem[64];
-    std::snprintf(stem, sizeof stem, "%04d-%02d-%02d_%02d-%02d-%02d", t.year % 10000, t.month % 100, t.day % 100,
-                  t.hour % 100, t.minute % 100, t.second % 100);
+    // 2026-12-19_08-30-05
+    std::string stem(platform::zero_padded(t.year % 10000, 4));
+    const std::pair<char, int> parts[] = {{'-', t.month}, {'-', t.day}, {'_', t.hour}, {'-', t.minute}, {'-', t.second}};
+    for (const auto& [separator, value] : parts) stem.append(1, separator).append(platform::zero_padded(value % 100, 2));
     return stem;
 }
 
