@@ -217,9 +217,9 @@ EMSCRIPTEN_KEEPALIVE const char* cab_events(int first) {
             field(answer, "time_ms", e.time_ms);
             field(answer, "location_m", e.location_m);
             field(answer, "speed_kmh", e.speed_kmh);
-            field(answer, "kind", e.kind);
-            field(answer, "by", e.by);
-            field(answer, "text", in_language(current_language(), e.text, e.text_ja));
+            field(answer, "kind", name_of(e.kind));
+            field(answer, "by", name_of(e.by));
+            field(answer, "text", say_in(current_language(), e.what));
             answer += '}';
         }
     }

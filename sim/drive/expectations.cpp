@@ -64,31 +64,9 @@ std::string list_item(language in, const std::string& list, const std::string& i
 // An event kind and its source as an expectation names them: "ATS-S confirmation" in
 // English, "確認扱い（ATS-S）" in Japanese.
 std::string event_name(language in, const expectation& e) {
-    static constexpr std::pair<std::string_view, message> kinds[]{
-        {"warning", message::kind_warning},
-        {"confirmation", message::kind_confirmation},
-        {"warning_ended", message::kind_warning_ended},
-        {"service_brake", message::kind_service_brake},
-        {"emergency_brake", message::kind_emergency_brake},
-        {"release", message::kind_release},
-        {"alarm", message::kind_alarm},
-        {"alarm_reset", message::kind_alarm_reset},
-        {"pattern_approach", message::kind_pattern_approach},
-        {"pattern_approach_ended", message::kind_pattern_approach_ended},
-        {"self_test", message::kind_self_test},
-        {"self_test_ended", message::kind_self_test_ended},
-        {"ats_mode", message::kind_ats_mode},
-        {"power_limited", message::kind_power_limited},
-        {"power_limit_ended", message::kind_power_limit_ended},
-        {"signal_passed_at_stop", message::kind_signal_passed_at_stop},
-        {"brake", message::kind_brake},
-    };
-    std::string name = e.name;
-    std::replace(name.begin(), name.end(), '_', ' ');
-    for (const auto& [key, id] : kinds)
-        if (key == e.name) name = say_in(in, id);
-    const std::string by = event_source_text(e.by, in);
-    if (by.empty()) return name;
+    const std::string name = say_in(in, e.either_brake ? message::kind_brake : row_of(e.event).words);
+    if (!e.by) return name;
+    const std::string by = event_source_text(*e.by, in);
     return in == language::japanese ? name + "（" + by + "）" : by + " " + name;
 }
 
@@ -109,17 +87,21 @@ std::int32_t value_of(const expectation& e, const frame_sample& f) {
         case expectation_kind::sound: return f.sound[row_position(sound::rows, e)];
         default: break;
     }
-    if (e.name == "brake") return f.commands.brake;
-    if (e.name == "power") return f.commands.power;
+    switch (e.handle) {
+        case commanded_handle::brake: return f.commands.brake;
+        case commanded_handle::power: return f.commands.power;
+        case commanded_handle::reverser: break;
+    }
     return f.commands.reverser;
 }
 
-bool event_matches(const expectation& e, const protection_event& ev) {
-    const bool kind = e.name == "brake" ? ev.kind == "service_brake" || ev.kind == "emergency_brake" : ev.kind == e.name;
-    return kind && (e.by.empty() || e.by == ev.by);
-}
-
 }  // namespace
+
+bool event_matches(const expectation& e, const protection_event& ev) {
+    const bool kind = e.either_brake ? ev.kind == event_kind::service_brake || ev.kind == event_kind::emergency_brake
+                                     : ev.kind == e.event;
+    return kind && (!e.by || *e.by == ev.by);
+}
 
 // One expectation and what it has seen so far.
 struct expectation_checker::judge {
@@ -200,7 +182,8 @@ struct expectation_checker::judge {
 
     expectation_result value_result(language in) const {
         expectation_result r;
-        const std::string entry = entry_text(in, e.kind, e.index, e.name);
+        const std::string entry =
+            entry_text(in, e.kind, e.index, e.kind == expectation_kind::handle ? name_of(e.handle) : e.name);
         const std::string value = std::to_string(e.value);
         if (e.range == range_kind::at_time) {
             r.what = say_in(in, message::value_is_at, {entry, value, range_text(in, e)});
@@ -241,7 +224,7 @@ struct expectation_checker::judge {
         r.what = say_in(in, e.occurs ? message::event_expected : message::event_not_expected,
                         {event_name(in, e), range_text(in, e)});
         r.met = inside.has_value() == e.occurs;
-        auto told = [&](const protection_event& ev) { return in_language(in, ev.text, ev.text_ja); };
+        auto told = [&](const protection_event& ev) { return say_in(in, ev.what); };
         if (inside)
             r.detail = say_in(in, message::event_seen_at,
                               {told(*inside), where(in, inside->time_ms, inside->location_m, start_ms)});
@@ -331,11 +314,11 @@ expectation_checker::expectation_checker(const scenario& drive) : start_ms_(driv
         switch (e.kind) {
             case expectation_kind::stands_before: not_reached_.push_back(j); continue;
             case expectation_kind::event:
-                if (e.name == "brake") {
-                    by_event_["service_brake"].push_back(j);
-                    by_event_["emergency_brake"].push_back(j);
+                if (e.either_brake) {
+                    by_event_[static_cast<std::size_t>(event_kind::service_brake)].push_back(j);
+                    by_event_[static_cast<std::size_t>(event_kind::emergency_brake)].push_back(j);
                 } else {
-                    by_event_[e.name].push_back(j);
+                    by_event_[static_cast<std::size_t>(e.event)].push_back(j);
                 }
                 continue;
             default: break;
@@ -448,9 +431,7 @@ void expectation_checker::on_frame(const frame_sample& frame) {
 }
 
 void expectation_checker::on_event(const protection_event& event) {
-    const auto taking = by_event_.find(event.kind);
-    if (taking == by_event_.end()) return;
-    for (judge* j : taking->second) j->event(event);
+    for (judge* j : by_event_[static_cast<std::size_t>(event.kind)]) j->event(event);
 }
 
 std::vector<expectation_result> expectation_checker::results() const {

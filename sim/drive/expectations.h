@@ -3,14 +3,15 @@
 // judging costs the same memory on a drive of any length.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "sim/drive/drive_observer.h"
+#include "sim/drive/event_names.h"
 #include "sim/drive/scenario.h"
 
 namespace korin::sim {
@@ -25,6 +26,9 @@ struct expectation_result {
     std::string what_ja{};
     std::string detail_ja{};
 };
+
+// Whether the event is of the kind and source an event expectation names, wherever it came.
+bool event_matches(const expectation& e, const protection_event& event);
 
 class expectation_checker : public drive_observer {
 public:
@@ -60,7 +64,7 @@ private:
     std::size_t to_passed_ = 0;    // by_to_ ending before the train
     bool located_ = false;
     // The event judges by the event kind they take.
-    std::unordered_map<std::string, std::vector<judge*>> by_event_;
+    std::array<std::vector<judge*>, event_kinds.size()> by_event_{};
 };
 
 }  // namespace korin::sim

@@ -24,45 +24,15 @@ std::int32_t sound_value(const frame_sample& f, const signal_def& s) { return f.
 
 }  // namespace
 
-const std::vector<std::string_view>& event_kinds() {
-    static const std::vector<std::string_view> kinds{
-        "warning",         "confirmation", "warning_ended",    "service_brake",
-        "emergency_brake", "release",      "alarm",            "alarm_reset",
-        "pattern_approach", "pattern_approach_ended", "self_test", "self_test_ended",
-        "ats_mode",        "power_limited", "power_limit_ended", "signal_passed_at_stop"};
-    return kinds;
-}
-
-const std::vector<std::string_view>& event_sources() {
-    static const std::vector<std::string_view> sources{"ATS-S", "ATS-P", "EB", "ATS mode",
-                                                       "turn-off preventer", "track"};
-    return sources;
-}
-
-std::string event_source_text(std::string_view by, language in) {
-    static constexpr std::pair<std::string_view, message> named[]{
-        {"ATS mode", message::source_ats_mode},
-        {"turn-off preventer", message::source_turn_off_preventer},
-        {"track", message::source_track},
-    };
-    for (const auto& [key, id] : named)
-        if (key == by) return say_in(in, id);
-    return std::string(by);
-}
-
-void event_detector::add(const frame_sample& frame, std::string kind, std::string by, message what,
-                         std::initializer_list<std::string_view> values) {
-    events_.push_back({frame.time_ms, frame.location_m, frame.speed_kmh, std::move(kind), std::move(by),
-                       say_in(language::english, what, values), say_in(language::japanese, what, values)});
+void event_detector::add(const frame_sample& frame, event_kind kind, event_source by, phrase what) {
+    events_.push_back({frame.time_ms, frame.location_m, frame.speed_kmh, kind, by, std::move(what)});
 }
 
 void event_detector::passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m) {
     char at[32];
     const auto end = korin::platform::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
-    const std::string_view where(at, static_cast<std::size_t>(end - at));
-    events_.push_back({time_ms, location_m, speed_kmh, "signal_passed_at_stop", "track",
-                       say_in(language::english, message::event_signal_passed_at_stop, {where}),
-                       say_in(language::japanese, message::event_signal_passed_at_stop, {where})});
+    events_.push_back({time_ms, location_m, speed_kmh, event_kind::signal_passed_at_stop, event_source::track,
+                       {message::event_signal_passed_at_stop, {std::string(at, end)}}});
 }
 
 void event_detector::observe(const frame_sample& f, bool s_held) {
@@ -96,44 +66,51 @@ void event_detector::observe(const frame_sample& f, bool s_held) {
         first_ = false;
     }
 
-    if (mode != mode_) add(f, "ats_mode", "ATS mode", message::event_ats_mode, {std::to_string(mode)});
+    if (mode != mode_)
+        add(f, event_kind::ats_mode, event_source::ats_mode, {message::event_ats_mode, {std::to_string(mode)}});
 
     if (self_test && !self_test_)
-        add(f, "self_test", "ATS-P", message::event_self_test, {std::to_string(f.commands.brake)});
-    if (!self_test && self_test_) add(f, "self_test_ended", "ATS-P", message::event_self_test_ended);
+        add(f, event_kind::self_test, event_source::ats_p,
+            {message::event_self_test, {std::to_string(f.commands.brake)}});
+    if (!self_test && self_test_)
+        add(f, event_kind::self_test_ended, event_source::ats_p, {message::event_self_test_ended});
 
     if (s != ats_s_) {
         if (s == ats_s_state::warning && ats_s_ != ats_s_state::braking)
-            add(f, "warning", "ATS-S", message::event_ats_s_warning);
+            add(f, event_kind::warning, event_source::ats_s, {message::event_ats_s_warning});
         else if (s == ats_s_state::braking)
-            add(f, "emergency_brake", "ATS-S",
-                alarm_ && !alarm ? message::event_ats_s_emergency_alarm : message::event_ats_s_emergency);
+            add(f, event_kind::emergency_brake, event_source::ats_s,
+                {alarm_ && !alarm ? message::event_ats_s_emergency_alarm : message::event_ats_s_emergency});
         else if (s == ats_s_state::normal && ats_s_ == ats_s_state::warning)
-            add(f, s_held ? "confirmation" : "warning_ended", "ATS-S",
-                s_held ? message::event_ats_s_confirmed : message::event_ats_s_warning_ended);
+            add(f, s_held ? event_kind::confirmation : event_kind::warning_ended, event_source::ats_s,
+                {s_held ? message::event_ats_s_confirmed : message::event_ats_s_warning_ended});
         else if (s == ats_s_state::normal && ats_s_ == ats_s_state::braking)
-            add(f, "release", "ATS-S", message::event_ats_s_released);
+            add(f, event_kind::release, event_source::ats_s, {message::event_ats_s_released});
     }
 
     if (p != ats_p_) {
         if (p == ats_p_brake::service)
-            add(f, "service_brake", "ATS-P", message::event_ats_p_service, {std::to_string(f.commands.brake)});
+            add(f, event_kind::service_brake, event_source::ats_p,
+                {message::event_ats_p_service, {std::to_string(f.commands.brake)}});
         else if (p == ats_p_brake::emergency)
-            add(f, "emergency_brake", "ATS-P", message::event_ats_p_emergency);
+            add(f, event_kind::emergency_brake, event_source::ats_p, {message::event_ats_p_emergency});
         else
-            add(f, "release", "ATS-P", message::event_ats_p_released);
+            add(f, event_kind::release, event_source::ats_p, {message::event_ats_p_released});
     }
-    if (approach && !approach_) add(f, "pattern_approach", "ATS-P", message::event_ats_p_approach);
-    if (!approach && approach_) add(f, "pattern_approach_ended", "ATS-P", message::event_ats_p_approach_ended);
+    if (approach && !approach_)
+        add(f, event_kind::pattern_approach, event_source::ats_p, {message::event_ats_p_approach});
+    if (!approach && approach_)
+        add(f, event_kind::pattern_approach_ended, event_source::ats_p, {message::event_ats_p_approach_ended});
 
-    if (alarm && !alarm_) add(f, "alarm", "EB", message::event_eb_alarm);
+    if (alarm && !alarm_) add(f, event_kind::alarm, event_source::eb, {message::event_eb_alarm});
     // An alarm that ends with the ATS-S brake timed out; any other end is the driver's answer.
-    if (!alarm && alarm_ && s != ats_s_state::braking) add(f, "alarm_reset", "EB", message::event_eb_alarm_reset);
+    if (!alarm && alarm_ && s != ats_s_state::braking)
+        add(f, event_kind::alarm_reset, event_source::eb, {message::event_eb_alarm_reset});
 
     if (power_limited && !power_limited_)
-        add(f, "power_limited", "turn-off preventer", message::event_power_limited);
+        add(f, event_kind::power_limited, event_source::turn_off_preventer, {message::event_power_limited});
     if (!power_limited && power_limited_)
-        add(f, "power_limit_ended", "turn-off preventer", message::event_power_limit_ended);
+        add(f, event_kind::power_limit_ended, event_source::turn_off_preventer, {message::event_power_limit_ended});
 
     ats_s_ = s;
     self_test_ = self_test;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/drive/drive_record.h"
+#include "sim/drive/event_names.h"
 #include "sim/text/messages.h"
 
 namespace korin::sim {
@@ -17,18 +18,10 @@ struct protection_event {
     std::int32_t time_ms = 0;
     double location_m = 0.0;
     float speed_kmh = 0.0f;
-    std::string kind;  // one of event_kinds()
-    std::string by;    // "ATS-S", "ATS-P", "EB", "ATS mode", "turn-off preventer", "track"
-    std::string text;     // in words, in English: the report and the expectations' files keep it
-    std::string text_ja{};  // the same in Japanese, for a Japanese user's terminal
+    event_kind kind = event_kind::warning;
+    event_source by = event_source::ats_s;
+    phrase what;  // in words, worded by each output in its language
 };
-
-// Every kind an event can have, for expectations to name.
-const std::vector<std::string_view>& event_kinds();
-// Every source an event can name.
-const std::vector<std::string_view>& event_sources();
-// A source in words ("ATS mode" is 「ATS モード」); the equipment's own names stay as they are.
-std::string event_source_text(std::string_view by, language in);
 
 class event_detector {
 public:
@@ -50,8 +43,7 @@ private:
     enum class ats_s_state { off, normal, warning, braking };
     enum class ats_p_brake { none, service, emergency };
 
-    void add(const frame_sample& frame, std::string kind, std::string by, message what,
-             std::initializer_list<std::string_view> values = {});
+    void add(const frame_sample& frame, event_kind kind, event_source by, phrase what);
 
     host_vehicle_spec vehicle_;
     bool first_ = true;

@@ -7,7 +7,6 @@
 
 #include "vocabulary/signals.h"
 #include "sim/drive/drive_teller.h"
-#include "sim/text/beacon_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
@@ -62,17 +61,23 @@ public:
     }
 
 private:
-    // A note in both languages, made by the same words in each.
-    template <typename words>
-    void note(const words& in_words) {
-        outcome_.drive.notes.push_back(
-            {time_ms_, location_m_, in_words(language::english), speed_kmh_, in_words(language::japanese)});
+    // A note at the last frame; the teller gives it the speed of the next.
+    void note(drive_note n) {
+        n.time_ms = time_ms_;
+        n.location_m = location_m_;
+        n.speed_kmh = speed_kmh_;
+        outcome_.drive.notes.push_back(std::move(n));
     }
-    void note(message id, std::initializer_list<std::string_view> values = {}) {
-        note([&](language in) { return say_in(in, id, values); });
+    void host_note(phrase what) {
+        drive_note n;
+        n.what = std::move(what);
+        note(std::move(n));
     }
-    void driver_note(message id, std::initializer_list<std::string_view> values = {}) {
-        note([&](language in) { return say_in(in, message::note_driver, {say_in(in, id, values)}); });
+    void driver_note(phrase did) {
+        drive_note n;
+        n.what = {message::note_driver};
+        n.driver.push_back(std::move(did));
+        note(std::move(n));
     }
 
     bool stop_requested() const {
@@ -106,24 +111,24 @@ private:
                                     : c.why == recording::end_reason::unloaded ? message::recording_ended_unloaded
                                                                                : message::recording_ended_general_error;
                 outcome_.notes.push_back(say(why));
-                note(why);
+                host_note({why});
                 return true;
             }
             case tag::initialize:
                 plugin_.Initialize(c.argument);
-                note(message::replay_initialises);
+                host_note({message::replay_initialises});
                 break;
             case tag::set_power:
                 plugin_.SetPower(driver_.power = c.argument);
-                driver_note(message::action_power, {std::to_string(c.argument)});
+                driver_note({message::action_power, {std::to_string(c.argument)}});
                 break;
             case tag::set_brake:
                 plugin_.SetBrake(driver_.brake = c.argument);
-                driver_note(message::action_brake, {std::to_string(c.argument)});
+                driver_note({message::action_brake, {std::to_string(c.argument)}});
                 break;
             case tag::set_reverser:
                 plugin_.SetReverser(driver_.reverser = c.argument);
-                driver_note(message::action_reverser, {std::to_string(c.argument)});
+                driver_note({message::action_reverser, {std::to_string(c.argument)}});
                 break;
             case tag::key_down:
             case tag::key_up: {
@@ -131,40 +136,38 @@ private:
                 down ? plugin_.KeyDown(c.argument) : plugin_.KeyUp(c.argument);
                 const bool known = c.argument >= 0 && c.argument < static_cast<std::int32_t>(key::table.size());
                 if (known) keys_[static_cast<std::size_t>(c.argument)] = down;
-                driver_note(down ? message::action_key_down : message::action_key_up,
-                            {known ? std::string(key::table[static_cast<std::size_t>(c.argument)].name.text())
-                                   : std::to_string(c.argument)});
+                driver_note({down ? message::action_key_down : message::action_key_up,
+                             {known ? std::string(key::table[static_cast<std::size_t>(c.argument)].name.text())
+                                    : std::to_string(c.argument)}});
                 break;
             }
             case tag::horn_blow:
                 plugin_.HornBlow(c.argument);
-                driver_note(message::action_horn);
+                driver_note({message::action_horn});
                 break;
             case tag::door_open:
                 plugin_.DoorOpen();
-                note(message::action_doors_open);
+                host_note({message::action_doors_open});
                 break;
             case tag::door_close:
                 plugin_.DoorClose();
-                note(message::action_doors_closed);
+                host_note({message::action_doors_closed});
                 break;
             case tag::set_signal: {
                 plugin_.SetSignal(c.argument);
                 const signal_event changed{time_ms_, location_m_, c.argument};
                 teller_.signal(changed);
-                note(message::note_aspect, {std::to_string(c.argument)});
+                host_note({message::note_aspect, {std::to_string(c.argument)}});
                 break;
             }
             case tag::beacon: {
                 plugin_.SetBeaconData(c.beacon);
                 const beacon_event passed{time_ms_, location_m_, c.beacon};
                 teller_.beacon(passed);
-                note([&](language in) {
-                    return say_in(in, message::replay_beacon,
-                                  {describe_beacon(c.beacon, in), std::to_string(c.beacon.type),
-                                   std::to_string(c.beacon.signal), shortest(c.beacon.distance_m),
-                                   std::to_string(c.beacon.optional)});
-                });
+                drive_note n;
+                n.what = {message::replay_beacon};
+                n.beacon = c.beacon;
+                note(std::move(n));
                 break;
             }
             case tag::elapse: frame(c); break;

@@ -5,10 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 
 #include "vocabulary/signals.h"
-#include "sim/text/beacon_text.h"
 #include "sim/text/number_text.h"
 #include "sim/drive/beacon_passing.h"
 #include "sim/drive/drive_teller.h"
@@ -22,12 +20,12 @@ namespace {
 
 std::string key_name(std::int32_t key) { return std::string(key::table[static_cast<std::size_t>(key)].name.text()); }
 
-// What the driver's action does, in words, for the timeline.
-std::string action_text(language in, const driver_action& a) {
-    std::string text;
-    auto add = [&](message id, std::initializer_list<std::string_view> values = {}) {
-        text += (text.empty() ? "" : say_in(in, message::list_separator)) + say_in(in, id, values);
-    };
+// What the driver's action does, for the timeline: each part a message and its value, and
+// the scenario author's words, as written.
+drive_note action_note(const driver_action& a) {
+    drive_note n;
+    n.what = {message::note_driver};
+    auto add = [&](message id, std::vector<std::string> values = {}) { n.driver.push_back({id, std::move(values)}); };
     if (a.doors_closed) add(*a.doors_closed ? message::action_doors_closed : message::action_doors_open);
     if (a.reverser) add(message::action_reverser, {std::to_string(*a.reverser)});
     if (a.brake) add(message::action_brake, {std::to_string(*a.brake)});
@@ -36,13 +34,10 @@ std::string action_text(language in, const driver_action& a) {
     if (a.key_down) add(message::action_key_down, {key_name(*a.key_down)});
     if (a.press) add(message::action_press, {key_name(*a.press)});
     if (a.horn) add(message::action_horn);
-    if (text.empty()) text = say_in(in, message::action_waits);
-    // The scenario author's own words, as written, in Japanese where the author gave them.
-    const std::string& note = in_language(in, a.note, a.note_ja);
-    if (!note.empty()) text += in == language::japanese ? "（" + note + "）" : " (" + note + ")";
-    return say_in(in, message::note_driver, {text});
+    n.author = a.note;
+    n.author_ja = a.note_ja;
+    return n;
 }
-
 
 class drive_loop {
 public:
@@ -61,7 +56,7 @@ public:
         for (std::size_t i = 0; i < drive.actions.size(); ++i) {
             const driver_action& a = drive.actions[i];
             if (a.trigger != trigger_kind::on_event) continue;
-            std::vector<std::size_t>& same_kind = watches_of_kind_[a.event];
+            std::vector<std::size_t>& same_kind = watches_of_kind_[static_cast<std::size_t>(a.event)];
             auto w = std::find_if(same_kind.begin(), same_kind.end(),
                                   [&](std::size_t k) { return watches_[k].by == a.event_by; });
             if (w == same_kind.end()) {
@@ -125,11 +120,11 @@ public:
     }
 
 private:
-    // A note in both languages, made by the same words in each.
-    template <typename words>
-    void note(const words& in_words) {
-        outcome_.notes.push_back(
-            {time_ms_, model_.location_m(), in_words(language::english), 0.0f, in_words(language::japanese)});
+    // A note at this frame; the teller gives it its speed.
+    void note(drive_note n) {
+        n.time_ms = time_ms_;
+        n.location_m = model_.location_m();
+        outcome_.notes.push_back(std::move(n));
     }
 
     void pass_beacons(double from_m, double to_m) {
@@ -137,12 +132,10 @@ private:
             plugin_.SetBeaconData(b.beacon);
             const beacon_event passed{time_ms_, model_.location_m(), b.beacon};
             teller_.beacon(passed);
-            note([&](language in) {
-                return say_in(in, message::note_beacon,
-                              {metres(b.at_m), describe_beacon(b.beacon, in), std::to_string(b.beacon.type),
-                               std::to_string(b.beacon.signal), shortest(b.beacon.distance_m),
-                               std::to_string(b.beacon.optional)});
-            });
+            drive_note n;
+            n.what = {message::note_beacon, {metres(b.at_m)}};
+            n.beacon = b.beacon;
+            note(std::move(n));
         });
     }
 
@@ -157,7 +150,9 @@ private:
                 plugin_.SetSignal(aspect);
                 const signal_event changed{time_ms_, model_.location_m(), aspect};
                 teller_.signal(changed);
-                note([&](language in) { return say_in(in, message::note_aspect, {std::to_string(aspect)}); });
+                drive_note n;
+                n.what = {message::note_aspect, {std::to_string(aspect)}};
+                note(std::move(n));
             });
     }
 
@@ -181,10 +176,9 @@ private:
     bool event_since(const driver_action& a, std::size_t from) const {
         const auto& events = teller_.events();
         for (; events_watched_ < events.size(); ++events_watched_) {
-            const auto same_kind = watches_of_kind_.find(events[events_watched_].kind);
-            if (same_kind == watches_of_kind_.end()) continue;
-            for (std::size_t k : same_kind->second)
-                if (watches_[k].by.empty() || watches_[k].by == events[events_watched_].by)
+            const protection_event& e = events[events_watched_];
+            for (std::size_t k : watches_of_kind_[static_cast<std::size_t>(e.kind)])
+                if (!watches_[k].by || *watches_[k].by == e.by)
                     watches_[k].events_until_last = events_watched_ + 1;
         }
         const std::size_t action = static_cast<std::size_t>(&a - drive_.actions.data());
@@ -240,7 +234,7 @@ private:
     }
 
     void perform(const driver_action& a) {
-        note([&](language in) { return action_text(in, a); });
+        note(action_note(a));
         if (a.doors_closed) *a.doors_closed ? plugin_.DoorClose() : plugin_.DoorOpen();
         if (a.reverser) plugin_.SetReverser(driver_.reverser = *a.reverser);
         if (a.brake) plugin_.SetBrake(driver_.brake = *a.brake);
@@ -315,14 +309,14 @@ private:
     signal_passing signals_;
     std::size_t next_action_ = 0;
     std::size_t events_at_last_action_ = 0;  // an on_event trigger waits for an event after these
-    // The events the on_event actions wait for, by kind: each watch is one source (empty
+    // The events the on_event actions wait for, by kind: each watch is one source (none
     // for any) and how many events there were when its last one came.
     struct event_watch {
-        std::string by;
+        std::optional<event_source> by;
         std::size_t events_until_last;
     };
     mutable std::vector<event_watch> watches_;
-    std::unordered_map<std::string, std::vector<std::size_t>> watches_of_kind_;
+    std::array<std::vector<std::size_t>, event_kinds.size()> watches_of_kind_{};
     std::vector<std::size_t> watch_of_action_;  // by the action's place in the scenario
     mutable std::size_t events_watched_ = 0;
     struct reaction {

@@ -9,27 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "sim/drive/commanded_handle.h"
 #include "sim/drive/drive_observer.h"
 #include "sim/drive/drive_record.h"
 #include "sim/drive/expectations.h"
 #include "sim/host/plugin_loader.h"
 #include "sim/drive/protection_events.h"
 #include "sim/drive/scenario.h"
+#include "sim/text/messages.h"
 
 namespace korin::sim {
 
 // Something that happened on the drive that is not a protection event: the driver's
-// actions, beacons, aspects and what a strict host would have refused.
+// actions, beacons, aspects and the host's own calls. It keeps the message and its values,
+// and each output words it in its language.
 struct drive_note {
     std::int32_t time_ms = 0;
     double location_m = 0.0;
-    std::string text;        // English, as the report keeps it
     float speed_kmh = 0.0f;  // in the frame that shows its effect
-    std::string text_ja{};   // the same in Japanese, for a Japanese user's terminal
+    // The message, with the values printed alike in both languages: note_aspect the aspect,
+    // note_beacon the beacon's location; a message of the host's own takes none.
+    phrase what;
+    // note_beacon, replay_beacon: the beacon, described in the language shown.
+    host_beacon beacon{};
+    // note_driver: what the driver did, in order (none: the driver waits), and the scenario
+    // author's words, in Japanese too where the author gave them.
+    std::vector<phrase> driver{};
+    std::string author{};
+    std::string author_ja{};
 };
-
-// The host's three handles the plug-in commands, each an index of the warnings' slots.
-enum class commanded_handle : std::size_t { brake, power, reverser };
 
 // A run of frames in which the plug-in commanded a handle outside the vehicle's range.
 struct strict_host_warning {

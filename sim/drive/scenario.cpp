@@ -14,7 +14,7 @@
 #include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
-#include "sim/drive/protection_events.h"
+#include "sim/drive/event_names.h"
 #include "sim/drive/table_reader.h"
 #include "sim/drive/table_runs.h"
 #include "platform/path_text.h"
@@ -241,24 +241,26 @@ std::vector<std::string> entry_names(table_reader& r, std::string_view key, cons
 }
 
 // An event name and a source, as expectations and on_event actions give them.
-std::string known_event(table_reader& r, std::string_view key, const std::string& name) {
-    const auto& kinds = event_kinds();
-    if (std::find(kinds.begin(), kinds.end(), name) == kinds.end()) {
-        std::vector<std::string> names(kinds.begin(), kinds.end());
+event_kind known_event(table_reader& r, std::string_view key, const std::string& name) {
+    const std::optional<event_kind> kind = event_kind_named(name);
+    if (!kind) {
+        std::vector<std::string> names;
+        for (const event_kind_row& row : event_kinds) names.emplace_back(row.name);
         r.fail(r.node(key), key, say(message::scenario_not_an_event, {in_quotes(name), joined(names)}));
     }
-    return name;
+    return *kind;
 }
 
-std::string event_source(table_reader& r) {
+std::optional<event_source> event_source_of(table_reader& r) {
     const auto by = r.text("by");
-    if (!by) return "";
-    const auto& sources = event_sources();
-    if (std::find(sources.begin(), sources.end(), *by) == sources.end()) {
-        std::vector<std::string> names(sources.begin(), sources.end());
+    if (!by) return std::nullopt;
+    const std::optional<event_source> source = event_source_named(*by);
+    if (!source) {
+        std::vector<std::string> names;
+        for (const event_source_row& row : event_sources) names.emplace_back(row.name);
         r.fail(r.node("by"), "by", say(message::scenario_not_a_source, {in_quotes(*by), joined(names)}));
     }
-    return *by;
+    return source;
 }
 
 expectation read_expectation(table_reader& r) {
@@ -278,10 +280,13 @@ expectation read_expectation(table_reader& r) {
         if (e.kind == expectation_kind::handle) {
             const auto name = r.text("name");
             if (!name) r.fail(nullptr, "name", say(message::scenario_handle_missing));
-            const std::vector<std::string> names{"brake", "power", "reverser"};
-            if (std::find(names.begin(), names.end(), *name) == names.end())
+            const std::optional<commanded_handle> handle = commanded_handle_named(*name);
+            if (!handle) {
+                std::vector<std::string> names;
+                for (const commanded_handle_row& row : commanded_handles) names.emplace_back(row.name);
                 r.fail(r.node("name"), "name", say(message::scenario_not_a_handle, {in_quotes(*name), joined(names)}));
-            e.name = *name;
+            }
+            e.handle = *handle;
         } else if (e.kind == expectation_kind::panel) {
             read_entry(r, e, panel::rows, say(message::entry_panel));
         } else {
@@ -305,19 +310,19 @@ expectation read_expectation(table_reader& r) {
         if (*kind == "event") {
             const auto name = r.text("event");
             if (!name) r.fail(nullptr, "event", say(message::scenario_event_missing));
-            e.name = known_event(r, "event", *name);
+            e.event = known_event(r, "event", *name);
             e.occurs = r.boolean("occurs").value_or(true);
         } else if (*kind == "no_signal_passed_at_stop") {
-            e.name = "signal_passed_at_stop";
+            e.event = event_kind::signal_passed_at_stop;
             e.occurs = false;
         } else if (*kind == "no_emergency_brake") {
-            e.name = "emergency_brake";
+            e.event = event_kind::emergency_brake;
             e.occurs = false;
         } else {
-            e.name = "brake";  // service or emergency
-            e.by = "ATS-P";
+            e.either_brake = true;
+            e.by = event_source::ats_p;
         }
-        if (r.has("by")) e.by = event_source(r);
+        if (r.has("by")) e.by = event_source_of(r);
         read_range(r, e, false);
         if (*kind == "ats_p_brake" && e.range != range_kind::location_range)
             r.fail(nullptr, "from_m", say(message::scenario_ats_p_brake_range));
@@ -341,7 +346,7 @@ void read_event_trigger(table_reader& r, driver_action& a, const std::string& ch
             r.fail(r.node("on_event"), "on_event", say(message::scenario_one_trigger, {chosen}));
         a.trigger = trigger_kind::on_event;
         a.event = known_event(r, "on_event", *name);
-        a.event_by = event_source(r);
+        a.event_by = event_source_of(r);
     } else if (r.has("by")) {
         r.fail(r.node("by"), "by", say(message::scenario_by_without_event));
     }

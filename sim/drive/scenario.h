@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/drive/commanded_handle.h"
+#include "sim/drive/event_names.h"
 #include "vocabulary/host_records.h"
 
 namespace korin::sim {
@@ -71,7 +73,9 @@ enum class trigger_kind { immediately, at_time, at_location, after_previous, spe
 struct driver_action {
     trigger_kind trigger = trigger_kind::immediately;
     double trigger_value = 0.0;  // s, m, s, km/h, km/h
-    std::string event, event_by;  // on_event: a protection event, and its source (empty for any)
+    // on_event: a protection event, and its source (none for any)
+    event_kind event = event_kind::warning;
+    std::optional<event_source> event_by;
     // A reaction, outside the sequence: done each time its trigger comes anew (each matching
     // event; each time the speed comes into the range).
     bool every = false;
@@ -93,9 +97,14 @@ enum class match_kind { every, any };
 
 struct expectation {
     expectation_kind kind = expectation_kind::event;
-    std::string name;       // panel or sound signal, handle, or event
+    std::string name;       // panel or sound signal
     std::int32_t index = -1;  // panel or sound: the entry's index; -1 for the first entry of that name
-    std::string by;         // event source, empty for any
+    commanded_handle handle = commanded_handle::brake;
+    // event: its kind, or either brake (a service or an emergency brake, as ats_p_brake
+    // expects); its source, none for any
+    event_kind event = event_kind::warning;
+    bool either_brake = false;
+    std::optional<event_source> by;
     std::int32_t value = 0;
     double location_m = 0.0;  // stands_before
     range_kind range = range_kind::whole_drive;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/output/note_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
@@ -13,16 +14,6 @@ namespace {
 
 std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms) {
     return say(message::at_place, {seconds(time_ms - start_ms), metres(location_m)});
-}
-
-// The handle's name in the user's language.
-std::string handle_text(commanded_handle handle) {
-    switch (handle) {
-        case commanded_handle::brake: return say(message::handle_brake);
-        case commanded_handle::power: return say(message::handle_power);
-        case commanded_handle::reverser: break;
-    }
-    return say(message::handle_reverser);
 }
 
 // The range the vehicle gives the handle: the brake to its emergency notch.
@@ -56,9 +47,9 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         };
         std::vector<line> lines;
         for (const drive_note& n : outcome.notes)
-            lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, in_language(in, n.text, n.text_ja)});
+            lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, note_text(n, in)});
         for (const protection_event& e : outcome.events)
-            lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, in_language(in, e.text, e.text_ja)});
+            lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, say_in(in, e.what)});
         std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
             return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
         });
@@ -73,7 +64,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         const std::string range = range_text(w.handle, drive.train.vehicle);
         out << say(message::warning_prefix)
             << say(w.frames == 1 ? message::host_warning : message::host_warning_frames,
-                    {where(w.time_ms, w.location_m, start), handle_text(w.handle), std::to_string(w.commanded), range,
+                    {where(w.time_ms, w.location_m, start), say(row_of(w.handle).words), std::to_string(w.commanded), range,
                      std::to_string(w.frames), std::to_string(w.driver), std::to_string(w.applied)})
             << '\n';
     }

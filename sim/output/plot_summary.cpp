@@ -42,7 +42,8 @@ const std::vector<lamp_row>& plot_summary::lamp_rows() {
 }
 
 void plot_summary::on_event(const protection_event& event) {
-    if ((event.by == "ATS-S" || event.by == "EB" || event.by == "track") && std::isfinite(event.location_m))
+    const bool marked = event.by == event_source::ats_s || event.by == event_source::eb || event.by == event_source::track;
+    if (marked && std::isfinite(event.location_m))
         events_.push_back({event.location_m, event.kind, event.by});
 }
 

@@ -28,8 +28,8 @@ struct speed_point {
 // A mark of an ATS-S, EB or track event on the plot.
 struct event_mark {
     double location_m = 0.0;
-    std::string kind;  // as protection_event::kind
-    std::string by;
+    event_kind kind = event_kind::warning;
+    event_source by = event_source::ats_s;
 };
 
 // A lamp of the cab, lit over these stretches of location.

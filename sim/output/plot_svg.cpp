@@ -155,15 +155,17 @@ intervention_style style_of(intervention k) {
 
 // One letter for an event on the plot; the legend tells them.
 std::string event_letter(const event_mark& e) {
-    if (e.kind == "warning") return "W";
-    if (e.kind == "confirmation") return "C";
-    if (e.kind == "warning_ended") return "E";
-    if (e.kind == "emergency_brake") return "B";
-    if (e.kind == "release") return "R";
-    if (e.kind == "alarm") return "A";
-    if (e.kind == "alarm_reset") return "R";
-    if (e.kind == "signal_passed_at_stop") return "!";
-    return "?";
+    switch (e.kind) {
+        case event_kind::warning: return "W";
+        case event_kind::confirmation: return "C";
+        case event_kind::warning_ended: return "E";
+        case event_kind::emergency_brake: return "B";
+        case event_kind::release: return "R";
+        case event_kind::alarm: return "A";
+        case event_kind::alarm_reset: return "R";
+        case event_kind::signal_passed_at_stop: return "!";
+        default: return "?";
+    }
 }
 
 // Label rows above the plot (beacons) or inside its foot (signals), so that labels of
@@ -433,9 +435,11 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
         const double x = std::clamp(p.x(e.location_m), plot_left + 6.0, plot_right - 6.0);
         const std::string letter = event_letter(e);
         const int row = event_rows.place(x, 10.0);
-        const char* colour = e.by == "ATS-S" ? ats_s_event_colour : e.by == "EB" ? eb_event_colour : stop_aspect_colour;
+        const char* colour = e.by == event_source::ats_s ? ats_s_event_colour
+                             : e.by == event_source::eb  ? eb_event_colour
+                                                         : stop_aspect_colour;
         const double y = plot_top + 26.0 + 13.0 * row;
-        s += "<g class=\"event\"><title>" + escaped_markup(e.by + " " + e.kind) + "</title><rect x=\"" + px(x - 5.0) +
+        s += "<g class=\"event\"><title>" + escaped_markup(std::string(name_of(e.by)) + " " + std::string(name_of(e.kind))) + "</title><rect x=\"" + px(x - 5.0) +
              "\" y=\"" + px(y - 9.0) + "\" width=\"10\" height=\"11\" fill=\"" + colour +
              "\"/><text x=\"" + px(x) + "\" y=\"" + px(y) +
              "\" text-anchor=\"middle\" font-size=\"9\" font-weight=\"bold\" fill=\"#ffffff\">" + letter +
@@ -559,9 +563,9 @@ void write_plot_svg(const plot_summary& summary, std::ostream& out) {
     bool by_track = false;
     for (const event_mark& e : summary.events()) {
         spill();
-        by_ats_s = by_ats_s || e.by == "ATS-S";
-        by_eb = by_eb || e.by == "EB";
-        by_track = by_track || e.by == "track";
+        by_ats_s = by_ats_s || e.by == event_source::ats_s;
+        by_eb = by_eb || e.by == event_source::eb;
+        by_track = by_track || e.by == event_source::track;
     }
     auto legend_flag = [&](const char* colour, const char* letter, const char* text) {
         s += "<rect x=\"" + px(legend_left + 6.0) + "\" y=\"" + px(ly - 6.0) + "\" width=\"10\" height=\"11\" fill=\"" +

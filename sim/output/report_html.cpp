@@ -16,6 +16,7 @@
 #include "sim/output/json_text.h"
 #include "sim/tools/indices.h"
 #include "sim/output/markup_text.h"
+#include "sim/output/note_text.h"
 #include "sim/text/number_text.h"
 #include "vocabulary/signals.h"
 
@@ -346,7 +347,7 @@ std::string drive_report::moment_of(const expectation& e) const {
     }
     if (e.kind == expectation_kind::event) {
         for (const protection_event& ev : events())
-            if (ev.kind == e.name && (e.by.empty() || ev.by == e.by)) return "t=" + seconds(ev.time_ms - start_time_ms_);
+            if (event_matches(e, ev)) return "t=" + seconds(ev.time_ms - start_time_ms_);
     }
     if (e.kind == expectation_kind::stands_before && stood_since_ms_ >= 0)
         return "t=" + seconds(stood_since_ms_ - start_time_ms_);
@@ -451,17 +452,17 @@ void drive_report::write_summary(std::string& s) const {
     append_list(drive.key_("events"), events(), [](std::string& out, const protection_event& e) {
         json_object(out)
             .place(e.time_ms, e.location_m)
-            .text("kind", e.kind)
-            .text("by", e.by)
+            .text("kind", name_of(e.kind))
+            .text("by", name_of(e.by))
             .text("by_ja", event_source_text(e.by, language::japanese))
-            .text("text", e.text)
-            .text("text_ja", in_language(language::japanese, e.text, e.text_ja));
+            .text("text", say_in(language::english, e.what))
+            .text("text_ja", say_in(language::japanese, e.what));
     }, spill);
     append_list(drive.key_("notes"), notes(), [](std::string& out, const drive_note& note) {
         json_object(out)
             .place(note.time_ms, note.location_m)
-            .text("text", note.text)
-            .text("text_ja", in_language(language::japanese, note.text, note.text_ja));
+            .text("text", note_text(note, language::english))
+            .text("text_ja", note_text(note, language::japanese));
     }, spill);
     append_list(drive.key_("expectations"), results_, [](std::string& out, const result_entry& r) {
         json_object(out)

@@ -1058,7 +1058,11 @@ language language_of_user(std::string_view code) { return code == "ja" ? languag
 
 const message_text* message_table() { return table.data(); }
 
-std::string say_in(language in, message id, std::initializer_list<std::string_view> values) {
+namespace {
+
+// The message's form in that language, each place filled from values in order.
+template <typename value_list>
+std::string filled(language in, message id, const value_list& values) {
     const message_text& row = table[static_cast<std::size_t>(id)];
     const std::string_view form = in == language::japanese ? row.japanese : row.english;
     std::string out;
@@ -1067,7 +1071,7 @@ std::string say_in(language in, message id, std::initializer_list<std::string_vi
                            form[i + 2] == '}';
         const std::size_t n = place ? static_cast<std::size_t>(form[i + 1] - '1') : 0;
         if (place && n < values.size()) {
-            out += *(values.begin() + n);
+            out += *(values.begin() + static_cast<std::ptrdiff_t>(n));
             i += 2;
         } else {
             out += form[i];
@@ -1075,6 +1079,14 @@ std::string say_in(language in, message id, std::initializer_list<std::string_vi
     }
     return out;
 }
+
+}  // namespace
+
+std::string say_in(language in, message id, std::initializer_list<std::string_view> values) {
+    return filled(in, id, values);
+}
+
+std::string say_in(language in, const phrase& said) { return filled(in, said.id, said.values); }
 
 std::string say(message id, std::initializer_list<std::string_view> values) {
     return say_in(chosen_language, id, values);

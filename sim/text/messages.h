@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korin::sim {
 
@@ -636,6 +637,15 @@ const message_text* message_table();
 // The message in the current language, its places filled from values in order.
 std::string say(message id, std::initializer_list<std::string_view> values = {});
 std::string say_in(language in, message id, std::initializer_list<std::string_view> values = {});
+
+// A message and the values for its places, kept as they are (numbers, keys, names: what
+// is printed alike in both languages) so that each output words it in its own language.
+struct phrase {
+    message id{};
+    std::vector<std::string> values{};
+};
+
+std::string say_in(language in, const phrase& said);
 
 // Of a text kept in both languages, the one in the given language. A drive keeps its words
 // both ways: the files it writes take the English, the terminal the user's language. A

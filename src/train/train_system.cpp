@@ -52,7 +52,6 @@ train_system::train_system(const load_context& context, ats_p_latches& latches)
 void train_system::set_vehicle_spec(const host_vehicle_spec& vehicle_spec, const unit_specification& unit) {
     status_->set_notch_limits(vehicle_spec);
     status_->electric_brake_off_speed_kmh = unit.electric_brake_off_speed_kmh;
-    unit_ = unit;
     ats_p_->set_max_speed(unit.p2_max_speed_kmh);
     if (!unit.eb_equipped) eb_equipped_ = false;
     notch_controller_->configure(unit.p_timing_kmh, unit.electric_brake_on_notch);

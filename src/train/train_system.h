@@ -70,21 +70,14 @@ public:
     void set_beacon_data(const host_beacon& beacon);
 
     const vehicle_status& status() const { return *status_; }
-    const signal_map& input_signals() const { return maps_.inputs; }
-    const signal_map& switch_signals() const { return maps_.switches; }
-    const signal_map& panel_signals() const { return maps_.panel; }
-    const signal_map& sound_signals() const { return maps_.sound; }
-    const signal_map& power_levels() const { return maps_.power_levels; }
+    // The keys as KeyDown and KeyUp left them, for the tests: a key no device reads shows
+    // nowhere else.
     const signal_map& key_signals() const { return maps_.keys; }
-    const ats_p2& ats_p() const { return *ats_p_; }
-    const traction_unit& unit(std::size_t index) const { return *units_.at(index); }
     std::int32_t ats_mode_state() const { return ats_mode_state_; }
     bool cooler_season() const { return cooler_season_; }
     bool eb_equipped() const { return eb_equipped_; }
     // The drive's recording; null when none is made.
     const recorder* recording() const { return recorder_.get(); }
-    // The unit specification as last delivered.
-    const unit_specification& unit_parameters() const { return unit_; }
 
 private:
 
@@ -106,7 +99,6 @@ private:
     std::array<std::unique_ptr<traction_unit>, 6> units_;
     bool cooler_season_;
     bool eb_equipped_ = true;
-    unit_specification unit_;
     signal_maps maps_;
 };
 

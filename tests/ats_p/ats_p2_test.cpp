@@ -58,9 +58,6 @@ protected:
         step();
     }
 
-    std::int32_t lamp(const signal_def& s) const { return panel[static_cast<std::size_t>(panel_index(s))]; }
-    std::int32_t heard(const signal_def& s) const { return sound[static_cast<std::size_t>(sound_index(s))]; }
-    double level(const signal_def& s) const { return value(train.power_levels(), s); }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -330,7 +327,6 @@ TEST_F(ats_p_test, mode_0_limits_the_train_to_30_and_unpowers_ats_s_and_eb) {
     unit_specification with_eb;
     with_eb.eb_equipped = true;
     start_supervising(20.0f, with_eb);
-    ASSERT_EQ(level(power_level::eb_power), power_level::nominal);
     select_mode(key::e);
     const double limit = ats_p2::mode_0_limit_kmh;
     const struct {
@@ -350,11 +346,12 @@ TEST_F(ats_p_test, mode_0_limits_the_train_to_30_and_unpowers_ats_s_and_eb) {
         SCOPED_TRACE("at " + std::to_string(f.speed_kmh) + " km/h");
         EXPECT_EQ(handles.brake, f.brake);
         EXPECT_EQ(handles.power, 0);
-        EXPECT_EQ(level(power_level::ats_s_power), 0.0);
-        EXPECT_EQ(level(power_level::eb_power), 0.0);
         EXPECT_EQ(lamp(panel::ats_s_power), 0);
         EXPECT_EQ(lamp(panel::ats_p), 0);
     }
+
+    EXPECT_FALSE(eb_alarms()) << "the EB device is unpowered";
+    EXPECT_EQ(handles.brake, 0);
 
     // ATS-S is off: its immediate brake beacon is not acted on.
     pass(1, 0);
@@ -367,6 +364,7 @@ TEST_F(ats_p_test, mode_0_limits_the_train_to_30_and_unpowers_ats_s_and_eb) {
     pass(1, 0);
     step();
     EXPECT_EQ(handles.brake, emergency);
+    EXPECT_TRUE(eb_alarms()) << "the EB device is powered again";
 }
 
 TEST_F(ats_p_test, mode_0_brings_in_the_turn_off_preventer_once_the_self_test_is_over) {
@@ -413,7 +411,6 @@ TEST_P(ats_modes, engaged_ats_p_takes_over_from_ats_s_only_in_mode_2) {
     for (const host_beacon& b : c.beacons) train.set_beacon_data(b);
     step();
     EXPECT_EQ(lamp(panel::ats_p), c.in_charge ? 1 : 0);
-    EXPECT_EQ(value(train.switch_signals(), switches::ats_sw_sleep), c.in_charge ? 1.0 : 0.0);
     EXPECT_EQ(lamp(panel::ats_s_power), c.in_charge ? 0 : 1);
 
     // An ATS-S stop-signal warning.

@@ -9,8 +9,8 @@
 namespace korin::testing {
 namespace {
 
-constexpr double once = sound_value::play_once;
-constexpr double none = sound_value::no_change;
+constexpr std::int32_t once = static_cast<std::int32_t>(sound_value::play_once);
+constexpr std::int32_t none = static_cast<std::int32_t>(sound_value::no_change);
 
 class brake_handle_test : public frame_fixture {
 protected:
@@ -22,25 +22,25 @@ protected:
         step();
     }
 
-    void expect_sounds(double eb_to_service, double service, double service_to_off) {
-        EXPECT_EQ(sound_signal(sound::brake_eb_to_service), eb_to_service);
-        EXPECT_EQ(sound_signal(sound::brake_service), service);
-        EXPECT_EQ(sound_signal(sound::brake_service_to_off), service_to_off);
+    void expect_sounds(std::int32_t eb_to_service, std::int32_t service, std::int32_t service_to_off) {
+        EXPECT_EQ(heard(sound::brake_eb_to_service), eb_to_service);
+        EXPECT_EQ(heard(sound::brake_service), service);
+        EXPECT_EQ(heard(sound::brake_service_to_off), service_to_off);
     }
 
-    double sap_frame(float pressure) {
+    std::int32_t sap_frame(float pressure) {
         state.sap_pressure = pressure;
         step();
-        return panel_signal(panel::sap);
+        return lamp(panel::sap);
     }
 };
 
 struct handle_move {
     std::int32_t from;
     std::int32_t to;
-    double eb_to_service;
-    double service;
-    double service_to_off;
+    std::int32_t eb_to_service;
+    std::int32_t service;
+    std::int32_t service_to_off;
 };
 
 TEST_F(brake_handle_test, handle_move_plays_its_sound) {
@@ -99,44 +99,44 @@ TEST_F(brake_handle_test, indicator_shows_the_drivers_brake_notch) {
     for (std::int32_t notch : {0, 1, 4, 8, emergency, 3, 0}) {
         SCOPED_TRACE(notch);
         brake_frame(notch);
-        EXPECT_EQ(panel_signal(panel::brake_notch_indicator), notch);
+        EXPECT_EQ(lamp(panel::brake_notch_indicator), notch);
     }
 }
 
 struct sap_case {
     const char* name;
     std::vector<float> pressures;
-    std::vector<double> lamp;
+    std::vector<std::int32_t> lit;
 };
 
 TEST_F(brake_handle_test, sap_lamp_lit_while_a_positive_pressure_holds_still) {
     start();
     const float just_above = std::nextafter(250.0f, 1000.0f);
     const sap_case cases[] = {
-        {"zero pressure", {0.0f, 0.0f}, {0.0, 0.0}},
-        {"steady pressure", {250.0f, 250.0f, 250.0f}, {0.0, 1.0, 1.0}},
-        {"change in the last bit", {250.0f, 250.0f, just_above, just_above}, {0.0, 1.0, 0.0, 1.0}},
-        {"falling pressure", {250.0f, 200.0f, 100.0f, 100.0f}, {0.0, 0.0, 0.0, 1.0}},
-        {"pressure released", {250.0f, 250.0f, 0.0f, 0.0f}, {0.0, 1.0, 0.0, 0.0}},
-        {"negative steady pressure", {-5.0f, -5.0f}, {0.0, 0.0}},
+        {"zero pressure", {0.0f, 0.0f}, {0, 0}},
+        {"steady pressure", {250.0f, 250.0f, 250.0f}, {0, 1, 1}},
+        {"change in the last bit", {250.0f, 250.0f, just_above, just_above}, {0, 1, 0, 1}},
+        {"falling pressure", {250.0f, 200.0f, 100.0f, 100.0f}, {0, 0, 0, 1}},
+        {"pressure released", {250.0f, 250.0f, 0.0f, 0.0f}, {0, 1, 0, 0}},
+        {"negative steady pressure", {-5.0f, -5.0f}, {0, 0}},
     };
     for (const sap_case& c : cases) {
         SCOPED_TRACE(c.name);
         sap_frame(0.0f);  // every case starts from an empty pipe
         for (std::size_t i = 0; i < c.pressures.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(sap_frame(c.pressures[i]), c.lamp[i]);
+            EXPECT_EQ(sap_frame(c.pressures[i]), c.lit[i]);
         }
     }
 }
 
 TEST_F(brake_handle_test, sap_lamp_dark_in_the_first_frame_after_initialize) {
     start();
-    EXPECT_EQ(sap_frame(250.0f), 0.0);
-    EXPECT_EQ(sap_frame(250.0f), 1.0);
+    EXPECT_EQ(sap_frame(250.0f), 0);
+    EXPECT_EQ(sap_frame(250.0f), 1);
     train.initialize();
-    EXPECT_EQ(sap_frame(250.0f), 0.0);
-    EXPECT_EQ(sap_frame(250.0f), 1.0);
+    EXPECT_EQ(sap_frame(250.0f), 0);
+    EXPECT_EQ(sap_frame(250.0f), 1);
 }
 
 }  // namespace

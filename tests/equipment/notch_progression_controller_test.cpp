@@ -304,7 +304,7 @@ TEST_F(handle_rules_test, vehicle_spec_delivers_the_unit_values) {
     EXPECT_EQ(drive(3, 0, 20.0f).power, 3);
     EXPECT_EQ(drive(3, 3, 20.0f).power, 3);
     EXPECT_EQ(drive(3, 4, 20.0f).power, 0);
-    EXPECT_EQ(value(train.power_levels(), power_level::eb_power), power_level::nominal);
+    EXPECT_TRUE(eb_alarms());
 
     // A later vehicle specification replaces the values; once not equipped, the EB device stays unpowered.
     unit_specification other;
@@ -315,7 +315,7 @@ TEST_F(handle_rules_test, vehicle_spec_delivers_the_unit_values) {
     EXPECT_FALSE(train.eb_equipped());
     EXPECT_EQ(drive(3, 0, 5.0f).power, 3);
     EXPECT_EQ(drive(3, 1, 5.0f).power, 0);
-    EXPECT_EQ(value(train.power_levels(), power_level::eb_power), 0.0);
+    EXPECT_FALSE(eb_alarms()) << "the EB device is unpowered";
 
     start_ready(unit);
     EXPECT_FALSE(train.eb_equipped());

@@ -62,9 +62,18 @@ protected:
     void set_time(std::int32_t time_ms) { now_ms = time_ms; }
     void set_speed(float speed_kmh) { state.speed_kmh = speed_kmh; }
 
-    double panel_signal(const signal_def& s) const { return value(train.panel_signals(), s); }
-    double sound_signal(const signal_def& s) const { return value(train.sound_signals(), s); }
-    double input_signal(const signal_def& s) const { return value(train.input_signals(), s); }
+    // Whether the EB device watches: after a driver action, its watch time at its watch
+    // speed sounds its alarm. The train runs on at that speed.
+    bool eb_alarms() {
+        train.horn_blow();
+        set_speed(eb_device::watch_speed_kmh + 5.0f);
+        run_for(eb_device::watch_time_ms + 2 * frame_ms);
+        return lamp(panel::eb_work) == 1;
+    }
+
+    // What the host's arrays show at a signal's index after the last frame.
+    std::int32_t lamp(const signal_def& s) const { return panel[static_cast<std::size_t>(panel_index(s))]; }
+    std::int32_t heard(const signal_def& s) const { return sound[static_cast<std::size_t>(sound_index(s))]; }
 
     static double value(const signal_map& map, const signal_def& s) {
         double v = -1.0e300;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ats_s/ats_sw.h"
+#include "support/device_maps.h"
 #include "support/frame_fixture.h"
 
 namespace korin::testing {
@@ -37,30 +38,37 @@ TEST_F(frame_test, driver_positions_reach_host_when_doors_closed) {
     EXPECT_EQ(h.constant_speed, 0);
 }
 
-// The host's commands are what the inputs map holds at the end of the frame.
-TEST_F(frame_test, host_commands_are_the_inputs_map_after_all_devices) {
+// The host's commands are the driver's handles as the devices leave them at the end of
+// the frame.
+TEST_F(frame_test, host_commands_are_the_handles_after_all_devices) {
     start();
     pass_self_test();
     train.door_close();
+    // Forward, past the changeover hold that taking power after the move starts.
+    train.set_reverser(1);
+    train.set_power(1);
+    step();
+    run_for(notch_progression_controller::changeover_hold_ms + frame_ms);
     struct driver {
         std::int32_t brake;
         std::int32_t power;
+        std::int32_t reverser;
         host_handles expected;
     };
     const driver frames[] = {
-        {emergency_notch, 2, {emergency_notch, 0, 0, 0}},  // power cut under braking
-        {0, 3, {0, 3, 0, 0}},
-        {1, 0, {1, 0, 0, 0}},
+        {emergency_notch, 2, 1, {emergency_notch, 0, 1, 0}},  // power cut under braking
+        {0, 3, 1, {0, 3, 1, 0}},
+        {1, 0, 1, {1, 0, 1, 0}},
+        {1, 0, 0, {1, 0, 0, 0}},
     };
     for (const driver& d : frames) {
         train.set_brake(d.brake);
         train.set_power(d.power);
+        train.set_reverser(d.reverser);
         const host_handles h = step();
-        EXPECT_EQ(h.brake, input_signal(input::brake_notch));
-        EXPECT_EQ(h.power, input_signal(input::power_notch));
-        EXPECT_EQ(h.reverser, input_signal(input::reverser_position));
         EXPECT_EQ(h.brake, d.expected.brake);
         EXPECT_EQ(h.power, d.expected.power);
+        EXPECT_EQ(h.reverser, d.expected.reverser);
         EXPECT_EQ(h.constant_speed, 0);
     }
 }
@@ -150,29 +158,59 @@ TEST_F(frame_test, one_shot_sound_lasts_one_frame) {
     EXPECT_GE(strikes, 2);
 }
 
-// Whatever the devices write, each listed index carries its map signal in the same frame.
-TEST_F(frame_test, arrays_follow_the_maps_in_every_frame) {
+// Each listed index carries its own map signal, every signal given a value of its own;
+// no other index is written. (The device tests read the arrays in the frame they wrote.)
+TEST(signal_maps, host_arrays_carry_each_listed_signal_at_its_index) {
+    signal_maps maps;
+    double next = 1.0;
+    for (const signal_def& s : panel::table) maps.panel.write(s.name, next++);
+    for (const signal_def& s : sound::table) maps.sound.write(s.name, next++);
+    std::array<std::int32_t, 1024> panel_array{};
+    std::array<std::int32_t, 1024> sound_array{};
+    panel_array.fill(untouched);
+    sound_array.fill(untouched);
+    maps.write_host_arrays(panel_array.data(), sound_array.data());
+
+    std::array<bool, 1024> listed{};
+    for (const host_array_row& row : panel::rows) {
+        const auto i = static_cast<std::size_t>(row.index);
+        EXPECT_EQ(panel_array[i], truncate_to_int32(device_maps::value(maps.panel, row.signal))) << "panel " << i;
+        listed[i] = true;
+    }
+    for (std::size_t i = 0; i < panel_array.size(); ++i) {
+        if (!listed[i]) {
+            EXPECT_EQ(panel_array[i], untouched) << "panel " << i;
+        }
+    }
+    listed = {};
+    for (const host_array_row& row : sound::rows) {
+        const auto i = static_cast<std::size_t>(row.index);
+        EXPECT_EQ(sound_array[i], truncate_to_int32(device_maps::value(maps.sound, row.signal))) << "sound " << i;
+        listed[i] = true;
+    }
+    for (std::size_t i = 0; i < sound_array.size(); ++i) {
+        if (!listed[i]) {
+            EXPECT_EQ(sound_array[i], untouched) << "sound " << i;
+        }
+    }
+}
+
+// The mode keys through the frame: the panel shows the last mode and the driver's notch.
+TEST_F(frame_test, mode_keys_show_in_the_same_frame) {
     start();
     pass_self_test();
     train.set_brake(4);
-    const std::vector<std::int32_t> mode_keys{10, 8, 9};  // "G", "E", "F"
-    for (std::int32_t k : mode_keys) {
-        train.key_down(k);
+    const struct {
+        std::int32_t key;
+        std::int32_t mode;
+    } presses[] = {{10, 2}, {8, 0}, {9, 1}};  // "G", "E", "F"
+    for (const auto& p : presses) {
+        train.key_down(p.key);
         step();
-        train.key_up(k);
-        for (const host_array_row& row : panel::rows) {
-            EXPECT_EQ(panel[static_cast<std::size_t>(row.index)],
-                      truncate_to_int32(panel_signal(row.signal)))
-                << "panel " << row.index;
-        }
-        for (const host_array_row& row : sound::rows) {
-            EXPECT_EQ(sound[static_cast<std::size_t>(row.index)],
-                      truncate_to_int32(sound_signal(row.signal)))
-                << "sound " << row.index;
-        }
+        train.key_up(p.key);
+        EXPECT_EQ(panel[34], p.mode) << "key " << p.key;
+        EXPECT_EQ(panel[30], 4);  // the driver's brake notch
     }
-    EXPECT_EQ(panel[34], 1);  // the mode of the last key, "F"
-    EXPECT_EQ(panel[30], 4);  // the driver's brake notch
 }
 
 std::vector<std::int32_t> panel_indices_of(std::string_view name) {
@@ -214,22 +252,24 @@ TEST_P(cooler_frame, fan_sound_in_every_frame_of_the_season) {
 
 INSTANTIATE_TEST_SUITE_P(season, cooler_frame, ::testing::Bool());
 
+// Every supply nominal again at the start of each frame, whatever the last frame left.
+TEST(signal_maps, frame_start_brings_every_supply_to_nominal) {
+    signal_maps maps;
+    for (const signal_def& s : power_level::table) maps.power_levels.write(s.name, 0.0);
+    maps.start_frame();
+    for (const signal_def& s : power_level::table)
+        EXPECT_EQ(device_maps::value(maps.power_levels, s), power_level::nominal) << s.name.text();
+}
+
 class supply_frame : public frame_fixture, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(supply_frame, levels_are_nominal_every_frame_and_eb_follows_equipment) {
+TEST_P(supply_frame, eb_follows_equipment) {
     unit_specification unit;
     unit.eb_equipped = GetParam();
     start(default_spec, unit);
     EXPECT_EQ(train.eb_equipped(), GetParam());
-    for (int frame = 0; frame < 5; ++frame) {
-        step();
-        for (const signal_def& s : power_level::table) {
-            const double expected =
-                s.name.text() == power_level::eb_power.name.text() && !GetParam() ? 0.0
-                                                                                 : power_level::nominal;
-            EXPECT_EQ(value(train.power_levels(), s), expected) << s.name.text() << " frame " << frame;
-        }
-    }
+    pass_self_test();
+    EXPECT_EQ(eb_alarms(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(eb_equipped, supply_frame, ::testing::Bool());
@@ -329,7 +369,7 @@ TEST_F(frame_test, doors_open_until_door_close) {
     EXPECT_FALSE(train.status().door_closed);
 }
 
-// Initialize restarts the devices only: the train's state and every map stay as they were.
+// Initialize restarts the devices only: the train's state and the held keys stay as they were.
 TEST_F(frame_test, initialize_keeps_status_and_maps_and_returns_to_mode_1) {
     start();
     train.door_close();
@@ -340,8 +380,6 @@ TEST_F(frame_test, initialize_keeps_status_and_maps_and_returns_to_mode_1) {
     step();
     ASSERT_EQ(train.ats_mode_state(), 2);
     const vehicle_status before = train.status();
-    const double panel_mode = panel_signal(panel::ats_mode);
-    const double brake_command = input_signal(input::brake_notch);
 
     train.initialize();
     EXPECT_EQ(train.ats_mode_state(), 1);
@@ -353,10 +391,7 @@ TEST_F(frame_test, initialize_keeps_status_and_maps_and_returns_to_mode_1) {
     EXPECT_EQ(after.handles.reverser, -1);
     EXPECT_EQ(after.handles.emergency_notch, emergency_notch);
     EXPECT_TRUE(after.door_closed);
-    EXPECT_EQ(panel_signal(panel::ats_mode), panel_mode);
-    EXPECT_EQ(input_signal(input::brake_notch), brake_command);
     EXPECT_EQ(value(train.key_signals(), key::g), key::held);
-    EXPECT_EQ(value(train.power_levels(), power_level::unit1), power_level::nominal);
 
     train.key_up(10);
     step();

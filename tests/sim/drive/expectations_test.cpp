@@ -26,7 +26,7 @@ drive_outcome a_drive() {
         if (at >= 40 && at < 60) set_panel(f, "ats_p_incoming_pattern", 1);
         o.record.frames.push_back(f);
     }
-    o.events.push_back({4000, 40.0, 36.0f, "pattern_approach", "ATS-P", "ATS-P pattern approach", "ATS-P パターン接近"});
+    o.events.push_back({4000, 40.0, 36.0f, event_kind::pattern_approach, event_source::ats_p, {message::event_ats_p_approach}});
     return o;
 }
 
@@ -50,11 +50,11 @@ expectation lamp(range_kind range, double from, double to, match_kind match, std
 }
 
 // An event of a kind and source expected (or not) between two locations.
-expectation event(std::string kind, std::string by, double from_m, double to_m, bool occurs) {
+expectation event(event_kind kind, std::optional<event_source> by, double from_m, double to_m, bool occurs) {
     expectation e;
     e.kind = expectation_kind::event;
-    e.name = std::move(kind);
-    e.by = std::move(by);
+    e.event = kind;
+    e.by = by;
     e.range = range_kind::location_range;
     e.from = from_m;
     e.to = to_m;
@@ -127,12 +127,12 @@ TEST(expectations, the_train_stands_before_a_location_only_if_it_never_reached_i
 
 TEST(expectations, events_by_kind_source_and_place_and_their_absence) {
     const drive_outcome o = a_drive();
-    EXPECT_TRUE(evaluate(with(event("pattern_approach", "ATS-P", 30, 50, true)), o)[0].met);
-    EXPECT_TRUE(evaluate(with(event("pattern_approach", "", 30, 50, true)), o)[0].met);
-    EXPECT_FALSE(evaluate(with(event("pattern_approach", "ATS-S", 30, 50, true)), o)[0].met);
-    EXPECT_FALSE(evaluate(with(event("pattern_approach", "ATS-P", 50, 90, true)), o)[0].met);
-    EXPECT_FALSE(evaluate(with(event("pattern_approach", "", 0, 99, false)), o)[0].met);
-    EXPECT_TRUE(evaluate(with(event("emergency_brake", "", 0, 99, false)), o)[0].met);
+    EXPECT_TRUE(evaluate(with(event(event_kind::pattern_approach, event_source::ats_p, 30, 50, true)), o)[0].met);
+    EXPECT_TRUE(evaluate(with(event(event_kind::pattern_approach, std::nullopt, 30, 50, true)), o)[0].met);
+    EXPECT_FALSE(evaluate(with(event(event_kind::pattern_approach, event_source::ats_s, 30, 50, true)), o)[0].met);
+    EXPECT_FALSE(evaluate(with(event(event_kind::pattern_approach, event_source::ats_p, 50, 90, true)), o)[0].met);
+    EXPECT_FALSE(evaluate(with(event(event_kind::pattern_approach, std::nullopt, 0, 99, false)), o)[0].met);
+    EXPECT_TRUE(evaluate(with(event(event_kind::emergency_brake, std::nullopt, 0, 99, false)), o)[0].met);
 }
 
 // Every entry must leave its default at least once in the range, unless it is excepted.
@@ -187,7 +187,9 @@ TEST(expectations, every_verdict_in_japanese_tells_the_same_numbers) {
     shown.except_sound = {"eb_alarm"};
     expectation handle = lamp(range_kind::time_range, 2.0, 1e301, match_kind::any, 3);
     handle.kind = expectation_kind::handle;
-    handle.name = "brake";
+    handle.handle = commanded_handle::brake;
+    expectation either_brake = event(event_kind::service_brake, event_source::ats_p, 0, 99, false);
+    either_brake.either_brake = true;
     expectation labelled = lamp(range_kind::location_range, -1e301, 59, match_kind::every);
     labelled.label = "the lamp from the start";
     const expectation cases[]{
@@ -196,10 +198,10 @@ TEST(expectations, every_verdict_in_japanese_tells_the_same_numbers) {
         lamp(range_kind::at_time, 4.5, 0, match_kind::every),
         lamp(range_kind::at_time, 50.0, 0, match_kind::every),  // after the drive
         lamp(range_kind::location_range, 200, 300, match_kind::every),  // no frame there
-        event("pattern_approach", "ATS-P", 30, 50, true),
-        event("pattern_approach", "", 50, 90, true),  // only outside the range
-        event("brake", "ATS-P", 0, 99, false),
-        event("signal_passed_at_stop", "track", 0, 99, false),
+        event(event_kind::pattern_approach, event_source::ats_p, 30, 50, true),
+        event(event_kind::pattern_approach, std::nullopt, 50, 90, true),  // only outside the range
+        either_brake,
+        event(event_kind::signal_passed_at_stop, event_source::track, 0, 99, false),
         stands,
         reached,
         shown,

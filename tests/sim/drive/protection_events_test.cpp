@@ -22,9 +22,10 @@ constexpr host_vehicle_spec vehicle{8, 5, 2, 0, 0};  // emergency notch 9
 std::vector<std::string> kinds(const event_detector& d) {
     std::vector<std::string> k;
     for (const protection_event& e : d.events()) {
-        k.push_back(e.by + " " + e.kind);
-        EXPECT_TRUE(testing::has_japanese(e.text_ja) && testing::english_words(e.text_ja).empty()) << e.text_ja;
-        EXPECT_EQ(testing::tokens_by_line(e.text), testing::tokens_by_line(e.text_ja)) << e.text_ja;
+        k.push_back(std::string(name_of(e.by)) + " " + std::string(name_of(e.kind)));
+        const std::string en = say_in(language::english, e.what), ja = say_in(language::japanese, e.what);
+        EXPECT_TRUE(testing::has_japanese(ja) && testing::english_words(ja).empty()) << ja;
+        EXPECT_EQ(testing::tokens_by_line(en), testing::tokens_by_line(ja)) << ja;
     }
     return k;
 }
@@ -72,7 +73,7 @@ TEST(protection_events, an_eb_alarm_that_times_out_is_told_by_the_ats_s_brake) {
     d.observe(alarm, false);
     d.observe(ats_s_bell(5016, 9), false);
     EXPECT_EQ(kinds(d), (std::vector<std::string>{"EB alarm", "ATS-S emergency_brake"}));
-    EXPECT_NE(d.events().back().text.find("EB alarm not answered"), std::string::npos);
+    EXPECT_NE(say_in(language::english, d.events().back().what).find("EB alarm not answered"), std::string::npos);
 
     // Answered, the alarm just ends.
     event_detector answered(vehicle);

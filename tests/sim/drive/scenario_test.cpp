@@ -268,11 +268,11 @@ TEST(scenario, event_triggers_and_reactions) {
                              "[[action]]\nspeed_at_most_kmh = 0\nevery = true\npress = \"B1\"\n");
     ASSERT_EQ(s.actions.size(), 3u);
     EXPECT_EQ(s.actions[0].trigger, trigger_kind::on_event);
-    EXPECT_EQ(s.actions[0].event, "warning");
-    EXPECT_EQ(s.actions[0].event_by, "ATS-S");
+    EXPECT_EQ(s.actions[0].event, event_kind::warning);
+    EXPECT_EQ(s.actions[0].event_by, event_source::ats_s);
     EXPECT_TRUE(s.actions[0].every);
     EXPECT_EQ(s.actions[0].delay_s, 1.5);
-    EXPECT_EQ(s.actions[1].event_by, "");
+    EXPECT_EQ(s.actions[1].event_by, std::nullopt);
     EXPECT_FALSE(s.actions[1].every);
     EXPECT_EQ(s.actions[2].trigger, trigger_kind::speed_at_most);
     EXPECT_TRUE(s.actions[2].every);

@@ -369,8 +369,8 @@ TEST(plot_svg, shows_the_route_its_signals_restrictions_events_and_the_cab_lamps
             if (panel::rows[k].signal.name.text() == "ats_p_work_brake") f.panel[k] = i >= 10 && i < 15;
         summary.on_frame(f);
     }
-    summary.on_event({5000, 500.0, 60.0f, "warning", "ATS-S", "ATS-S warning"});
-    summary.on_event({6000, 600.0, 60.0f, "pattern_approach", "ATS-P", "ATS-P pattern approach"});
+    summary.on_event({5000, 500.0, 60.0f, event_kind::warning, event_source::ats_s, {message::event_ats_s_warning}});
+    summary.on_event({6000, 600.0, 60.0f, event_kind::pattern_approach, event_source::ats_p, {message::event_ats_p_approach}});
     std::ostringstream out;
     write_plot_svg(summary, out);
     const std::string svg = out.str();

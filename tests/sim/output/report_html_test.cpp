@@ -60,8 +60,8 @@ TEST(report_html, no_text_of_the_drive_can_close_the_pages_script) {
     const std::string hostile = "</script><script>alert(1)</script>";
     const std::string page = page_of(hostile, [&](drive_report& report) {
         report.add_frame(frame_at(0, 0.0, 0.0f));
-        report.add_note({0, 0.0, hostile});
-        report.add_event({0, 0.0, 0.0f, "warning", "ATS-S", hostile});
+        report.add_note({0, 0.0, 0.0f, {message::note_aspect, {hostile}}});
+        report.add_event({0, 0.0, 0.0f, event_kind::warning, event_source::ats_s, {message::event_ats_mode, {hostile}}});
     });
     const std::string empty = page_of("", [](drive_report&) {});
     EXPECT_EQ(count(page, "</script"), count(empty, "</script"));
@@ -75,32 +75,34 @@ TEST(report_html, each_expectation_links_to_the_moment_it_is_about) {
         report.add_frame(frame_at(1016, 1.0, 5.0f));
         report.add_frame(frame_at(1032, 2.0, 0.0f));
         report.add_frame(frame_at(1048, 2.0, 0.0f));
-        report.add_event({1016, 1.0, 5.0f, "service_brake", "ATS-S", "ATS-S brake"});
-        report.add_event({1032, 2.0, 0.0f, "service_brake", "ATS-P", "ATS-P brake"});
+        report.add_event({1016, 1.0, 5.0f, event_kind::service_brake, event_source::ats_s, {message::event_ats_p_service, {"8"}}});
+        report.add_event({1032, 2.0, 0.0f, event_kind::service_brake, event_source::ats_p, {message::event_ats_p_service, {"8"}}});
     };
 
     struct case_ {
         expectation e;
         const char* moment;
     };
-    auto at = [](expectation_kind kind, std::string name, std::string by, range_kind range, double from) {
+    auto at = [](expectation_kind kind, std::string name, std::optional<event_source> by, range_kind range,
+                 double from) {
         expectation e;
         e.kind = kind;
         e.name = std::move(name);
-        e.by = std::move(by);
+        e.event = event_kind::service_brake;
+        e.by = by;
         e.range = range;
         e.from = from;
         return e;
     };
     const case_ cases[] = {
-        {at(expectation_kind::panel, "ats_p_work_brake", "", range_kind::at_time, 12.5), "\"moment\":\"t=12.500\""},
-        {at(expectation_kind::sound, "ats_p_bell", "", range_kind::time_range, 3.0), "\"moment\":\"t=3.000\""},
-        {at(expectation_kind::event, "service_brake", "", range_kind::location_range, 1078.0), "\"moment\":\"m=1078.00\""},
+        {at(expectation_kind::panel, "ats_p_work_brake", std::nullopt, range_kind::at_time, 12.5), "\"moment\":\"t=12.500\""},
+        {at(expectation_kind::sound, "ats_p_bell", std::nullopt, range_kind::time_range, 3.0), "\"moment\":\"t=3.000\""},
+        {at(expectation_kind::event, "", std::nullopt, range_kind::location_range, 1078.0), "\"moment\":\"m=1078.00\""},
         // The whole drive: the first event it names, counted from the drive's start.
-        {at(expectation_kind::event, "service_brake", "ATS-P", range_kind::whole_drive, 0.0), "\"moment\":\"t=0.032\""},
-        {at(expectation_kind::event, "service_brake", "", range_kind::whole_drive, 0.0), "\"moment\":\"t=0.016\""},
-        {at(expectation_kind::stands_before, "", "", range_kind::whole_drive, 0.0), "\"moment\":\"t=0.032\""},
-        {at(expectation_kind::panel, "ats_p_power", "", range_kind::whole_drive, 0.0), "\"moment\":\"\""},
+        {at(expectation_kind::event, "", event_source::ats_p, range_kind::whole_drive, 0.0), "\"moment\":\"t=0.032\""},
+        {at(expectation_kind::event, "", std::nullopt, range_kind::whole_drive, 0.0), "\"moment\":\"t=0.016\""},
+        {at(expectation_kind::stands_before, "", std::nullopt, range_kind::whole_drive, 0.0), "\"moment\":\"t=0.032\""},
+        {at(expectation_kind::panel, "ats_p_power", std::nullopt, range_kind::whole_drive, 0.0), "\"moment\":\"\""},
     };
     for (const case_& c : cases) {
         const std::string page = page_of(
