@@ -10,7 +10,6 @@
 
 #include "vocabulary/signals.h"
 #include "sim/drive/protection_events.h"
-#include "sim/text/messages.h"
 #include "sim/text/number_text.h"
 
 namespace korin::sim {
@@ -22,52 +21,6 @@ std::size_t row_position(const std::array<host_array_row, n>& rows, const expect
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (e.index >= 0 ? rows[i].index == e.index : rows[i].signal.name.text() == e.name) return i;
     return 0;
-}
-
-std::string where(language in, std::int32_t time_ms, double location_m, std::int32_t start_ms) {
-    return say_in(in, message::at_place, {seconds(time_ms - start_ms), metres(location_m)});
-}
-
-std::string range_text(language in, const expectation& e) {
-    auto from_to = [&](const std::string& from, const std::optional<std::string>& to) {
-        return to ? say_in(in, message::range_from_to, {from, *to}) : say_in(in, message::range_from, {from});
-    };
-    const auto s = [](double t) { return fixed(t, 3) + " s"; };
-    switch (e.range) {
-        case range_kind::whole_drive: return "";
-        case range_kind::at_time: return say_in(in, message::range_at, {s(e.from)});
-        case range_kind::time_range:
-            return from_to(s(e.from), e.to < 1e300 ? std::optional(s(e.to)) : std::nullopt);
-        case range_kind::location_range: {
-            const bool from = e.from > -1e300;
-            const bool to = e.to < 1e300;
-            if (from) return from_to(metres(e.from), to ? std::optional(metres(e.to)) : std::nullopt);
-            return to ? say_in(in, message::range_to, {metres(e.to)}) : "";
-        }
-    }
-    return "";
-}
-
-// "panel 34 \"ats_mode\"", "sound \"ats_chime_r\"".
-std::string entry_text(language in, expectation_kind kind, std::int32_t index, std::string_view name) {
-    const message word = kind == expectation_kind::panel   ? message::entry_panel
-                         : kind == expectation_kind::sound ? message::entry_sound
-                                                           : message::entry_handle;
-    return say_in(in, word) + (index >= 0 ? " " + std::to_string(index) : std::string()) + " \"" + std::string(name) +
-           "\"";
-}
-
-std::string list_item(language in, const std::string& list, const std::string& item) {
-    return list.empty() ? item : list + say_in(in, message::list_separator) + item;
-}
-
-// An event kind and its source as an expectation names them: "ATS-S confirmation" in
-// English, "確認扱い（ATS-S）" in Japanese.
-std::string event_name(language in, const expectation& e) {
-    const std::string name = say_in(in, e.either_brake ? message::kind_brake : row_of(e.event).words);
-    if (!e.by) return name;
-    const std::string by = event_source_text(*e.by, in);
-    return in == language::japanese ? name + "（" + by + "）" : by + " " + name;
 }
 
 bool in_range(const expectation& e, std::int32_t time_ms, double location_m, std::int32_t start_ms) {
@@ -160,133 +113,50 @@ struct expectation_checker::judge {
         }
     }
 
-    // The verdict, with what and detail in the given language.
-    expectation_result result(language in, const std::optional<frame_sample>& last,
-                              std::optional<std::int32_t> standing_since) const {
+    // The verdict and what the drive showed, given the last frame and since when the train stood.
+    expectation_result result(const std::optional<frame_sample>& last, std::optional<std::int32_t> standing_since) const {
         expectation_result r;
+        r.line = e.line;
+        r.expected = e;
+        r.start_ms = start_ms;
+        r.seen = seen;
         switch (e.kind) {
-            case expectation_kind::stands_before: r = stand_result(in, last, standing_since); break;
+            case expectation_kind::stands_before:
+                r.reached = reached;
+                r.last = last;
+                r.standing_since = standing_since;
+                r.met = !reached && last && last->speed_kmh == 0.0f;
+                break;
             case expectation_kind::panel:
             case expectation_kind::sound:
-            case expectation_kind::handle: r = value_result(in); break;
-            case expectation_kind::event: r = event_result(in); break;
-            case expectation_kind::every_entry_shown: r = shown_result(in); break;
-        }
-        const std::string& label = in_language(in, e.label, e.label_ja);
-        if (!label.empty()) r.what = label + " [" + r.what + "]";
-        r.line = e.line;
-        return r;
-    }
-
-    std::string at(language in, const frame_sample& f) const { return where(in, f.time_ms, f.location_m, start_ms); }
-
-    expectation_result value_result(language in) const {
-        expectation_result r;
-        const std::string entry =
-            entry_text(in, e.kind, e.index, e.kind == expectation_kind::handle ? name_of(e.handle) : e.name);
-        const std::string value = std::to_string(e.value);
-        if (e.range == range_kind::at_time) {
-            r.what = say_in(in, message::value_is_at, {entry, value, range_text(in, e)});
-            if (!decided) {
-                r.detail = say_in(in, message::ended_before_then);
-                return r;
+            case expectation_kind::handle:
+                r.decided = decided;
+                if (decided) r.decided_value = value_of(e, *decided);
+                r.values.assign(values.begin(), values.end());
+                if (e.range == range_kind::at_time) r.met = decided && r.decided_value == e.value;
+                else if (decided) r.met = e.match == match_kind::any;
+                else r.met = seen > 0 && e.match == match_kind::every;
+                break;
+            case expectation_kind::event:
+                r.inside = inside;
+                r.outside = outside;
+                r.met = inside.has_value() == e.occurs;
+                break;
+            case expectation_kind::every_entry_shown: {
+                auto look = [&](const auto& rows, const auto& shown, const std::vector<std::string>& skip,
+                                std::vector<std::size_t>& never) {
+                    for (std::size_t i = 0; i < rows.size(); ++i) {
+                        if (std::find(skip.begin(), skip.end(), rows[i].signal.name.text()) != skip.end()) continue;
+                        ++r.checked;
+                        if (!shown[i]) never.push_back(i);
+                    }
+                };
+                look(panel::rows, panel_shown, e.except_panel, r.never_panel);
+                look(sound::rows, sound_shown, e.except_sound, r.never_sound);
+                r.met = seen > 0 && r.never_panel.empty() && r.never_sound.empty();
+                break;
             }
-            const std::int32_t v = value_of(e, *decided);
-            r.met = v == e.value;
-            r.detail = say_in(in, message::value_was, {std::to_string(v), at(in, *decided)});
-            return r;
         }
-        r.what = say_in(in, e.match == match_kind::every ? message::value_in_every_frame : message::value_in_some_frame,
-                        {entry, value, range_text(in, e)});
-        if (decided) {
-            r.met = e.match == match_kind::any;
-            r.detail = r.met ? say_in(in, message::value_first_at, {at(in, *decided)})
-                             : say_in(in, message::value_was, {std::to_string(value_of(e, *decided)), at(in, *decided)});
-            return r;
-        }
-        if (seen == 0) {
-            r.detail = say_in(in, message::no_frame_there);
-            return r;
-        }
-        if (e.match == match_kind::every) {
-            r.met = true;
-            r.detail = say_in(in, message::in_all_frames, {std::to_string(seen)});
-            return r;
-        }
-        std::string list;
-        for (std::int32_t v : values) list = list_item(in, list, std::to_string(v));
-        r.detail = say_in(in, message::value_never, {list});
-        return r;
-    }
-
-    expectation_result event_result(language in) const {
-        expectation_result r;
-        r.what = say_in(in, e.occurs ? message::event_expected : message::event_not_expected,
-                        {event_name(in, e), range_text(in, e)});
-        r.met = inside.has_value() == e.occurs;
-        auto told = [&](const protection_event& ev) { return say_in(in, ev.what); };
-        if (inside)
-            r.detail = say_in(in, message::event_seen_at,
-                              {told(*inside), where(in, inside->time_ms, inside->location_m, start_ms)});
-        else if (outside)
-            r.detail = say_in(in, message::event_seen_outside,
-                              {told(*outside), where(in, outside->time_ms, outside->location_m, start_ms)});
-        else
-            r.detail = say_in(in, message::event_none);
-        return r;
-    }
-
-    expectation_result shown_result(language in) const {
-        expectation_result r;
-        r.what = say_in(in, message::every_entry_shown);
-        std::string except;
-        for (const std::string& n : e.except_panel) except = list_item(in, except, entry_text(in, expectation_kind::panel, -1, n));
-        for (const std::string& n : e.except_sound) except = list_item(in, except, entry_text(in, expectation_kind::sound, -1, n));
-        if (!except.empty()) r.what += say_in(in, message::every_entry_except, {except});
-        r.what += range_text(in, e);
-        if (seen == 0) {
-            r.detail = say_in(in, message::no_frame_there);
-            return r;
-        }
-        std::string never;
-        std::size_t checked = 0;
-        auto look = [&](expectation_kind kind, const auto& rows, const auto& shown, const std::vector<std::string>& skip) {
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (std::find(skip.begin(), skip.end(), rows[i].signal.name.text()) != skip.end()) continue;
-                ++checked;
-                if (shown[i]) continue;
-                never = list_item(in, never, entry_text(in, kind, rows[i].index, rows[i].signal.name.text()));
-            }
-        };
-        look(expectation_kind::panel, panel::rows, panel_shown, e.except_panel);
-        look(expectation_kind::sound, sound::rows, sound_shown, e.except_sound);
-        r.met = never.empty();
-        r.detail = r.met ? say_in(in, message::every_entry_all_shown, {std::to_string(checked)})
-                         : say_in(in, message::every_entry_never_shown, {never});
-        return r;
-    }
-
-    expectation_result stand_result(language in, const std::optional<frame_sample>& last,
-                                    std::optional<std::int32_t> standing_since) const {
-        expectation_result r;
-        r.what = say_in(in, message::stands_before, {metres(e.location_m)});
-        if (reached) {
-            r.detail = say_in(in, message::stand_reached,
-                              {metres(e.location_m), seconds(reached->time_ms - start_ms), fixed(reached->speed_kmh, 1)});
-            return r;
-        }
-        if (!last) {
-            r.detail = say_in(in, message::stand_no_frame);
-            return r;
-        }
-        if (last->speed_kmh != 0.0f) {
-            r.detail = say_in(in, message::stand_still_moving, {fixed(last->speed_kmh, 1), metres(last->location_m)});
-            return r;
-        }
-        r.met = true;
-        r.detail = say_in(in, message::stand_stood,
-                          {metres(last->location_m), seconds(*standing_since - start_ms),
-                           metres(e.location_m - last->location_m)});
         return r;
     }
 
@@ -436,13 +306,7 @@ void expectation_checker::on_event(const protection_event& event) {
 
 std::vector<expectation_result> expectation_checker::results() const {
     std::vector<expectation_result> results;
-    for (const auto& j : judges_) {
-        expectation_result r = j->result(language::english, last_, standing_since_);
-        expectation_result ja = j->result(language::japanese, last_, standing_since_);
-        r.what_ja = std::move(ja.what);
-        r.detail_ja = std::move(ja.detail);
-        results.push_back(std::move(r));
-    }
+    for (const auto& j : judges_) results.push_back(j->result(last_, standing_since_));
     return results;
 }
 

@@ -16,15 +16,30 @@
 
 namespace korin::sim {
 
-// What and detail are English, as the report keeps them; the _ja pair says the same in
-// Japanese for a Japanese user's terminal.
+// An expectation's verdict and what the drive showed it, as its words need it; the outputs
+// word it in their language (expectation_text).
 struct expectation_result {
     bool met = false;
-    std::string what;    // the expectation in words
-    std::string detail;  // what the drive showed
     int line = 0;
-    std::string what_ja{};
-    std::string detail_ja{};
+    expectation expected{};
+    std::int32_t start_ms = 0;  // the drive's start, which times are counted from
+    // Values: the frame that decided the verdict and its value, how many frames were in
+    // range, and every value they showed, in order.
+    std::optional<frame_sample> decided{};
+    std::int32_t decided_value = 0;
+    std::size_t seen = 0;
+    std::vector<std::int32_t> values{};
+    // Every entry shown: the entries not excepted, and of them those never shown, in order.
+    std::size_t checked = 0;
+    std::vector<std::size_t> never_panel{}, never_sound{};  // by their place in panel::rows, sound::rows
+    // Standing: the frame that reached the location; the last frame, and since when the
+    // train stood.
+    std::optional<frame_sample> reached{};
+    std::optional<frame_sample> last{};
+    std::optional<std::int32_t> standing_since{};
+    // Events: the first that matches in the range, and the first outside it.
+    std::optional<protection_event> inside{};
+    std::optional<protection_event> outside{};
 };
 
 // Whether the event is of the kind and source an event expectation names, wherever it came.

@@ -14,13 +14,6 @@ namespace korin::sim {
 
 namespace {
 
-std::string entry_name(std::size_t e) {
-    const bool sound = recording::entry_is_sound(e);
-    const signal_def& s = sound ? sound::rows[e - panel::rows.size()].signal : panel::rows[e].signal;
-    return say(sound ? message::entry_sound : message::entry_panel) + " " + std::to_string(recording::entry_index(e)) +
-           " \"" + std::string(s.name.text()) + "\"";
-}
-
 constexpr std::size_t cooler_fan_entry = [] {
     for (std::size_t e = 0; e < recording::array_entries; ++e)
         if (recording::entry_is_sound(e) && sound::rows[e - panel::rows.size()].signal.name.text() == sound::cooler_fan.name.text())
@@ -103,7 +96,7 @@ private:
             }
             case tag::plugin_version: {
                 const std::int32_t replayed = plugin_.GetPluginVersion();
-                if (replayed != c.argument) diverged(version_output, say(message::replay_plugin_version), c.argument, replayed);
+                if (replayed != c.argument) diverged(replayed_version, c.argument, replayed);
                 break;
             }
             case tag::ended: {
@@ -191,19 +184,18 @@ private:
         for (std::size_t e = 0; e < recording::array_entries; ++e) array_of(e)[index_of(e)] = c.entries_in[e];
         const host_handles replayed = plugin_.Elapse(c.state, panel_.data(), sound_.data());
 
-        const std::array<std::pair<message, std::pair<std::int32_t, std::int32_t>>, 4> commands{{
-            {message::replay_brake_command, {c.handles.brake, replayed.brake}},
-            {message::replay_power_command, {c.handles.power, replayed.power}},
-            {message::replay_reverser_command, {c.handles.reverser, replayed.reverser}},
-            {message::replay_constant_speed, {c.handles.constant_speed, replayed.constant_speed}},
+        const std::array<std::pair<std::int32_t, std::int32_t>, replayed_commands> commands{{
+            {c.handles.brake, replayed.brake},
+            {c.handles.power, replayed.power},
+            {c.handles.reverser, replayed.reverser},
+            {c.handles.constant_speed, replayed.constant_speed},
         }};
         for (std::size_t h = 0; h < commands.size(); ++h)
-            if (commands[h].second.first != commands[h].second.second)
-                diverged(h, say(commands[h].first), commands[h].second.first, commands[h].second.second);
+            if (commands[h].first != commands[h].second) diverged(h, commands[h].first, commands[h].second);
         for (std::size_t e = 0; e < recording::array_entries; ++e) {
             if (e == cooler_fan_entry && cooler_fan_left_out_) continue;
             const std::int32_t now = array_of(e)[index_of(e)];
-            if (now != c.entries_out[e]) diverged(commands.size() + e, entry_name(e), c.entries_out[e], now);
+            if (now != c.entries_out[e]) diverged(replayed_commands + e, c.entries_out[e], now);
         }
 
         // The cab as the real drive showed it.
@@ -213,8 +205,8 @@ private:
         teller_.frame(s, keys_[static_cast<std::size_t>(key_number(key::s))]);
     }
 
-    // output: the four commands, then the entries.
-    void diverged(std::size_t output, const std::string& name, std::int32_t recorded, std::int32_t replayed) {
+    // output: its number among the replayed outputs.
+    void diverged(std::size_t output, std::int32_t recorded, std::int32_t replayed) {
         ++outcome_.diverged;
         std::optional<std::size_t>& listed = listed_[output];
         if (listed) {
@@ -227,7 +219,7 @@ private:
         if (outcome_.divergences.size() >= options_.divergences_listed) return;
         listed = outcome_.divergences.size();
         outcome_.divergences.push_back(
-            {outcome_.frames, time_ms_, outcome_.drive_ms, location_m_, name, recorded, replayed, 1});
+            {outcome_.frames, time_ms_, outcome_.drive_ms, location_m_, output, recorded, replayed, 1});
     }
 
     std::int32_t* array_of(std::size_t e) { return recording::entry_is_sound(e) ? sound_.data() : panel_.data(); }
@@ -239,7 +231,6 @@ private:
     replay_options options_;
     bool cooler_fan_left_out_ = false;
     bool disposed_ = false;
-    static constexpr std::size_t version_output = 4 + recording::array_entries;
     replay_outcome outcome_;
     drive_teller teller_;
     std::int32_t time_ms_ = 0;
@@ -247,8 +238,8 @@ private:
     float speed_kmh_ = 0.0f;
     host_handles driver_{};
     std::array<bool, 16> keys_{};
-    std::array<std::optional<std::size_t>, 5 + recording::array_entries> listed_{};
-    std::array<bool, 5 + recording::array_entries> seen_{};
+    std::array<std::optional<std::size_t>, replayed_outputs> listed_{};
+    std::array<bool, replayed_outputs> seen_{};
     std::array<std::int32_t, host_array_min_entries> panel_{};
     std::array<std::int32_t, host_array_min_entries> sound_{};
 };

@@ -16,13 +16,20 @@
 
 namespace korin::sim {
 
+// The outputs a replay compares, each by its number: the plug-in's four commands (brake,
+// power, reverser, constant speed), then each array entry in the recording's order, then
+// the plug-in's version.
+constexpr std::size_t replayed_commands = 4;
+constexpr std::size_t replayed_version = replayed_commands + recording::array_entries;
+constexpr std::size_t replayed_outputs = replayed_version + 1;
+
 // An output of the plug-in that differed from the recorded one: where first, and how often.
 struct divergence {
     std::int64_t frame = 0;  // counted from 1
     std::int32_t time_ms = 0;
     std::int64_t drive_ms = 0;  // into the drive, counted from frame to frame
     double location_m = 0.0;
-    std::string output;  // "brake command", "panel 5 \"ats_p_work_brake\""
+    std::size_t output = 0;  // which, by its number among the replayed outputs
     std::int32_t recorded = 0;
     std::int32_t replayed = 0;
     std::int64_t frames = 1;  // frames in which this output differed

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/output/expectation_text.h"
 #include "sim/output/note_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
@@ -96,7 +97,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         if (r.met && quiet) continue;
         const language in = current_language();
         out << verdict(r.met) << drive.source << ":" << r.line
-            << ": " << in_language(in, r.what, r.what_ja) << ": " << in_language(in, r.detail, r.detail_ja) << '\n';
+            << ": " << expectation_what(r, in) << ": " << expectation_detail(r, in) << '\n';
     }
     out << say(message::expectations_met, {in_language(current_language(), drive.name, drive.name_ja),
                                            std::to_string(met), std::to_string(results.size())})

@@ -5,6 +5,7 @@
 
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
+#include "vocabulary/signals.h"
 
 namespace korin::sim {
 
@@ -14,6 +15,19 @@ std::string where(const divergence& d) {
     return say(message::replay_where,
                {std::to_string(d.frame), seconds(d.drive_ms), std::to_string(d.time_ms),
                 fixed(d.location_m, 1)});
+}
+
+// "brake command", "panel 5 \"ats_p_work_brake\"".
+std::string output_name(std::size_t output) {
+    static constexpr message commands[replayed_commands]{message::replay_brake_command, message::replay_power_command,
+                                                         message::replay_reverser_command, message::replay_constant_speed};
+    if (output < replayed_commands) return say(commands[output]);
+    if (output == replayed_version) return say(message::replay_plugin_version);
+    const std::size_t e = output - replayed_commands;
+    const bool sound = recording::entry_is_sound(e);
+    const signal_def& s = sound ? sound::rows[e - panel::rows.size()].signal : panel::rows[e].signal;
+    return say(sound ? message::entry_sound : message::entry_panel) + " " + std::to_string(recording::entry_index(e)) +
+           " \"" + std::string(s.name.text()) + "\"";
 }
 
 }  // namespace
@@ -36,13 +50,13 @@ void write_replay_summary(const replay_outcome& o, std::ostream& out) {
         return;
     }
     const divergence& first = o.divergences.front();
-    out << say(message::replay_first_divergence, {where(first), first.output, std::to_string(first.recorded),
+    out << say(message::replay_first_divergence, {where(first), output_name(first.output), std::to_string(first.recorded),
                                                   std::to_string(first.replayed)})
         << '\n';
     out << say(message::replay_differing) << '\n';
     for (const divergence& d : o.divergences)
         out << say(d.frames == 1 ? message::replay_differs_in_frame : message::replay_differs_in_frames,
-                   {d.output, where(d), std::to_string(d.recorded), std::to_string(d.replayed),
+                   {output_name(d.output), where(d), std::to_string(d.recorded), std::to_string(d.replayed),
                     std::to_string(d.frames)})
             << '\n';
     const std::int64_t unlisted = o.outputs_diverged - static_cast<std::int64_t>(o.divergences.size());

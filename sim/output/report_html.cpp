@@ -15,6 +15,7 @@
 #include "sim/output/drive_marks.h"
 #include "sim/output/json_text.h"
 #include "sim/tools/indices.h"
+#include "sim/output/expectation_text.h"
 #include "sim/output/markup_text.h"
 #include "sim/output/note_text.h"
 #include "sim/text/number_text.h"
@@ -467,10 +468,10 @@ void drive_report::write_summary(std::string& s) const {
     append_list(drive.key_("expectations"), results_, [](std::string& out, const result_entry& r) {
         json_object(out)
             .flag("met", r.result.met)
-            .text("what", r.result.what)
-            .text("what_ja", in_language(language::japanese, r.result.what, r.result.what_ja))
-            .text("detail", r.result.detail)
-            .text("detail_ja", in_language(language::japanese, r.result.detail, r.result.detail_ja))
+            .text("what", expectation_what(r.result, language::english))
+            .text("what_ja", expectation_what(r.result, language::japanese))
+            .text("detail", expectation_detail(r.result, language::english))
+            .text("detail_ja", expectation_detail(r.result, language::japanese))
             .integer("line", r.result.line)
             .text("moment", r.moment);
     });

@@ -7,6 +7,7 @@
 
 #include "sim/drive/runner.h"
 #include "sim/drive/sim_frames.h"
+#include "sim/output/expectation_text.h"
 #include "sim/text/same_tokens.h"
 
 namespace korin::sim {
@@ -29,6 +30,9 @@ drive_outcome a_drive() {
     o.events.push_back({4000, 40.0, 36.0f, event_kind::pattern_approach, event_source::ats_p, {message::event_ats_p_approach}});
     return o;
 }
+
+std::string what(const expectation_result& r, language in = language::english) { return expectation_what(r, in); }
+std::string detail(const expectation_result& r, language in = language::english) { return expectation_detail(r, in); }
 
 scenario with(expectation e) {
     scenario s;
@@ -84,7 +88,7 @@ TEST(expectations, panel_values_in_every_or_some_frame_of_a_range_or_at_a_time) 
     for (const entry& c : cases) {
         const auto results = evaluate(with(c.e), o);
         ASSERT_EQ(results.size(), 1u);
-        EXPECT_EQ(results[0].met, c.met) << results[0].what << ": " << results[0].detail;
+        EXPECT_EQ(results[0].met, c.met) << what(results[0]) << ": " << detail(results[0]);
     }
 }
 
@@ -103,8 +107,8 @@ TEST(expectations, an_entry_given_by_index_is_read_at_that_index) {
     for (const std::int32_t index : {41, 51}) {
         e.index = index;
         const expectation_result r = evaluate(with(e), o)[0];
-        EXPECT_EQ(r.met, index == 51) << r.what << ": " << r.detail;
-        EXPECT_NE(r.what.find("panel " + std::to_string(index) + " \"unit1\""), std::string::npos) << r.what;
+        EXPECT_EQ(r.met, index == 51) << what(r) << ": " << detail(r);
+        EXPECT_NE(what(r).find("panel " + std::to_string(index) + " \"unit1\""), std::string::npos) << what(r);
     }
 }
 
@@ -115,14 +119,14 @@ TEST(expectations, the_train_stands_before_a_location_only_if_it_never_reached_i
     for (double at : {100.0, 99.0, 50.0}) {
         e.location_m = at;
         const auto r = evaluate(with(e), o)[0];
-        EXPECT_EQ(r.met, at == 100.0) << at << ": " << r.detail;
+        EXPECT_EQ(r.met, at == 100.0) << at << ": " << detail(r);
     }
     drive_outcome moving = o;
     moving.record.frames.back().speed_kmh = 1.0f;
     e.location_m = 100.0;
     const auto r = evaluate(with(e), moving)[0];
     EXPECT_FALSE(r.met);
-    EXPECT_NE(r.detail.find("still moving"), std::string::npos);
+    EXPECT_NE(detail(r).find("still moving"), std::string::npos);
 }
 
 TEST(expectations, events_by_kind_source_and_place_and_their_absence) {
@@ -167,8 +171,8 @@ TEST(expectations, every_entry_shown_names_the_entries_left_dark_in_the_range) {
         e.from = c.from_m;
         e.to = c.to_m;
         const expectation_result r = evaluate(with(e), o)[0];
-        EXPECT_EQ(r.met, c.met) << r.what << ": " << r.detail;
-        EXPECT_EQ(r.detail.rfind(c.detail, 0), 0u) << r.detail;
+        EXPECT_EQ(r.met, c.met) << what(r) << ": " << detail(r);
+        EXPECT_EQ(detail(r).rfind(c.detail, 0), 0u) << detail(r);
     }
 }
 
@@ -210,13 +214,14 @@ TEST(expectations, every_verdict_in_japanese_tells_the_same_numbers) {
     };
     for (const expectation& e : cases) {
         const expectation_result r = evaluate(with(e), o)[0];
-        SCOPED_TRACE(r.what + ": " + r.detail);
-        EXPECT_TRUE(testing::has_japanese(r.what_ja)) << r.what_ja;
-        EXPECT_TRUE(testing::has_japanese(r.detail_ja)) << r.detail_ja;
-        EXPECT_TRUE(testing::english_words(r.what_ja.substr(e.label.size())).empty()) << r.what_ja;
-        EXPECT_TRUE(testing::english_words(r.detail_ja).empty()) << r.detail_ja;
-        EXPECT_EQ(testing::tokens_by_line(r.what), testing::tokens_by_line(r.what_ja)) << r.what_ja;
-        EXPECT_EQ(testing::tokens_by_line(r.detail), testing::tokens_by_line(r.detail_ja)) << r.detail_ja;
+        SCOPED_TRACE(what(r) + ": " + detail(r));
+        const std::string what_ja = what(r, language::japanese), detail_ja = detail(r, language::japanese);
+        EXPECT_TRUE(testing::has_japanese(what_ja)) << what_ja;
+        EXPECT_TRUE(testing::has_japanese(detail_ja)) << detail_ja;
+        EXPECT_TRUE(testing::english_words(what_ja.substr(e.label.size())).empty()) << what_ja;
+        EXPECT_TRUE(testing::english_words(detail_ja).empty()) << detail_ja;
+        EXPECT_EQ(testing::tokens_by_line(what(r)), testing::tokens_by_line(what_ja)) << what_ja;
+        EXPECT_EQ(testing::tokens_by_line(detail(r)), testing::tokens_by_line(detail_ja)) << detail_ja;
     }
 }
 
@@ -249,8 +254,8 @@ TEST(expectations, a_location_range_takes_every_frame_inside_it_forwards_and_bac
         const auto inside = std::count_if(path.begin(), path.end(),
                                           [&](int m) { return m >= ranges[k].from && m <= ranges[k].to; });
         const std::string want = inside == 0 ? "the drive has no frame there" : "in all " + std::to_string(inside) + " frames";
-        EXPECT_EQ(results[k].met, inside > 0) << ranges[k].from << " to " << ranges[k].to << ": " << results[k].detail;
-        EXPECT_EQ(results[k].detail, want) << ranges[k].from << " to " << ranges[k].to;
+        EXPECT_EQ(results[k].met, inside > 0) << ranges[k].from << " to " << ranges[k].to << ": " << detail(results[k]);
+        EXPECT_EQ(detail(results[k]), want) << ranges[k].from << " to " << ranges[k].to;
     }
 }
 

@@ -109,7 +109,7 @@ TEST(report_html, each_expectation_links_to_the_moment_it_is_about) {
             "moments",
             [&](drive_report& report) {
                 drive(report);
-                report.add_result(c.e, expectation_result{true, "what", "detail", 7});
+                report.add_result(c.e, expectation_result{true, 7, c.e});
             },
             1000);
         EXPECT_NE(page.find(c.moment), std::string::npos) << c.moment;
