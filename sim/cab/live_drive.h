@@ -58,7 +58,7 @@ public:
     const host_handles& driver() const { return driver_; }
     const std::array<std::int32_t, host_array_min_entries>& panel() const { return panel_; }
     const std::array<std::int32_t, host_array_min_entries>& sound() const { return sound_; }
-    const std::vector<protection_event>& events() const { return detector_.events(); }
+    const event_list& events() const { return detector_.events(); }
     const std::vector<beacon_event>& beacons() const { return passed_; }
     std::optional<std::int32_t> aspect() const { return signals_.aspect(); }
     pattern_view pattern() const;

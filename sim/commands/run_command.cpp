@@ -131,7 +131,8 @@ int run_command(const run_command_options& options) {
             talk << say(message::plugin_loaded, {platform::path_text(session.plugin()), version}) << '\n';
         }
         outcome = session.drive([&](plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
-            return run_drive(drive, plugin, observers);
+            // Only the summary's timeline and the report show the notes and events.
+            return run_drive(drive, plugin, observers, !options.quiet || options.report.has_value());
         });
         session.keep_plugin_files();
         if (options.record) record_not_whole = not_whole(session.folder().recording_file(), *options.record);

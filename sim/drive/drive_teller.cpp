@@ -10,9 +10,8 @@ void drive_teller::frame(const frame_sample& s, bool s_held) {
     // A note shows the speed of the frame that shows its effect.
     for (; notes_timed_ < outcome_.notes.size(); ++notes_timed_) outcome_.notes[notes_timed_].speed_kmh = s.speed_kmh;
     for (drive_observer* o : observers_) o->on_frame(s);
-    const std::vector<protection_event>& events = detector_.events();
-    for (; events_told_ < events.size(); ++events_told_)
-        for (drive_observer* o : observers_) o->on_event(events[events_told_]);
+    for (; events_told_ < detector_.count(); ++events_told_)
+        for (drive_observer* o : observers_) o->on_event(detector_.event(events_told_));
 }
 
 void drive_teller::beacon(const beacon_event& passed) {

@@ -48,7 +48,8 @@ public:
     void signal(const signal_event& changed);
 
     event_detector& detector() { return detector_; }
-    const std::vector<protection_event>& events() const { return detector_.events(); }
+    const event_detector& detector() const { return detector_; }
+    const event_list& events() const { return detector_.events(); }
 
 private:
     const std::vector<drive_observer*>& observers_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,10 @@ struct protection_event {
     phrase what;  // in words, worded by each output in its language
 };
 
+// A drive's events, in drive order: a long route has hundreds of thousands, kept without
+// the second copy a growing vector makes of them.
+using event_list = std::deque<protection_event>;
+
 class event_detector {
 public:
     explicit event_detector(const host_vehicle_spec& vehicle) : vehicle_(vehicle) {}
@@ -35,9 +40,18 @@ public:
     // The train entered, at signal_m, a section whose signal shows stop (aspect 0).
     void passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m);
 
-    const std::vector<protection_event>& events() const { return events_; }
+    // The events not forgotten.
+    const event_list& events() const { return events_; }
+    // Every event seen so far, the forgotten ones included.
+    std::size_t count() const { return forgotten_ + events_.size(); }
+    // The event of that number (0 the first); one not forgotten.
+    const protection_event& event(std::size_t number) const { return events_[number - forgotten_]; }
+    // Lets go of the events before that number, once nobody will read them again.
+    void forget_before(std::size_t number) {
+        for (; forgotten_ < number && !events_.empty(); ++forgotten_) events_.pop_front();
+    }
     // The events, handed over at the drive's end instead of copied: a long route has many.
-    std::vector<protection_event> take_events() { return std::move(events_); }
+    event_list take_events() { return std::move(events_); }
 
 private:
     enum class ats_s_state { off, normal, warning, braking };
@@ -54,7 +68,8 @@ private:
     bool alarm_ = false;
     std::int32_t mode_ = 1;
     bool power_limited_ = false;
-    std::vector<protection_event> events_;
+    event_list events_;
+    std::size_t forgotten_ = 0;
 };
 
 }  // namespace korin::sim

@@ -49,7 +49,7 @@ public:
         outcome_.end = recording_.end();
         if (outcome_.end != recording_end::whole) outcome_.problem = recording_.problem();
         if (!outcome_.drive.stopped && outcome_.end == recording_end::cut_short) outcome_.notes.push_back(outcome_.problem);
-        outcome_.drive.events = teller_.events();
+        outcome_.drive.events = teller_.detector().take_events();
         return std::move(outcome_);
     }
 

@@ -41,15 +41,13 @@ drive_note action_note(const driver_action& a) {
 
 class drive_loop {
 public:
-    drive_loop(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers)
-        : drive_(drive), plugin_(plugin), observers_(observers), model_(drive.train),
+    drive_loop(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
+               bool keep_timeline)
+        : drive_(drive), plugin_(plugin), observers_(observers), keep_timeline_(keep_timeline), model_(drive.train),
           teller_(observers, drive.train.vehicle, outcome_), beacons_(drive.beacons, model_.location_m()),
           signals_(drive.sections) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
-        // A note for each beacon, action and signal passed once, without the room a growing
-        // list doubles into.
-        outcome_.notes.reserve(drive.beacons.size() + drive.actions.size() + drive.sections.size());
         outcome_.record.beacons.reserve(drive.beacons.size());
         // One watch for each event and source that actions wait for, shared by those actions.
         watch_of_action_.resize(drive.actions.size());
@@ -101,6 +99,11 @@ public:
             applied = apply(commands);
             record(state, commands);
             previous_m = model_.location_m();
+            if (!keep_timeline_) {
+                // Every event is told and watched by now.
+                watch_events();
+                teller_.detector().forget_before(teller_.detector().count());
+            }
 
             if (stop_requested()) {
                 outcome_.stopped = true;
@@ -122,6 +125,7 @@ public:
 private:
     // A note at this frame; the teller gives it its speed.
     void note(drive_note n) {
+        if (!keep_timeline_) return;
         n.time_ms = time_ms_;
         n.location_m = model_.location_m();
         outcome_.notes.push_back(std::move(n));
@@ -174,15 +178,19 @@ private:
     // Whether an event that the action waits for came after the first `from` events: its
     // watch keeps where the last such event came, brought up to date with the events since.
     bool event_since(const driver_action& a, std::size_t from) const {
-        const auto& events = teller_.events();
-        for (; events_watched_ < events.size(); ++events_watched_) {
-            const protection_event& e = events[events_watched_];
-            for (std::size_t k : watches_of_kind_[static_cast<std::size_t>(e.kind)])
-                if (!watches_[k].by || *watches_[k].by == e.by)
-                    watches_[k].events_until_last = events_watched_ + 1;
-        }
+        watch_events();
         const std::size_t action = static_cast<std::size_t>(&a - drive_.actions.data());
         return watches_[watch_of_action_[action]].events_until_last > from;
+    }
+
+    // Brings the watches up to date with the events since the last look.
+    void watch_events() const {
+        const event_detector& events = teller_.detector();
+        for (; events_watched_ < events.count(); ++events_watched_) {
+            const protection_event& e = events.event(events_watched_);
+            for (std::size_t k : watches_of_kind_[static_cast<std::size_t>(e.kind)])
+                if (!watches_[k].by || *watches_[k].by == e.by) watches_[k].events_until_last = events_watched_ + 1;
+        }
     }
 
     // The reactions: each done once in a frame in which its trigger came anew, or its
@@ -192,8 +200,8 @@ private:
             bool due = false;
             if (r.action->trigger == trigger_kind::on_event) {
                 // Most frames bring no event.
-                due = r.events_seen < teller_.events().size() && event_since(*r.action, r.events_seen);
-                r.events_seen = teller_.events().size();
+                due = r.events_seen < teller_.detector().count() && event_since(*r.action, r.events_seen);
+                r.events_seen = teller_.detector().count();
             } else {
                 const bool inside = triggered(*r.action);
                 due = inside && !r.inside;
@@ -226,7 +234,7 @@ private:
             while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
             if (next_action_ == drive_.actions.size() || !triggered(drive_.actions[next_action_])) break;
             last_action_ms_ = time_ms_;
-            events_at_last_action_ = teller_.events().size();
+            events_at_last_action_ = teller_.detector().count();
             perform(drive_.actions[next_action_++]);
         }
         // After the sequence, so that a reaction has the last word in its frame.
@@ -300,6 +308,7 @@ private:
     }
 
     const std::vector<drive_observer*>& observers_;
+    bool keep_timeline_;
     train_model model_;
     drive_outcome outcome_;
     drive_teller teller_;
@@ -336,8 +345,9 @@ private:
 
 }  // namespace
 
-drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
-    return drive_loop(drive, plugin, observers).run();
+drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
+                        bool keep_timeline) {
+    return drive_loop(drive, plugin, observers, keep_timeline).run();
 }
 
 std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome) {

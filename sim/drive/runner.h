@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,6 +40,9 @@ struct drive_note {
     std::string author_ja{};
 };
 
+// A drive's notes, in drive order, kept as the events are.
+using note_list = std::deque<drive_note>;
+
 // A run of frames in which the plug-in commanded a handle outside the vehicle's range.
 struct strict_host_warning {
     std::int32_t time_ms = 0;
@@ -55,15 +59,18 @@ struct drive_outcome {
     drive_record record;
     std::optional<frame_sample> first_frame;
     std::optional<frame_sample> last_frame;
-    std::vector<protection_event> events;
-    std::vector<drive_note> notes;
+    event_list events;
+    note_list notes;
     std::vector<strict_host_warning> warnings;
     std::vector<int> actions_not_done;  // scenario lines of actions whose trigger never came
     bool stopped = false;               // an observer ended the drive before its end
 };
 
 // Runs the drive on a loaded plug-in, from Load to Dispose, telling each observer of it as it happens.
-drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers = {});
+// keep_timeline false: the notes and events are not kept in the outcome (no summary's
+// timeline and no report shows them), so that a long route's drive holds none of them.
+drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers = {},
+                        bool keep_timeline = true);
 
 // The expectations judged on a drive kept whole in outcome.record.frames and outcome.events.
 std::vector<expectation_result> evaluate(const scenario& drive, const drive_outcome& outcome);

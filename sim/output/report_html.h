@@ -44,8 +44,8 @@ public:
     // place of those added one by one: a long route's are not held twice. Each must outlive
     // finish.
     void route_beacons_of(const std::vector<placed_beacon>& beacons) { route_beacons_kept_ = &beacons; }
-    void events_of(const std::vector<protection_event>& events) { events_kept_ = &events; }
-    void notes_of(const std::vector<drive_note>& notes) { notes_kept_ = &notes; }
+    void events_of(const event_list& events) { events_kept_ = &events; }
+    void notes_of(const note_list& notes) { notes_kept_ = &notes; }
     // A signal of the route, in location order, before the drive.
     void add_route_signal(const track_signal& signal);
     // In drive order.
@@ -72,8 +72,8 @@ private:
     void put_point(std::size_t channel, const std::optional<line_point>& point);
     void write_summary(std::string& s) const;
     const std::vector<placed_beacon>& route_beacons() const { return route_beacons_kept_ ? *route_beacons_kept_ : route_beacons_; }
-    const std::vector<protection_event>& events() const { return events_kept_ ? *events_kept_ : events_; }
-    const std::vector<drive_note>& notes() const { return notes_kept_ ? *notes_kept_ : notes_; }
+    const event_list& events() const { return events_kept_ ? *events_kept_ : events_; }
+    const note_list& notes() const { return notes_kept_ ? *notes_kept_ : notes_; }
     bool reached(double at_m) const;
     std::string moment_of(const expectation& e) const;
 
@@ -104,12 +104,12 @@ private:
     std::vector<track_signal> route_signals_;
     std::vector<beacon_event> beacons_;
     std::vector<signal_event> signals_;
-    std::vector<protection_event> events_;
-    std::vector<drive_note> notes_;
+    event_list events_;
+    note_list notes_;
     std::vector<result_entry> results_;
     const std::vector<placed_beacon>* route_beacons_kept_ = nullptr;
-    const std::vector<protection_event>* events_kept_ = nullptr;
-    const std::vector<drive_note>* notes_kept_ = nullptr;
+    const event_list* events_kept_ = nullptr;
+    const note_list* notes_kept_ = nullptr;
 };
 
 // The report as an output of a drive: written as the drive runs, its notes and verdicts

@@ -127,7 +127,7 @@ bool ats_p2::supply_and_self_test(signal_map& inputs, signal_map& panel, signal_
     if (!supply_.take(power_levels, power_level::ats_p_power.name)) return false;
     panel.write(panel::ats_p_power.name, 1.0);
 
-    if (!supply_.was_on) {
+    if (supply_.powered_up()) {
         processor_.reset_supervision();
         self_test_timer_.start(deadline_after(now, self_test_ms));
         sound.write(sound::ats_p_bell.name, sound_value::play_once);

@@ -28,7 +28,6 @@ public:
     // Composes the beacon's block whole, then appends it; location_m is truncated.
     void write_beacon(const host_beacon& beacon, double location_m);
 
-    bool enabled() const { return enabled_; }
 
     // The header line's text, without its line ends.
     static std::string header(const platform::local_date_time& loaded_at);

@@ -102,7 +102,7 @@ bool ats_sw::supply(const signal_map& power_levels) {
         timer_.stop();
         return false;
     }
-    if (!power_.was_on) timer_.start(deadline_after(status_->time_ms.current, power_up_check_ms), true);
+    if (power_.powered_up()) timer_.start(deadline_after(status_->time_ms.current, power_up_check_ms), true);
     return true;
 }
 

@@ -48,7 +48,6 @@ public:
     }
 
     bool energised() const { return contact_.state; }
-    bool commanded() const { return commanded_; }
 
 private:
     general_timer on_timer_;

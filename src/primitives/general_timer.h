@@ -39,8 +39,6 @@ public:
         return timer_state::expired;
     }
 
-    std::int64_t deadline_ms() const { return deadline_ms_; }
-    bool stopped() const { return stopped_; }
 
 private:
     std::int64_t deadline_ms_ = 0;

@@ -45,8 +45,8 @@ public:
         tripped_ = false;
     }
 
+    // On in this update, off in the one before.
     bool powered_up() const { return on && !was_on; }
-    bool tripped() const { return tripped_; }
 
     bool on;
     bool was_on;

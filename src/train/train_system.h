@@ -73,9 +73,6 @@ public:
     // The keys as KeyDown and KeyUp left them, for the tests: a key no device reads shows
     // nowhere else.
     const signal_map& key_signals() const { return maps_.keys; }
-    std::int32_t ats_mode_state() const { return ats_mode_state_; }
-    bool cooler_season() const { return cooler_season_; }
-    bool eb_equipped() const { return eb_equipped_; }
     // The drive's recording; null when none is made.
     const recorder* recording() const { return recorder_.get(); }
 

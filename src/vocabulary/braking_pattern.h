@@ -44,7 +44,6 @@ public:
 
     bool active() const { return active_; }
     double target_speed_kmh() const { return target_speed_kmh_; }
-    double target_distance_m() const { return target_distance_m_; }
     double travelled_m() const { return travelled_m_; }
     double slope() const { return slope_; }
     double idle_correction_kmh() const { return idle_correction_kmh_; }

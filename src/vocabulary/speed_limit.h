@@ -29,7 +29,6 @@ public:
     }
 
     bool active() const { return active_; }
-    double limit_kmh() const { return limit_kmh_; }
 
 private:
     double limit_kmh_ = 0.0;

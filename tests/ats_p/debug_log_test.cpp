@@ -113,7 +113,6 @@ TEST_F(debug_log_test, one_run_with_one_beacon) {
 TEST_F(debug_log_test, without_log_txt_nothing_is_ever_written) {
     {
         debug_log log(directory(), loaded_at);
-        EXPECT_FALSE(log.enabled());
         log.write_beacon({3, 0, 600.0f, 0}, 10.0);
         EXPECT_TRUE(fs::is_empty(folder)) << "no file is created";
         // Placed after the load: still not written to.

@@ -299,7 +299,6 @@ TEST_F(handle_rules_test, vehicle_spec_delivers_the_unit_values) {
     start_ready(unit);
 
     EXPECT_EQ(train.status().electric_brake_off_speed_kmh, 12.5f);
-    EXPECT_TRUE(train.eb_equipped());
     EXPECT_EQ(drive(3, 0, 19.9f).power, 8);
     EXPECT_EQ(drive(3, 0, 20.0f).power, 3);
     EXPECT_EQ(drive(3, 3, 20.0f).power, 3);
@@ -312,13 +311,12 @@ TEST_F(handle_rules_test, vehicle_spec_delivers_the_unit_values) {
     other.eb_equipped = false;
     start_ready(other);
     EXPECT_EQ(train.status().electric_brake_off_speed_kmh, 3.0f);
-    EXPECT_FALSE(train.eb_equipped());
     EXPECT_EQ(drive(3, 0, 5.0f).power, 3);
     EXPECT_EQ(drive(3, 1, 5.0f).power, 0);
     EXPECT_FALSE(eb_alarms()) << "the EB device is unpowered";
 
     start_ready(unit);
-    EXPECT_FALSE(train.eb_equipped());
+    EXPECT_FALSE(eb_alarms()) << "once unequipped, unequipped for good";
 }
 
 }  // namespace

@@ -99,9 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<scenario>& info) { return info.param.name; });
 
 TEST(delay_relay, new_relay_is_released_and_not_commanded) {
-    const delay_relay relay;
+    delay_relay relay;
     EXPECT_FALSE(relay.energised());
-    EXPECT_FALSE(relay.commanded());
+    // Not commanded: a drop-out asks nothing of it, so a pick-up still starts.
+    relay.switch_off(0);
+    relay.switch_on(100);
+    signal_map map;
+    relay.update(100, "x"_signal, map);
+    EXPECT_TRUE(relay.energised());
 }
 
 TEST(delay_relay, update_with_signal_absent_from_map_changes_nothing) {

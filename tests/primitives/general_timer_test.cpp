@@ -91,21 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {none, 0, int32_max, running}}}),
     [](const ::testing::TestParamInfo<scenario>& info) { return info.param.name; });
 
-TEST(general_timer, new_and_reset_timer_are_stopped_with_deadline_zero) {
+// Stopped, a timer is idle whatever the clock, its deadline passed or not.
+TEST(general_timer, new_reset_and_stopped_timers_are_idle) {
     general_timer timer;
-    EXPECT_TRUE(timer.stopped());
-    EXPECT_EQ(timer.deadline_ms(), 0);
+    EXPECT_EQ(timer.check(0), timer_state::idle);
     timer.start(700);
     timer.reset();
-    EXPECT_TRUE(timer.stopped());
-    EXPECT_EQ(timer.deadline_ms(), 0);
-}
-
-TEST(general_timer, stop_keeps_deadline) {
-    general_timer timer;
+    EXPECT_EQ(timer.check(0), timer_state::idle);
+    EXPECT_EQ(timer.check(700), timer_state::idle);
     timer.start(700);
     timer.stop();
-    EXPECT_EQ(timer.deadline_ms(), 700);
+    EXPECT_EQ(timer.check(0), timer_state::idle);
+    EXPECT_EQ(timer.check(700), timer_state::idle);
 }
 
 TEST(deadline_after, adds_in_64_bits_without_overflow) {

@@ -45,7 +45,10 @@ TEST_P(power_rules, state_after_each_update) {
             supply.update(s.level);
         EXPECT_EQ(supply.on, s.on) << "step " << line;
         EXPECT_EQ(supply.was_on, s.was_on) << "step " << line;
-        EXPECT_EQ(supply.tripped(), s.tripped) << "step " << line;
+        // Tripped, it stays off at a level in its band.
+        power probe = supply;
+        probe.update(nominal);
+        EXPECT_EQ(probe.on, !s.tripped) << "step " << line;
         ++line;
     }
 }
@@ -113,7 +116,8 @@ TEST(power, traction_band_trips_above_its_own_limit) {
     supply.update(120.0);
     EXPECT_TRUE(supply.on);
     supply.update(std::nextafter(120.0, upper));
-    EXPECT_TRUE(supply.tripped());
+    supply.update(100.0);
+    EXPECT_FALSE(supply.on) << "tripped";
 }
 
 }  // namespace

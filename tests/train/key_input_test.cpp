@@ -75,26 +75,27 @@ TEST_F(key_input, held_key_survives_frames_and_initialize) {
 }
 
 // Devices see only what is held at the frame: the mode selector latches "G" while held.
+// (Initialize's return to mode 1 is the frame tests'.)
 TEST_F(key_input, press_and_release_between_frames_is_unseen) {
     start();
     train.key_down(key_g);
     train.key_up(key_g);
     step();
-    EXPECT_EQ(train.ats_mode_state(), initial_ats_mode);
+    EXPECT_EQ(lamp(panel::ats_mode), initial_ats_mode);
 
     train.key_down(key_g);
     step();
-    EXPECT_EQ(train.ats_mode_state(), 2);
+    EXPECT_EQ(lamp(panel::ats_mode), 2);
 }
 
 TEST_F(key_input, key_held_across_initialize_acts_in_next_frame) {
     start();
     train.key_down(key_g);
     step();
+    ASSERT_EQ(lamp(panel::ats_mode), 2);
     train.initialize();
-    EXPECT_EQ(train.ats_mode_state(), initial_ats_mode);
     step();
-    EXPECT_EQ(train.ats_mode_state(), 2);
+    EXPECT_EQ(lamp(panel::ats_mode), 2);
 }
 
 }  // namespace
