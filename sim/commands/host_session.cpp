@@ -70,7 +70,7 @@ void refuse_other_builds(const std::filesystem::path& plugin) {
     if (own == 0) throw std::runtime_error(say(message::plugin_for_windows, {quoted_path(plugin)}));
     if (*bits != own)
         throw std::runtime_error(
-            say(message::plugin_other_bits, {quoted_path(plugin), std::to_string(*bits), std::to_string(own)}));
+            say(message::plugin_other_bits, {quoted_path(plugin), decimal(*bits), decimal(own)}));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ int import_command(const import_command_options& options) {
     }
     for (const std::string& n : route->notes_shown) std::cerr << say(message::import_note, {n}) << '\n';
     if (route->notes_left_out > 0)
-        std::cerr << say(message::import_note, {say(message::notes_more, {std::to_string(route->notes_left_out)})})
+        std::cerr << say(message::import_note, {say(message::notes_more, {decimal(route->notes_left_out)})})
                   << '\n';
     const int written = route->whole ? 0 : status_failed;
     if (options.out.empty()) {

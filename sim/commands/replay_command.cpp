@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/number_text.h"
 #include "platform/number_text.h"
 #include "platform/path_text.h"
 #include "platform/platform.h"
@@ -111,7 +112,7 @@ int replay_command(const replay_command_options& options) {
     // What the outputs take of a drive, from the recording.
     scenario drive;
     drive.name = text_of(options.recording.filename());
-    drive.description = say(message::replay_recorded_by, {head.korin_version, std::to_string(head.library_bits),
+    drive.description = say(message::replay_recorded_by, {head.korin_version, decimal(head.library_bits),
                                                           head.windows ? "Windows" : "Linux", date_time(head.loaded_at)});
     drive.source = source;
     if (start.vehicle_spec) drive.train.vehicle = start.vehicle_spec->vehicle_spec;
@@ -125,7 +126,7 @@ int replay_command(const replay_command_options& options) {
     session.add_summary(std::make_unique<replay_summary_writer>(talk));
 
     if (!options.quiet)
-        talk << say(message::replay_header, {source, std::to_string(head.format_version), drive.description}) << '\n';
+        talk << say(message::replay_header, {source, decimal(head.format_version), drive.description}) << '\n';
 
     replay_outcome outcome;
     try {
@@ -150,7 +151,7 @@ int replay_command(const replay_command_options& options) {
             notes.push_back(say(message::replay_cooler_fan_left_out,
                                 {date_time(head.loaded_at),
                                  say(recorded_season ? message::replay_cooler_season : message::replay_out_of_cooler_season),
-                                 std::to_string(sound_index(sound::cooler_fan))}));
+                                 decimal(sound_index(sound::cooler_fan))}));
             return true;
         };
         // Each SetVehicleSpec with the bytes the host's plug-in read then.

@@ -1,11 +1,10 @@
 // Protection events from the cab's outputs.
 #include "sim/drive/protection_events.h"
 
-#include <charconv>
 #include <cstddef>
 #include <utility>
 
-#include "platform/floating_chars.h"
+#include "sim/text/number_text.h"
 #include "vocabulary/signals.h"
 
 namespace korin::sim {
@@ -29,10 +28,8 @@ void event_detector::add(const frame_sample& frame, event_kind kind, event_sourc
 }
 
 void event_detector::passed_at_stop(std::int32_t time_ms, double location_m, float speed_kmh, double signal_m) {
-    char at[32];
-    const auto end = korin::platform::to_chars(at, at + sizeof at, signal_m, std::chars_format::fixed, 1).ptr;
     events_.push_back({time_ms, location_m, speed_kmh, event_kind::signal_passed_at_stop, event_source::track,
-                       {message::event_signal_passed_at_stop, {std::string(at, end)}}});
+                       {message::event_signal_passed_at_stop, {fixed(signal_m, 1)}}});
 }
 
 void event_detector::observe(const frame_sample& f, bool s_held) {
@@ -67,11 +64,11 @@ void event_detector::observe(const frame_sample& f, bool s_held) {
     }
 
     if (mode != mode_)
-        add(f, event_kind::ats_mode, event_source::ats_mode, {message::event_ats_mode, {std::to_string(mode)}});
+        add(f, event_kind::ats_mode, event_source::ats_mode, {message::event_ats_mode, {decimal(mode)}});
 
     if (self_test && !self_test_)
         add(f, event_kind::self_test, event_source::ats_p,
-            {message::event_self_test, {std::to_string(f.commands.brake)}});
+            {message::event_self_test, {decimal(f.commands.brake)}});
     if (!self_test && self_test_)
         add(f, event_kind::self_test_ended, event_source::ats_p, {message::event_self_test_ended});
 
@@ -91,7 +88,7 @@ void event_detector::observe(const frame_sample& f, bool s_held) {
     if (p != ats_p_) {
         if (p == ats_p_brake::service)
             add(f, event_kind::service_brake, event_source::ats_p,
-                {message::event_ats_p_service, {std::to_string(f.commands.brake)}});
+                {message::event_ats_p_service, {decimal(f.commands.brake)}});
         else if (p == ats_p_brake::emergency)
             add(f, event_kind::emergency_brake, event_source::ats_p, {message::event_ats_p_emergency});
         else

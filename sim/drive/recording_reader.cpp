@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "sim/text/number_text.h"
 #include "sim/host/input_file.h"
 #include "sim/text/messages.h"
 
@@ -64,8 +65,8 @@ recording_reader::recording_reader(std::istream& in, std::uint64_t size, const s
     std::memcpy(&head_.format_version, head.data() + 4, sizeof head_.format_version);
     if (head_.format_version == 0 || head_.format_version > recording::format_version)
         throw recording_error(say(message::recording_later_version,
-                                  {source, std::to_string(head_.format_version),
-                                   std::to_string(recording::format_version)}));
+                                  {source, decimal(head_.format_version),
+                                   decimal(recording::format_version)}));
 
     // The Load record, always first, in the first block.
     const auto no_first_block = [&] { return recording_error(say(message::recording_no_first_block, {source})); };
@@ -129,15 +130,15 @@ bool recording_reader::read_block() {
     const bool numbered = head_.format_version >= 2;
     const std::size_t head_bytes = numbered ? 8 : 4;
     const auto cut = [&] {
-        stop(recording_end::cut_short, say(message::recording_cut_block, {std::to_string(block),
-                                                                         std::to_string(next_block_at_),
-                                                                         std::to_string(size_)}));
+        stop(recording_end::cut_short, say(message::recording_cut_block, {decimal(block),
+                                                                         decimal(next_block_at_),
+                                                                         decimal(size_)}));
         return false;
     };
     const auto damaged = [&](const std::string& what) {
         stop(recording_end::damaged,
-             say(message::recording_damaged_block, {std::to_string(block), std::to_string(next_block_at_), what,
-                                                    std::to_string(left), std::to_string(size_)}));
+             say(message::recording_damaged_block, {decimal(block), decimal(next_block_at_), what,
+                                                    decimal(left), decimal(size_)}));
         return false;
     };
     std::uint32_t length = 0;
@@ -145,18 +146,18 @@ bool recording_reader::read_block() {
     in_.seekg(static_cast<std::streamoff>(next_block_at_));
     if (!read_value(in_, length)) return damaged(say(message::block_unreadable));
     if (length == 0 || length > recording::block_payload_bytes)
-        return damaged(say(message::block_bad_length, {std::to_string(length)}));
+        return damaged(say(message::block_bad_length, {decimal(length)}));
     const std::uint64_t whole = head_bytes + std::uint64_t{length} + recording::block_trailer_bytes;
     std::uint32_t number = 0;
     if (numbered && left >= head_bytes) {
         if (!read_value(in_, number)) return damaged(say(message::block_unreadable));
         // Even a block the end cuts off carries the next number.
-        if (number != block) return damaged(say(message::block_out_of_order, {std::to_string(number)}));
+        if (number != block) return damaged(say(message::block_out_of_order, {decimal(number)}));
     }
     if (left < whole) {
         // A crash leaves nothing after its cut: a whole next block further on means this
         // one's length is damaged, not cut by the end.
-        if (numbered && next_block_follows(block + 1)) return damaged(say(message::block_bad_length, {std::to_string(length)}));
+        if (numbered && next_block_follows(block + 1)) return damaged(say(message::block_bad_length, {decimal(length)}));
         return cut();
     }
     // What is taken goes before the block joins the rest: pending_ stays a block or so.
@@ -219,8 +220,8 @@ bool recording_reader::next_block_follows(std::uint32_t number) {
 void recording_reader::broken_record(std::size_t at, std::string what) {
     const std::uint64_t offset = offset_of(at);
     stop(recording_end::damaged,
-         say(message::recording_damaged_record, {what, std::to_string(offset), std::to_string(block_of(at)),
-                                                 std::to_string(size_ - offset), std::to_string(size_)}));
+         say(message::recording_damaged_record, {what, decimal(offset), decimal(block_of(at)),
+                                                 decimal(size_ - offset), decimal(size_)}));
 }
 
 bool recording_reader::next(recorded_call& call) {
@@ -233,8 +234,8 @@ bool recording_reader::next(recorded_call& call) {
             } else if (next_block_at_ < size_) {
                 stop(recording_end::damaged,
                      say(message::recording_damaged_record,
-                         {say(message::record_after_end), std::to_string(next_block_at_), std::to_string(blocks_read_ + 1),
-                          std::to_string(size_ - next_block_at_), std::to_string(size_)}));
+                         {say(message::record_after_end), decimal(next_block_at_), decimal(blocks_read_ + 1),
+                          decimal(size_ - next_block_at_), decimal(size_)}));
             } else {
                 end_ = recording_end::whole;
             }
@@ -253,7 +254,7 @@ bool recording_reader::next(recorded_call& call) {
                 if (end_ == recording_end::reading) {
                     // Every block whole, and no end record: the host stopped between two blocks.
                     if (at_ < pending_.size())
-                        stop(recording_end::cut_short, say(message::recording_broken_off, {std::to_string(offset_of(at_))}));
+                        stop(recording_end::cut_short, say(message::recording_broken_off, {decimal(offset_of(at_))}));
                     else
                         stop(recording_end::cut_short, say(message::recording_no_dispose));
                 }
@@ -283,7 +284,7 @@ recording_reader::decoded recording_reader::decode(recorded_call& call) {
             if (size != recording::no_unit_file) {
                 if (size > largest_unit_specification_bytes)
                     return broken(say(message::record_unit_file_too_large,
-                                      {std::to_string(size), std::to_string(largest_unit_specification_bytes)}));
+                                      {decimal(size), decimal(largest_unit_specification_bytes)}));
                 if (s.size() - at < size) return decoded::more;
                 call.unit_file = s.substr(at, size);
                 at += size;

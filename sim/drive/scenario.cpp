@@ -65,7 +65,7 @@ struct handle_ranges {
     explicit handle_ranges(const host_vehicle_spec& v)
         : brake_max(v.brake_notches + 1),
           power_max(v.power_notches),
-          brake_text(say(message::scenario_brake_range, {std::to_string(v.brake_notches + 1)})),
+          brake_text(say(message::scenario_brake_range, {decimal(v.brake_notches + 1)})),
           power_text(say(message::scenario_power_range)),
           reverser_text(say(message::scenario_reverser_range)) {}
     std::int32_t brake_max;
@@ -87,7 +87,7 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
     if (t.acceleration_kmh_s.size() != static_cast<std::size_t>(t.vehicle.power_notches))
         r.fail(r.node("acceleration_kmh_s"), "acceleration_kmh_s",
                say(message::scenario_acceleration_count,
-                   {std::to_string(t.vehicle.power_notches), std::to_string(t.acceleration_kmh_s.size())}));
+                   {decimal(t.vehicle.power_notches), decimal(t.acceleration_kmh_s.size())}));
     t.emergency_deceleration_kmh_s = r.real("emergency_deceleration_kmh_s", 4.5);
     if (t.emergency_deceleration_kmh_s <= 0.0)
         r.fail(r.node("emergency_deceleration_kmh_s"), "emergency_deceleration_kmh_s", say(message::scenario_above_zero));
@@ -98,7 +98,7 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
     if (t.deceleration_kmh_s.size() != static_cast<std::size_t>(t.vehicle.brake_notches))
         r.fail(r.node("deceleration_kmh_s"), "deceleration_kmh_s",
                say(message::scenario_deceleration_count,
-                   {std::to_string(t.vehicle.brake_notches), std::to_string(t.deceleration_kmh_s.size())}));
+                   {decimal(t.vehicle.brake_notches), decimal(t.deceleration_kmh_s.size())}));
     for (double d : t.deceleration_kmh_s)
         if (d > t.emergency_deceleration_kmh_s)
             r.fail(r.node("deceleration_kmh_s"), "deceleration_kmh_s",
@@ -136,7 +136,7 @@ void read_train(table_reader& r, train_description& t, const std::filesystem::pa
     if (inline_text) {
         t.unit_specification = *r.text("unit_specification");
         t.unit_specification_line = r.line_of("unit_specification");
-        t.unit_specification_from = r.source() + ":" + std::to_string(t.unit_specification_line);
+        t.unit_specification_from = r.source() + ":" + decimal(t.unit_specification_line);
     } else {
         const std::filesystem::path file = base_folder / platform::path_from_text(*r.text("unit_specification_file"));
         try {
@@ -206,8 +206,8 @@ void read_entry(table_reader& r, expectation& e, const std::array<host_array_row
             return;
         }
         std::string listed;
-        for (const host_array_row& row : rows) listed += (listed.empty() ? "" : ", ") + std::to_string(row.index);
-        r.fail(r.node("index"), "index", say(message::scenario_not_an_index, {std::to_string(*index), kind, listed}));
+        for (const host_array_row& row : rows) listed += (listed.empty() ? "" : ", ") + decimal(row.index);
+        r.fail(r.node("index"), "index", say(message::scenario_not_an_index, {decimal(*index), kind, listed}));
     }
     if (!name) r.fail(nullptr, "name", say(message::scenario_entry_missing, {kind}));
     std::vector<std::int32_t> indices;
@@ -218,12 +218,12 @@ void read_entry(table_reader& r, expectation& e, const std::array<host_array_row
     if (indices.size() > 1) {
         std::string both;
         for (std::size_t i = 0; i < indices.size(); ++i)
-            both += (i == 0 ? "" : i + 1 == indices.size() ? say(message::list_and) : ", ") + std::to_string(indices[i]);
+            both += (i == 0 ? "" : i + 1 == indices.size() ? say(message::list_and) : ", ") + decimal(indices[i]);
         std::string choices;
         for (std::size_t i = 0; i < indices.size(); ++i)
-            choices += (i == 0 ? "" : say(message::list_or)) + ("index = " + std::to_string(indices[i]));
+            choices += (i == 0 ? "" : say(message::list_or)) + ("index = " + decimal(indices[i]));
         r.fail(r.node("name"), "name",
-               say(message::scenario_entry_names_many, {in_quotes(*name), std::to_string(indices.size()), kind, both, choices}));
+               say(message::scenario_entry_names_many, {in_quotes(*name), decimal(indices.size()), kind, both, choices}));
     }
     e.name = *name;
     e.index = indices.front();
@@ -574,8 +574,8 @@ scenario parse_scenario(std::string_view text, const std::string& source, const 
     try {
         root = toml::parse(text, source);
     } catch (const toml::parse_error& e) {
-        throw scenario_error(say(message::scenario_not_toml, {source, std::to_string(e.source().begin.line),
-                                                              std::to_string(e.source().begin.column), toml_mistake(e.description())}));
+        throw scenario_error(say(message::scenario_not_toml, {source, decimal(e.source().begin.line),
+                                                              decimal(e.source().begin.column), toml_mistake(e.description())}));
     }
     table_reader r(root, "", source);
     tables_of_tree repeated(r, source);

@@ -131,7 +131,7 @@ std::string toml_mistake(std::string_view description) {
 void table_reader::fail(const toml::node* node, std::string_view key, const std::string& why) const {
     const auto line = node != nullptr ? node->source().begin.line : table_.source().begin.line;
     std::string where = source_;
-    if (line > 0) where += ":" + std::to_string(line + lines_before_);
+    if (line > 0) where += ":" + decimal(line + lines_before_);
     throw scenario_error(say(message::scenario_key_error, {where, in_quotes(full(key)), why}));
 }
 
@@ -190,9 +190,9 @@ std::optional<std::int32_t> table_reader::optional_integer_in(std::string_view k
     const auto v = integer(key);
     if (v && (*v < low || *v > high))
         fail(table_.get(key), key,
-             what.empty() ? say(message::toml_out_of_range, {std::to_string(*v), std::to_string(low), std::to_string(high)})
+             what.empty() ? say(message::toml_out_of_range, {decimal(*v), decimal(low), decimal(high)})
                           : say(message::toml_out_of_range_because,
-                                {std::to_string(*v), std::to_string(low), std::to_string(high), what}));
+                                {decimal(*v), decimal(low), decimal(high), what}));
     return v;
 }
 double table_reader::real_in(std::string_view key, double fallback, double low, double high, const std::string& unit) {

@@ -15,7 +15,7 @@ namespace korin::sim {
 namespace {
 
 std::string megabytes(std::uintmax_t bytes) {
-    if (bytes < (1u << 20)) return say(message::input_bytes, {std::to_string(bytes)});
+    if (bytes < (1u << 20)) return say(message::input_bytes, {decimal(bytes)});
     return fixed(static_cast<double>(bytes) / (1u << 20), 1) + " MB";
 }
 

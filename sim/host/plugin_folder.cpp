@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "sim/text/number_text.h"
 #include "platform/path_text.h"
 #include "sim/text/external_text.h"
 #include "sim/text/messages.h"
@@ -25,7 +26,7 @@ std::filesystem::path new_folder() {
     if (error) throw std::runtime_error(say(message::plugin_no_temporary_folder, {system_reason(error)}));
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto folder = base / ("korin-sim-" + std::to_string(stamp) + "-" + std::to_string(attempt));
+        auto folder = base / ("korin-sim-" + decimal(stamp) + "-" + decimal(attempt));
         if (std::filesystem::create_directory(folder, error)) return folder;
     }
     throw std::runtime_error(say(message::plugin_cannot_make_folder, {platform::path_text(base)}));
@@ -74,7 +75,7 @@ std::filesystem::path plugin_folder::recording_file() const {
         if (entry.path().extension() == std::string(recording::file_suffix)) made.push_back(entry.path());
     if (made.size() != 1)
         throw std::runtime_error(say(message::plugin_recordings_not_one,
-                                     {std::to_string(made.size()),
+                                     {decimal(made.size()),
                                       error ? system_reason(error) : say(message::plugin_built_with_recorder)}));
     return made.front();
 }

@@ -26,12 +26,12 @@ std::string note_text(const drive_note& n, language in) {
         case message::note_beacon:
             return say_in(in, n.what.id,
                           {n.what.values.empty() ? std::string() : n.what.values.front(), describe_beacon(b, in),
-                           std::to_string(b.type), std::to_string(b.signal), shortest(b.distance_m),
-                           std::to_string(b.optional)});
+                           decimal(b.type), decimal(b.signal), shortest(b.distance_m),
+                           decimal(b.optional)});
         case message::replay_beacon:
             return say_in(in, n.what.id,
-                          {describe_beacon(b, in), std::to_string(b.type), std::to_string(b.signal),
-                           shortest(b.distance_m), std::to_string(b.optional)});
+                          {describe_beacon(b, in), decimal(b.type), decimal(b.signal),
+                           shortest(b.distance_m), decimal(b.optional)});
         case message::note_driver: return say_in(in, n.what.id, {driver_text(n, in)});
         default: return say_in(in, n.what);
     }

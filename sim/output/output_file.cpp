@@ -6,6 +6,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "sim/text/number_text.h"
 #include "platform/path_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/system_reason.h"
@@ -110,7 +111,7 @@ output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     // Built as a path, so that the output's own name reaches the system unchanged.
     temporary_ = folder / (std::filesystem::path(".") += target_.filename()) +=
-                 "." + std::to_string(stamp) + ".korin-sim.tmp";
+                 "." + decimal(stamp) + ".korin-sim.tmp";
     errno = 0;
     out_.open(temporary_, std::ios::binary | std::ios::trunc);
     if (!out_) throw output_error(say(message::cannot_write_because, {named, reason(errno != 0 ? errno : EACCES)}));

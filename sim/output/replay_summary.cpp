@@ -13,7 +13,7 @@ namespace {
 
 std::string where(const divergence& d) {
     return say(message::replay_where,
-               {std::to_string(d.frame), seconds(d.drive_ms), std::to_string(d.time_ms),
+               {decimal(d.frame), seconds(d.drive_ms), decimal(d.time_ms),
                 fixed(d.location_m, 1)});
 }
 
@@ -26,7 +26,7 @@ std::string output_name(std::size_t output) {
     const std::size_t e = output - replayed_commands;
     const bool sound = recording::entry_is_sound(e);
     const signal_def& s = sound ? sound::rows[e - panel::rows.size()].signal : panel::rows[e].signal;
-    return say(sound ? message::entry_sound : message::entry_panel) + " " + std::to_string(recording::entry_index(e)) +
+    return say(sound ? message::entry_sound : message::entry_panel) + " " + decimal(recording::entry_index(e)) +
            " \"" + std::string(s.name.text()) + "\"";
 }
 
@@ -44,25 +44,25 @@ void write_replay_summary(const replay_outcome& o, std::ostream& out) {
         return;
     }
     const std::string span =
-        say(message::replay_span, {std::to_string(o.frames), fixed(static_cast<double>(o.drive_ms) / 60000.0, 1)});
+        say(message::replay_span, {decimal(o.frames), fixed(static_cast<double>(o.drive_ms) / 60000.0, 1)});
     if (o.diverged == 0) {
         out << say(message::replay_identical, {span}) << '\n';
         return;
     }
     const divergence& first = o.divergences.front();
-    out << say(message::replay_first_divergence, {where(first), output_name(first.output), std::to_string(first.recorded),
-                                                  std::to_string(first.replayed)})
+    out << say(message::replay_first_divergence, {where(first), output_name(first.output), decimal(first.recorded),
+                                                  decimal(first.replayed)})
         << '\n';
     out << say(message::replay_differing) << '\n';
     for (const divergence& d : o.divergences)
         out << say(d.frames == 1 ? message::replay_differs_in_frame : message::replay_differs_in_frames,
-                   {output_name(d.output), where(d), std::to_string(d.recorded), std::to_string(d.replayed),
-                    std::to_string(d.frames)})
+                   {output_name(d.output), where(d), decimal(d.recorded), decimal(d.replayed),
+                    decimal(d.frames)})
             << '\n';
     const std::int64_t unlisted = o.outputs_diverged - static_cast<std::int64_t>(o.divergences.size());
-    if (unlisted > 0) out << say(message::replay_more_outputs, {std::to_string(unlisted)}) << '\n';
+    if (unlisted > 0) out << say(message::replay_more_outputs, {decimal(unlisted)}) << '\n';
     out << say(o.diverged == 1 ? message::replay_result_differs : message::replay_results_differ,
-               {std::to_string(o.diverged), span})
+               {decimal(o.diverged), span})
         << '\n';
 }
 

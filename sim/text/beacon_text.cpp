@@ -8,8 +8,6 @@ namespace korin::sim {
 
 namespace {
 
-std::string number(std::int64_t value) { return std::to_string(value); }
-
 // The words of one description, in its language.
 struct beacon_words {
     language in;
@@ -25,7 +23,7 @@ struct beacon_words {
     // "signal 0 (stop)" or "signal 4".
     std::string aspect(std::int32_t signal) const {
         return signal == beacon::stop_aspect ? (*this)(message::beacon_aspect_stop)
-                                             : (*this)(message::beacon_aspect, {number(signal)});
+                                             : (*this)(message::beacon_aspect, {decimal(signal)});
     }
 
     // A type that acts only at the stop aspect: what it does there, or that it does nothing.
@@ -38,8 +36,8 @@ struct beacon_words {
     std::string speed_pattern(const beacon_def& type, std::int32_t optional) const {
         const std::int32_t speed = beacon::encoded_speed_kmh(optional);
         const std::int32_t length = beacon::encoded_length_m(optional);
-        if (length == 0) return (*this)(message::beacon_ats_p_speed_pattern_on, {meaning(type), number(speed)});
-        return (*this)(message::beacon_ats_p_speed_pattern_at, {meaning(type), number(speed), number(length)});
+        if (length == 0) return (*this)(message::beacon_ats_p_speed_pattern_on, {meaning(type), decimal(speed)});
+        return (*this)(message::beacon_ats_p_speed_pattern_at, {meaning(type), decimal(speed), decimal(length)});
     }
 };
 
@@ -59,20 +57,20 @@ std::string describe_beacon(const host_beacon& b, language in) {
             return words.at_stop(beacon::ats_s_stop_pattern_check, b, emergency);
         case beacon::ats_s_fixed_speed_check.type:
             return words(message::beacon_ats_s_fixed_speed,
-                         {words.meaning(beacon::ats_s_fixed_speed_check), number(b.optional)});
+                         {words.meaning(beacon::ats_s_fixed_speed_check), decimal(b.optional)});
         case beacon::ats_s_speed_warning.type:
             return words(message::beacon_ats_s_speed_warning,
-                         {words.meaning(beacon::ats_s_speed_warning), number(b.optional)});
+                         {words.meaning(beacon::ats_s_speed_warning), decimal(b.optional)});
         case beacon::ats_s_time_mark.type:
             return std::string(words.meaning(beacon::ats_s_time_mark));
         case beacon::ats_s_time_check.type:
             return words.at_stop(beacon::ats_s_time_check, b,
-                                 words(message::beacon_ats_s_time_check_effect, {number(b.optional)}));
+                                 words(message::beacon_ats_s_time_check_effect, {decimal(b.optional)}));
         case beacon::ats_p_signal_stop.type:
             return words(message::beacon_ats_p_signal_stop,
                          {words.meaning(beacon::ats_p_signal_stop), fixed(beacon::signal_stop_target_kmh, 0),
                           shortest(static_cast<double>(b.distance_m) - beacon::signal_stop_short_m),
-                          words.aspect(b.signal), number(b.optional)});
+                          words.aspect(b.signal), decimal(b.optional)});
         case beacon::ats_p_immediate_stop.type:
             return words.at_stop(beacon::ats_p_immediate_stop, b, emergency);
         case beacon::ats_p_stop_section.type:
@@ -83,16 +81,16 @@ std::string describe_beacon(const host_beacon& b, language in) {
         case beacon::ats_p_fixed_limit.type:
             return words(message::beacon_ats_p_fixed_limit,
                          {words.meaning(beacon::ats_p_fixed_limit), fixed(beacon::fixed_limit_kmh, 0),
-                          number(beacon::ats_p_fixed_limit_end.type)});
+                          decimal(beacon::ats_p_fixed_limit_end.type)});
         case beacon::ats_p_stop_point.type:
             return words(message::beacon_ats_p_stop_point, {words.meaning(beacon::ats_p_stop_point),
                                                             fixed(beacon::stop_point_target_kmh, 0),
-                                                            number(b.optional)});
+                                                            decimal(b.optional)});
         case beacon::ats_p_fixed_limit_end.type:
             return std::string(words.meaning(beacon::ats_p_fixed_limit_end));
         case beacon::ats_p_sub_command.type: {
             const std::string_view name = words.meaning(beacon::ats_p_sub_command);
-            const std::string value = number(b.optional);
+            const std::string value = decimal(b.optional);
             if (b.optional == beacon::sub_command::end_all)
                 return words(message::beacon_ats_p_sub_command_end_all, {name, value});
             if (beacon::sub_command::takes_charge(b.optional))
@@ -102,7 +100,7 @@ std::string describe_beacon(const host_beacon& b, language in) {
             return words(message::beacon_ats_p_sub_command_none, {name, value});
         }
         default:
-            return words(message::beacon_not_korin, {number(b.type)});
+            return words(message::beacon_not_korin, {decimal(b.type)});
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,12 @@ inline std::string fixed(double value, int decimals) { return platform::fixed(va
 
 // The shortest text that reads back as the same double; -0 prints as 0.
 inline std::string shortest(double value) { return platform::shortest(value).str(); }
+
+// A whole number, of any integer type: "-12".
+template <std::integral Whole>
+std::string decimal(Whole value) {
+    return platform::decimal(value).str();
+}
 
 // A whole number appended to text being built, without a temporary string.
 inline void append_int(std::string& text, std::int64_t value) { text += platform::decimal(value).view(); }

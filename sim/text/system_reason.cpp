@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "sim/text/number_text.h"
 #include "sim/text/messages.h"
 
 namespace korin::sim {
@@ -38,7 +39,7 @@ std::string system_reason(const std::error_code& error) {
     for (const auto& [condition, id] : reasons)
         if (error == condition) return say(id);
     const std::string told = error.message();
-    return told.empty() ? say(message::reason_other, {std::to_string(error.value())}) : told;
+    return told.empty() ? say(message::reason_other, {decimal(error.value())}) : told;
 }
 
 std::string system_reason(int error) { return system_reason(std::error_code(error, std::generic_category())); }

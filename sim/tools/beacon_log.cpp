@@ -10,6 +10,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "sim/text/number_text.h"
 #include "platform/floating_chars.h"
 #include "sim/text/external_text.h"
 #include "sim/text/messages.h"
@@ -50,7 +51,7 @@ public:
                 break;
             }
             if (line.size() == beacon_log_longest_line)
-                fail(number_ + 1, say(message::log_line_too_long, {std::to_string(beacon_log_longest_line)}));
+                fail(number_ + 1, say(message::log_line_too_long, {decimal(beacon_log_longest_line)}));
             line += c;
         }
         ++number_;
@@ -59,7 +60,7 @@ public:
     std::int64_t number() const { return number_; }
 
     [[noreturn]] void fail(std::int64_t line, const std::string& why) const {
-        throw beacon_log_error(source_ + ":" + std::to_string(line) + ": " + why);
+        throw beacon_log_error(source_ + ":" + decimal(line) + ": " + why);
     }
 
 private:
@@ -119,8 +120,8 @@ Number number_in(const log_lines& lines, std::int64_t line, const std::string& w
     if constexpr (std::is_integral_v<Number>) {
         if (whole && error == std::errc::result_out_of_range)
             lines.fail(line, say(message::log_beyond_field_range,
-                                 {what, shown(text), std::to_string(std::numeric_limits<Number>::min()),
-                                  std::to_string(std::numeric_limits<Number>::max())}));
+                                 {what, shown(text), decimal(std::numeric_limits<Number>::min()),
+                                  decimal(std::numeric_limits<Number>::max())}));
     } else {
         // The plug-in writes the host's single-precision field.
         if (whole && (error == std::errc::result_out_of_range ||
@@ -159,7 +160,7 @@ private:
         if (!there || line_.substr(0, expected.size()) != expected) {
             const std::string found = there ? say(message::log_found, {shown(raw_)}) : say(message::log_file_ends);
             lines_.fail(there ? lines_.number() : lines_.number() + 1,
-                        say(message::log_block_cut_short, {std::to_string(block_line), name, found}));
+                        say(message::log_block_cut_short, {decimal(block_line), name, found}));
         }
         return number_in<Number>(lines_, lines_.number(), say(message::log_field, {name}),
                                  std::string_view(line_).substr(expected.size()), kind);
@@ -204,7 +205,7 @@ void read_beacon_log(std::istream& in, const std::string& source, beacon_log_vis
         if (!any_run)
             lines.fail(lines.number(), say(message::log_no_header, {shown(raw)}));
         if (closed)
-            lines.fail(lines.number(), say(message::log_after_closing, {std::to_string(run_line), shown(raw)}));
+            lines.fail(lines.number(), say(message::log_after_closing, {decimal(run_line), shown(raw)}));
         if (line == closing) {
             closed = true;
             visitor.on_closing(lines.number());

@@ -28,8 +28,6 @@ namespace korin::sim {
 
 namespace {
 
-std::string number(std::int64_t value) { return std::to_string(value); }
-
 // Text from the log or the command line as TOML may hold it: Shift_JIS decoded, a byte that
 // is no UTF-8 nor Shift_JIS, and a control character, written as \xNN.
 std::string shown_in_toml(std::string_view given) {
@@ -100,7 +98,7 @@ std::optional<left_out_reason> outside_a_scenario(const logged_beacon& b) {
     if (std::abs(at) > max_location_m - run_up_m - run_out_m) return left_out_reason{message::left_out_location, bound};
     if (b.beacon.type < 0) return left_out_reason{message::left_out_type, ""};
     if (b.beacon.signal < 0 || b.beacon.signal > max_aspect)
-        return left_out_reason{message::left_out_signal, number(max_aspect)};
+        return left_out_reason{message::left_out_signal, decimal(max_aspect)};
     if (!(distance >= 0.0 && distance <= max_location_m)) return left_out_reason{message::left_out_distance, bound};
     if (names_a_signal(b.beacon) && at + distance > max_location_m)
         return left_out_reason{message::left_out_signal_beyond, bound};
@@ -163,7 +161,7 @@ public:
         if (const auto why = outside_a_scenario(b)) {
             note([&](language in) {
                 return say_in(in, message::beacon_left_out,
-                              {number(b.line), describe_beacon(b.beacon, in), number(b.location_m),
+                              {decimal(b.line), describe_beacon(b.beacon, in), decimal(b.location_m),
                                say_in(in, why->why, {why->bound})});
             });
             ++outside_;
@@ -180,7 +178,7 @@ public:
             if (found != first_at_.end() && (!first || found->second < *first)) first = found->second;
         }
         if (first) {
-            note(message::beacon_again, {number(b.line), number(route_.beacons[*first].line), number(b.location_m)});
+            note(message::beacon_again, {decimal(b.line), decimal(route_.beacons[*first].line), decimal(b.location_m)});
             return;
         }
         if (route_.beacons.size() == import_most_beacons) {
@@ -200,23 +198,23 @@ public:
         const std::size_t chosen = wanted_.value_or(runs_);
         if (chosen < 1 || chosen > runs_)
             throw beacon_log_error(say(runs_ == 1 ? message::no_such_run_one : message::no_such_run_many,
-                                       {source, number(static_cast<std::int64_t>(chosen)),
-                                        number(static_cast<std::int64_t>(runs_))}));
-        const std::string run_number = number(static_cast<std::int64_t>(chosen));
+                                       {source, decimal(static_cast<std::int64_t>(chosen)),
+                                        decimal(static_cast<std::int64_t>(runs_))}));
+        const std::string run_number = decimal(static_cast<std::int64_t>(chosen));
         if (route_.logged == 0)
-            throw beacon_log_error(say(message::run_without_beacons, {source, number(route_.line), run_number}));
+            throw beacon_log_error(say(message::run_without_beacons, {source, decimal(route_.line), run_number}));
         if (route_.beacons.empty())
             throw beacon_log_error(say(message::run_nothing_held,
-                                       {source, number(route_.line), run_number,
+                                       {source, decimal(route_.line), run_number,
                                         route_.notes_shown.empty() ? std::string() : route_.notes_shown.front()}));
         route_.runs_in_log = runs_;
         if (outside_ > 0)
-            summary(message::beacons_left_out, {number(static_cast<std::int64_t>(outside_)), run_number});
-        if (!route_.closed) summary(message::run_not_closed, {number(route_.line), run_number});
+            summary(message::beacons_left_out, {decimal(static_cast<std::int64_t>(outside_)), run_number});
+        if (!route_.closed) summary(message::run_not_closed, {decimal(route_.line), run_number});
         if (beyond_bound_ > 0)
             summary(message::run_beyond_bound,
-                    {number(first_beyond_bound_), run_number, number(static_cast<std::int64_t>(import_most_beacons)),
-                     number(static_cast<std::int64_t>(beyond_bound_))});
+                    {decimal(first_beyond_bound_), run_number, decimal(static_cast<std::int64_t>(import_most_beacons)),
+                     decimal(static_cast<std::int64_t>(beyond_bound_))});
 
         std::vector<logged_beacon>& beacons = route_.beacons;
         std::stable_sort(beacons.begin(), beacons.end(),
@@ -230,8 +228,8 @@ public:
             summary(message::route_beyond_a_day,
                     {shortest(beacon_at_m(beacons.front())), shortest(beacon_at_m(beacons.back())),
                      shortest(max_duration_s), shortest(import_average_speed_m_s),
-                     number(static_cast<std::int64_t>(beacons.end() - reached)), shortest(beacon_at_m(*reached)),
-                     number(reached->line)});
+                     decimal(static_cast<std::int64_t>(beacons.end() - reached)), shortest(beacon_at_m(*reached)),
+                     decimal(reached->line)});
             beacons.erase(reached, beacons.end());
             route_.whole = false;
         }
@@ -253,8 +251,8 @@ private:
             const auto [place, added] = signals.try_emplace(at, imported_signal{at, b.beacon.signal, i});
             if (!added && place->second.aspect != b.beacon.signal)
                 note(message::signal_given_twice,
-                     {number(b.line), number(b.beacon.signal), shortest(at),
-                      number(route_.beacons[place->second.beacon].line), number(place->second.aspect)});
+                     {decimal(b.line), decimal(b.beacon.signal), shortest(at),
+                      decimal(route_.beacons[place->second.beacon].line), decimal(place->second.aspect)});
         }
         for (const auto& [at, signal] : signals) route_.signals.push_back(signal);
     }
@@ -314,9 +312,9 @@ void write_train(std::ostream& out, double start_m) {
     comment(out, message::import_comment_train);
     out << "[train]\n";
     out << "start_m = " << shortest(start_m) << "\n";
-    out << "brake_notches = " << number(t.vehicle.brake_notches) << "\n";
-    out << "power_notches = " << number(t.vehicle.power_notches) << "\n";
-    out << "ats_notch = " << number(t.vehicle.ats_notch) << "\n";
+    out << "brake_notches = " << decimal(t.vehicle.brake_notches) << "\n";
+    out << "power_notches = " << decimal(t.vehicle.power_notches) << "\n";
+    out << "ats_notch = " << decimal(t.vehicle.ats_notch) << "\n";
     out << "acceleration_kmh_s = " << list(t.acceleration_kmh_s) << "\n";
     out << "deceleration_kmh_s = " << list(t.deceleration_kmh_s) << "\n";
     out << "emergency_deceleration_kmh_s = " << shortest(t.emergency_deceleration_kmh_s) << "\n";
@@ -335,7 +333,7 @@ void write_sections(std::ostream& out, const imported_route& route) {
             << say_in(language::japanese, message::import_comment_signal_at,
                       {describe_beacon(from.beacon, language::japanese), at})
             << "\n";
-        out << "[[section]]\nfrom_m = " << shortest(signal.from_m) << "\naspect = " << number(signal.aspect) << "\n";
+        out << "[[section]]\nfrom_m = " << shortest(signal.from_m) << "\naspect = " << decimal(signal.aspect) << "\n";
     }
 }
 
@@ -343,15 +341,15 @@ void write_beacons(std::ostream& out, const imported_route& route) {
     out << "\n";
     comment(out, message::import_comment_beacons);
     for (const logged_beacon& b : route.beacons) {
-        const std::string line = number(b.line);
+        const std::string line = decimal(b.line);
         out << "\n# " << say_in(language::english, message::import_comment_beacon, {describe_beacon(b.beacon), line})
             << "\n# "
             << say_in(language::japanese, message::import_comment_beacon,
                       {describe_beacon(b.beacon, language::japanese), line})
             << "\n";
-        out << "[[beacon]]\nat_m = " << shortest(beacon_at_m(b)) << "\ntype = " << number(b.beacon.type)
-            << "\nsignal = " << number(b.beacon.signal) << "\ndistance_m = " << shortest(b.beacon.distance_m)
-            << "\noptional = " << number(b.beacon.optional) << "\n";
+        out << "[[beacon]]\nat_m = " << shortest(beacon_at_m(b)) << "\ntype = " << decimal(b.beacon.type)
+            << "\nsignal = " << decimal(b.beacon.signal) << "\ndistance_m = " << shortest(b.beacon.distance_m)
+            << "\noptional = " << decimal(b.beacon.optional) << "\n";
     }
 }
 
@@ -363,11 +361,11 @@ struct reaction {
 
 void write_driver(std::ostream& out, const imported_route& route, double line_speed_kmh) {
     const train_description t = default_scenario().train;
-    const std::string power = "power = " + number(t.vehicle.power_notches) + "\n";
-    const std::string service = number(t.vehicle.brake_notches);
-    const std::string emergency = number(t.vehicle.brake_notches + 1);
+    const std::string power = "power = " + decimal(t.vehicle.power_notches) + "\n";
+    const std::string service = decimal(t.vehicle.brake_notches);
+    const std::string emergency = decimal(t.vehicle.brake_notches + 1);
     // Hard enough to stay under an ATS-P pattern, and at least the ATS notch for ATS-S.
-    const std::string braking = number(std::max(t.vehicle.ats_notch, (t.vehicle.brake_notches * 3 + 3) / 4));
+    const std::string braking = decimal(std::max(t.vehicle.ats_notch, (t.vehicle.brake_notches * 3 + 3) / 4));
     const std::string speed = shortest(line_speed_kmh);
     const std::string below = shortest(line_speed_kmh - 5.0);
 
@@ -430,14 +428,14 @@ imported_route read_route(std::istream& log, const std::string& source, const im
 
 void write_imported_part(const imported_route& route, const std::string& source, const import_options& options,
                          std::ostream& out) {
-    const std::string run = number(static_cast<std::int64_t>(route.run));
+    const std::string run = decimal(static_cast<std::int64_t>(route.run));
     out << imported_part_begins << "\n";
     comment(out, message::import_comment_imported,
-            {shown_in_toml(source), run, number(static_cast<std::int64_t>(route.runs_in_log)), number(route.line)});
+            {shown_in_toml(source), run, decimal(static_cast<std::int64_t>(route.runs_in_log)), decimal(route.line)});
     out << "#   " << shown_in_toml(route.header) << "\n";
     const std::string file = platform::path_text(platform::path_from_text(source).filename());
-    const std::string logged = number(static_cast<std::int64_t>(route.logged)), low = number(route.low_m),
-                      high = number(route.high_m), speed = shortest(options.line_speed_kmh);
+    const std::string logged = decimal(static_cast<std::int64_t>(route.logged)), low = decimal(route.low_m),
+                      high = decimal(route.high_m), speed = shortest(options.line_speed_kmh);
     out << "name = " << toml_string(say_in(language::english, message::import_name, {file, run})) << "\n";
     out << "name_ja = " << toml_string(say_in(language::japanese, message::import_name, {file, run})) << "\n";
     out << "description = " << toml_string(say_in(language::english, message::import_description, {logged, low, high, speed})) << "\n";
@@ -456,7 +454,7 @@ void write_imported_part(const imported_route& route, const std::string& source,
             out << "#   " << shown_in_toml(route.notes_written[k]) << "\n#   "
                 << shown_in_toml(route.notes_written_ja[k]) << "\n";
         if (route.notes_left_out > 0) {
-            const std::string more = number(static_cast<std::int64_t>(route.notes_left_out));
+            const std::string more = decimal(static_cast<std::int64_t>(route.notes_left_out));
             out << "#   " << say_in(language::english, message::import_notes_more, {more}) << "\n#   "
                 << say_in(language::japanese, message::import_notes_more, {more}) << "\n";
         }
@@ -506,14 +504,14 @@ public:
         // The header as the log's own text (a driver's note may be Shift_JIS), so that the
         // line around it stays one text.
         out_ << say(message::import_list_run,
-                    {number(static_cast<std::int64_t>(runs_)), number(line_), quoted_text(header_)});
+                    {decimal(static_cast<std::int64_t>(runs_)), decimal(line_), quoted_text(header_)});
         if (beacons_ == 0)
             out_ << say(message::import_list_no_beacons);
         else if (beacons_ == 1)
-            out_ << say(message::import_list_one_beacon, {number(low_)});
+            out_ << say(message::import_list_one_beacon, {decimal(low_)});
         else
             out_ << say(message::import_list_beacons,
-                        {number(static_cast<std::int64_t>(beacons_)), number(low_), number(high_)});
+                        {decimal(static_cast<std::int64_t>(beacons_)), decimal(low_), decimal(high_)});
         out_ << (closed_ ? "" : say(message::import_list_not_closed)) << '\n';
     }
 

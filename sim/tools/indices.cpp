@@ -276,7 +276,7 @@ table array_rows(const std::array<host_array_row, n>& rows, const std::array<cab
     if (ja) t = {{"インデックス", "名前", "既定値", "意味", "値", "書き込む装置"}};
     if (!markdown) t.front().resize(4);
     for (const host_array_row& row : rows) {
-        std::vector<std::string> cells{std::to_string(row.index), quoted(row.signal.name.text()),
+        std::vector<std::string> cells{decimal(row.index), quoted(row.signal.name.text()),
                                        shortest(row.signal.default_value),
                                        std::string(ja ? row.signal.meaning_ja : row.signal.meaning)};
         if (markdown) {
@@ -338,7 +338,7 @@ cab_entry_note sound_note(std::string_view name) {
 void write_indices(std::ostream& out, bool markdown) {
     const bool ja = current_language() == language::japanese;
     if (markdown) out << (ja ? document_head_ja : document_head);
-    const std::string panel_count = std::to_string(panel::rows.size());
+    const std::string panel_count = decimal(panel::rows.size());
     write_table(out,
                 ja ? "パネル配列（" + panel_count + " 項目、毎フレーム書き込み）"
                    : "Panel array (" + panel_count + " entries, written in every frame)",
@@ -348,7 +348,7 @@ void write_indices(std::ostream& out, bool markdown) {
                      "挙げていないインデックスには書き込みません。\n\n"
                    : "\"unit1\", \"unit3\" and \"unit4\" each feed two panel indices. Indices 8 and 9 and every index\n"
                      "not listed are never written.\n\n");
-    const std::string sound_count = std::to_string(sound::rows.size());
+    const std::string sound_count = decimal(sound::rows.size());
     write_table(out,
                 ja ? "サウンド配列（" + sound_count + " 項目、毎フレーム書き込み）"
                    : "Sound array (" + sound_count + " entries, written in every frame)",
@@ -366,7 +366,7 @@ void write_indices(std::ostream& out, bool markdown) {
     if (ja) keys = {{"キー番号", "キー", "用途", "働き"}};
     if (!markdown) keys.front().resize(3);
     for (std::size_t i = 0; i < key::table.size(); ++i) {
-        std::vector<std::string> cells{std::to_string(i), quoted(key::table[i].name.text()),
+        std::vector<std::string> cells{decimal(i), quoted(key::table[i].name.text()),
                                        std::string(ja ? key::table[i].meaning_ja : key::table[i].meaning)};
         if (markdown) cells.emplace_back(ja ? key_notes[i].values_ja : key_notes[i].values);
         keys.push_back(std::move(cells));

@@ -184,9 +184,9 @@ std::string refusal_text(const unit_specification_result& reading, std::string_v
         case unit_refusal::carriage_returns_alone: return say(message::refused_carriage_returns_alone);
         case unit_refusal::blanks_around_header: return say(message::refused_blanks_around_header);
         case unit_refusal::no_value_line:
-            return say(message::refused_no_value_line, {std::to_string(reading.line), in_quotes(reading.key)});
+            return say(message::refused_no_value_line, {decimal(reading.line), in_quotes(reading.key)});
         case unit_refusal::too_few_timings:
-            return say(message::refused_too_few_timings, {std::to_string(reading.timings_found)});
+            return say(message::refused_too_few_timings, {decimal(reading.timings_found)});
         case unit_refusal::none: break;
     }
     return {};
@@ -199,7 +199,7 @@ std::size_t unit_check_report::warnings() const {
 
 std::string diagnostic_text(const unit_diagnostic& d) {
     return say(d.warning ? message::warning_prefix : message::note_prefix) +
-           (d.line > 0 ? say(message::at_line, {std::to_string(d.line)}) : std::string()) + d.text;
+           (d.line > 0 ? say(message::at_line, {decimal(d.line)}) : std::string()) + d.text;
 }
 
 unit_check_report check_unit_text(std::string_view text) {
@@ -225,11 +225,11 @@ unit_check_report check_unit_text(std::string_view text) {
         if (source.value_line == 0) return 0;
         if (auto why = zero_reason(lines[source.value_line - 1], key, how)) note(source.value_line, *why);
         for (std::size_t i = source.key_line; i < lines.size(); ++i)
-            if (lines[i] == key) note(i + 1, say(message::key_again, {key, std::to_string(source.key_line)}));
+            if (lines[i] == key) note(i + 1, say(message::key_again, {key, decimal(source.key_line)}));
         return source.value_line;
     };
     auto from = [](std::size_t value_line) {
-        return value_line == 0 ? say(message::from_default) : say(message::from_line, {std::to_string(value_line)});
+        return value_line == 0 ? say(message::from_default) : say(message::from_line, {decimal(value_line)});
     };
 
     const std::size_t off_speed = single(config::electric_brake_turn_off_speed.key, sources.electric_brake_off_speed,
@@ -263,7 +263,7 @@ unit_check_report check_unit_text(std::string_view text) {
     for (std::size_t notch = 0; notch < timing_lines.size(); ++notch) {
         const std::size_t at = timing_lines[notch];
         const std::string_view key = lines[at];
-        const std::string n = std::to_string(notch + 1);
+        const std::string n = decimal(notch + 1);
         if (key != config::timing_keys[notch]) {
             // What the key named for this notch carries, where it stands among the seven.
             std::optional<std::size_t> named;
@@ -290,16 +290,16 @@ unit_check_report check_unit_text(std::string_view text) {
     const std::size_t lb_on = single(config::lb_on_basetime.key, sources.lb_on_base_time, conversion::whole);
     const std::size_t lb_off = single(config::lb_off_basetime.key, sources.lb_off_base_time, conversion::whole);
     if (unit) {
-        row(std::string(config::electric_brake_turn_on_notch.key), std::to_string(unit->electric_brake_on_notch),
+        row(std::string(config::electric_brake_turn_on_notch.key), decimal(unit->electric_brake_on_notch),
             from(on_notch));
         if (on_notch != 0 && unit->electric_brake_on_notch <= 0)
-            warn(on_notch, say(message::on_notch_zero, {std::to_string(unit->electric_brake_on_notch)}));
-        row(std::string(config::lb_on_basetime.key), std::to_string(unit->lb_on_base_time_ms) + " ms", from(lb_on));
+            warn(on_notch, say(message::on_notch_zero, {decimal(unit->electric_brake_on_notch)}));
+        row(std::string(config::lb_on_basetime.key), decimal(unit->lb_on_base_time_ms) + " ms", from(lb_on));
         if (lb_on != 0 && unit->lb_on_base_time_ms <= 0)
-            warn(lb_on, say(message::lb_on_zero, {std::to_string(unit->lb_on_base_time_ms)}));
-        row(std::string(config::lb_off_basetime.key), std::to_string(unit->lb_off_base_time_ms) + " ms", from(lb_off));
+            warn(lb_on, say(message::lb_on_zero, {decimal(unit->lb_on_base_time_ms)}));
+        row(std::string(config::lb_off_basetime.key), decimal(unit->lb_off_base_time_ms) + " ms", from(lb_off));
         if (lb_off != 0 && unit->lb_off_base_time_ms <= 0)
-            warn(lb_off, say(message::lb_off_zero, {std::to_string(unit->lb_off_base_time_ms)}));
+            warn(lb_off, say(message::lb_off_zero, {decimal(unit->lb_off_base_time_ms)}));
     }
 
     // Free text that looks like a key is what the plug-in silently ignores: a key in lower
@@ -353,8 +353,8 @@ std::optional<std::string> folder_path_problem(const std::filesystem::path& file
     if (error || !library_file(folder, unit_specification_file_name).empty()) return std::nullopt;
     const std::string name =
         std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) + std::string(unit_specification_file_name);
-    return say(message::folder_path_too_long, {name, std::to_string(utf16_units(folder / unit_specification_file_name)),
-                                                std::to_string(library_path_limit - 1)});
+    return say(message::folder_path_too_long, {name, decimal(utf16_units(folder / unit_specification_file_name)),
+                                                decimal(library_path_limit - 1)});
 }
 
 int check_unit_specification(const std::filesystem::path& path, bool strict, std::ostream& out) {
@@ -393,7 +393,7 @@ int check_unit_specification(const std::filesystem::path& path, bool strict, std
     const std::size_t warnings = report.warnings();
     if (strict && warnings > 0) {
         out << (warnings == 1 ? say(message::strict_fails_one)
-                              : say(message::strict_fails_many, {std::to_string(warnings)}))
+                              : say(message::strict_fails_many, {decimal(warnings)}))
             << '\n';
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dynamic_library.h"
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 
 namespace korin::platform {
@@ -21,7 +22,7 @@ std::string system_message(DWORD error) {
     if (text != nullptr) LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
         message.pop_back();
-    if (message.empty()) return "system error " + std::to_string(error);
+    if (message.empty()) return "system error " + decimal(error).str();
     return path_text(std::filesystem::path(message));
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 
 namespace korin::platform {
@@ -23,7 +24,7 @@ new_file new_file::create(const std::filesystem::path& folder, std::string_view 
     if (folder.empty()) return made;
     for (int n = 1; n <= 999; ++n) {
         std::string name(stem);
-        if (n > 1) name += "-" + std::to_string(n);
+        if (n > 1) name.append(1, '-').append(decimal(n));
         name += suffix;
         // The folder comes as the system gave it; the name is UTF-8, made wide on Windows.
         const open_outcome outcome = open_new(folder / path_from_text(name), made.handle_);

@@ -64,12 +64,17 @@ number_text shortest_fixed_of(Float value) {
 
 }  // namespace
 
-number_text decimal(std::int64_t value) {
+number_text signed_decimal(std::int64_t value) {
     number_text text;
     return written(text, to_chars(text.buffer(), end_of(text), value));
 }
 
-number_text zero_padded(std::int64_t value, int digits) { return padded(decimal(value), digits); }
+number_text unsigned_decimal(std::uint64_t value) {
+    number_text text;
+    return written(text, to_chars(text.buffer(), end_of(text), value));
+}
+
+number_text zero_padded(std::int64_t value, int digits) { return padded(signed_decimal(value), digits); }
 
 number_text hexadecimal(std::uint64_t value, int digits, hex_letters letters) {
     number_text text;

@@ -3,10 +3,12 @@
 // buffer of the text's own, so that the plug-in may format inside a frame or an event call.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace korin::platform {
 
@@ -32,8 +34,17 @@ private:
     std::size_t size_ = 0;
 };
 
-// A whole number in decimal: "-12".
-number_text decimal(std::int64_t value);
+// A whole number in decimal, of any integer type: "-12", "18446744073709551615".
+number_text signed_decimal(std::int64_t value);
+number_text unsigned_decimal(std::uint64_t value);
+template <std::integral Whole>
+number_text decimal(Whole value) {
+    if constexpr (std::is_signed_v<Whole>)
+        return signed_decimal(value);
+    else
+        return unsigned_decimal(value);
+}
+
 // At least digits characters, zeros after the sign as printf's %0*d: "07", "-05", "2026".
 number_text zero_padded(std::int64_t value, int digits);
 // In hexadecimal, at least digits characters: 0x1B as "1B" (escapes), or "1b" in lower case.

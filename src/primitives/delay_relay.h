@@ -52,7 +52,7 @@ public:
 private:
     general_timer on_timer_;
     general_timer off_timer_;
-    relay contact_{false};
+    relay contact_;
     bool commanded_ = false;
 };
 

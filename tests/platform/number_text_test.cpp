@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -22,6 +23,7 @@ TEST(number_text, writes_by_the_table) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     const number_case cases[] = {
         {"decimal", decimal(-9223372036854775807 - 1).str(), "-9223372036854775808"},
+        {"decimal_unsigned", decimal(std::uint64_t{18446744073709551615u}).str(), "18446744073709551615"},
         {"zero_padded", zero_padded(7, 2).str(), "07"},
         {"zero_padded_wider", zero_padded(12345, 4).str(), "12345"},
         {"zero_padded_negative_as_printf", zero_padded(-5, 4).str(), "-005"},
