@@ -26,8 +26,8 @@ const std::array<unit_build, 6> unit_builds{{{power_level::unit1.name, 450, 200}
                                               {power_level::unit6.name, 480, 200}}};
 
 // The key names by host key number; the key table's meanings stay out of the plug-in.
-constexpr auto key_entries = entries_of(key::table);
-bool valid_key(std::int32_t key) { return key >= 0 && key < static_cast<std::int32_t>(key_entries.size()); }
+constexpr auto keys_by_number = entries_of(key::table);
+bool valid_key(std::int32_t key) { return key >= 0 && key < static_cast<std::int32_t>(keys_by_number.size()); }
 
 }  // namespace
 
@@ -138,12 +138,12 @@ void train_system::horn_blow(std::int32_t kind) {
 
 void train_system::key_down(std::int32_t key) {
     if (recorder_) recorder_->call(recording::tag::key_down, key);
-    if (valid_key(key)) maps_.keys.write(key_entries[static_cast<std::size_t>(key)].name, key::held);
+    if (valid_key(key)) maps_.keys.write(keys_by_number[static_cast<std::size_t>(key)].name, key::held);
 }
 
 void train_system::key_up(std::int32_t key) {
     if (recorder_) recorder_->call(recording::tag::key_up, key);
-    if (valid_key(key)) maps_.keys.write(key_entries[static_cast<std::size_t>(key)].name, key::released);
+    if (valid_key(key)) maps_.keys.write(keys_by_number[static_cast<std::size_t>(key)].name, key::released);
 }
 
 void train_system::door_open() {
