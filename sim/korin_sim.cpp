@@ -9,12 +9,11 @@
 //   korin-sim check FILE [--strict]
 //   korin-sim indices [--markdown]
 //   korin-sim --version
+#include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <iomanip>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +22,7 @@
 
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 #include "platform/user_interface.h"
 #include "sim/commands/check_command.h"
@@ -47,11 +47,11 @@ using std::filesystem::path;
 // The korin version, the host interface version the plug-in implements, and the licence
 // under which vehicle authors ship it.
 std::string version_text() {
-    std::ostringstream text;
-    text << "korin " << KORIN_VERSION << ", host interface version 0x" << std::hex << std::setw(8)
-         << std::setfill('0') << korin::plugin_version
-         << "\nMIT License (LICENSE.txt), copyright (c) 2026 the korin authors";
-    return text.str();
+    return std::string("korin ") + KORIN_VERSION + ", host interface version 0x" +
+           korin::platform::hexadecimal(static_cast<std::uint32_t>(korin::plugin_version), 8,
+                                        korin::platform::hex_letters::lower)
+               .str() +
+           "\nMIT License (LICENSE.txt), copyright (c) 2026 the korin authors";
 }
 
 int korin_sim(std::vector<std::string> arguments) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/number_text.h"
 #include "sim/text/number_text.h"
 #include "sim/host/input_file.h"
 #include "sim/text/messages.h"
@@ -25,10 +26,7 @@ bool read_value(std::istream& in, T& value) {
     return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof value));
 }
 
-std::string hex_byte(std::uint8_t v) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    return {digits[v >> 4], digits[v & 0xF]};
-}
+std::string hex_byte(std::uint8_t v) { return platform::hexadecimal(v, 2).str(); }
 
 bool known_tag(std::uint8_t value, std::uint16_t version) {
     using recording::tag;

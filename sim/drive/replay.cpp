@@ -87,7 +87,7 @@ private:
                 if (options_.deliver_unit_file)
                     if (const auto refused = options_.deliver_unit_file(c.unit_file)) {
                         outcome_.notes.push_back(
-                            say(message::replay_ended_at_general_error, {std::to_string(outcome_.frames + 1), *refused}));
+                            say(message::replay_ended_at_general_error, {decimal(outcome_.frames + 1), *refused}));
                         return true;
                     }
                 teller_.detector().set_vehicle_spec(c.vehicle_spec);
@@ -113,15 +113,15 @@ private:
                 break;
             case tag::set_power:
                 plugin_.SetPower(driver_.power = c.argument);
-                driver_note({message::action_power, {std::to_string(c.argument)}});
+                driver_note({message::action_power, {decimal(c.argument)}});
                 break;
             case tag::set_brake:
                 plugin_.SetBrake(driver_.brake = c.argument);
-                driver_note({message::action_brake, {std::to_string(c.argument)}});
+                driver_note({message::action_brake, {decimal(c.argument)}});
                 break;
             case tag::set_reverser:
                 plugin_.SetReverser(driver_.reverser = c.argument);
-                driver_note({message::action_reverser, {std::to_string(c.argument)}});
+                driver_note({message::action_reverser, {decimal(c.argument)}});
                 break;
             case tag::key_down:
             case tag::key_up: {
@@ -131,7 +131,7 @@ private:
                 if (known) keys_[static_cast<std::size_t>(c.argument)] = down;
                 driver_note({down ? message::action_key_down : message::action_key_up,
                              {known ? std::string(key::table[static_cast<std::size_t>(c.argument)].name.text())
-                                    : std::to_string(c.argument)}});
+                                    : decimal(c.argument)}});
                 break;
             }
             case tag::horn_blow:
@@ -150,7 +150,7 @@ private:
                 plugin_.SetSignal(c.argument);
                 const signal_event changed{time_ms_, location_m_, c.argument};
                 teller_.signal(changed);
-                host_note({message::note_aspect, {std::to_string(c.argument)}});
+                host_note({message::note_aspect, {decimal(c.argument)}});
                 break;
             }
             case tag::beacon: {

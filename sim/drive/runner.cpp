@@ -27,9 +27,9 @@ drive_note action_note(const driver_action& a) {
     n.what = {message::note_driver};
     auto add = [&](message id, std::vector<std::string> values = {}) { n.driver.push_back({id, std::move(values)}); };
     if (a.doors_closed) add(*a.doors_closed ? message::action_doors_closed : message::action_doors_open);
-    if (a.reverser) add(message::action_reverser, {std::to_string(*a.reverser)});
-    if (a.brake) add(message::action_brake, {std::to_string(*a.brake)});
-    if (a.power) add(message::action_power, {std::to_string(*a.power)});
+    if (a.reverser) add(message::action_reverser, {decimal(*a.reverser)});
+    if (a.brake) add(message::action_brake, {decimal(*a.brake)});
+    if (a.power) add(message::action_power, {decimal(*a.power)});
     if (a.key_up) add(message::action_key_up, {key_name(*a.key_up)});
     if (a.key_down) add(message::action_key_down, {key_name(*a.key_down)});
     if (a.press) add(message::action_press, {key_name(*a.press)});
@@ -155,7 +155,7 @@ private:
                 const signal_event changed{time_ms_, model_.location_m(), aspect};
                 teller_.signal(changed);
                 drive_note n;
-                n.what = {message::note_aspect, {std::to_string(aspect)}};
+                n.what = {message::note_aspect, {decimal(aspect)}};
                 note(std::move(n));
             });
     }

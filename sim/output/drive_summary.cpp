@@ -20,8 +20,8 @@ std::string where(std::int32_t time_ms, double location_m, std::int32_t start_ms
 // The range the vehicle gives the handle: the brake to its emergency notch.
 std::string range_text(commanded_handle handle, const host_vehicle_spec& v) {
     switch (handle) {
-        case commanded_handle::brake: return say(message::value_range, {"0", std::to_string(v.brake_notches + 1)});
-        case commanded_handle::power: return say(message::value_range, {"0", std::to_string(v.power_notches)});
+        case commanded_handle::brake: return say(message::value_range, {"0", decimal(v.brake_notches + 1)});
+        case commanded_handle::power: return say(message::value_range, {"0", decimal(v.power_notches)});
         case commanded_handle::reverser: break;
     }
     return say(message::value_range, {"-1", "1"});
@@ -65,12 +65,12 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         const std::string range = range_text(w.handle, drive.train.vehicle);
         out << say(message::warning_prefix)
             << say(w.frames == 1 ? message::host_warning : message::host_warning_frames,
-                    {where(w.time_ms, w.location_m, start), say(row_of(w.handle).words), std::to_string(w.commanded), range,
-                     std::to_string(w.frames), std::to_string(w.driver), std::to_string(w.applied)})
+                    {where(w.time_ms, w.location_m, start), say(row_of(w.handle).words), decimal(w.commanded), range,
+                     decimal(w.frames), decimal(w.driver), decimal(w.applied)})
             << '\n';
     }
     for (int line : outcome.actions_not_done)
-        out << say(message::warning_prefix) << say(message::action_not_done, {drive.source, std::to_string(line)})
+        out << say(message::warning_prefix) << say(message::action_not_done, {drive.source, decimal(line)})
             << '\n';
 
     if (!quiet && outcome.first_frame && outcome.last_frame) {
@@ -78,9 +78,9 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
         const frame_sample& last = *outcome.last_frame;
         out << say(message::drive_end,
                     {metres(last.location_m - first.location_m), seconds(last.time_ms - first.time_ms),
-                     fixed(last.speed_kmh, 1), metres(last.location_m), std::to_string(last.commands.brake),
-                     std::to_string(last.driver_brake), std::to_string(last.commands.power),
-                     std::to_string(last.driver_power), std::to_string(last.commands.reverser)})
+                     fixed(last.speed_kmh, 1), metres(last.location_m), decimal(last.commands.brake),
+                     decimal(last.driver_brake), decimal(last.commands.power),
+                     decimal(last.driver_power), decimal(last.commands.reverser)})
             << '\n';
     }
 
@@ -100,7 +100,7 @@ void write_summary(const scenario& drive, const drive_outcome& outcome,
             << ": " << expectation_what(r, in) << ": " << expectation_detail(r, in) << '\n';
     }
     out << say(message::expectations_met, {in_language(current_language(), drive.name, drive.name_ja),
-                                           std::to_string(met), std::to_string(results.size())})
+                                           decimal(met), decimal(results.size())})
         << '\n';
 }
 

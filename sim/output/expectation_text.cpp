@@ -45,7 +45,7 @@ std::string entry_text(language in, expectation_kind kind, std::int32_t index, s
     const message word = kind == expectation_kind::panel   ? message::entry_panel
                          : kind == expectation_kind::sound ? message::entry_sound
                                                            : message::entry_handle;
-    return say_in(in, word) + (index >= 0 ? " " + std::to_string(index) : std::string()) + " \"" + std::string(name) +
+    return say_in(in, word) + (index >= 0 ? " " + decimal(index) : std::string()) + " \"" + std::string(name) +
            "\"";
 }
 
@@ -66,7 +66,7 @@ std::string value_what(const expectation_result& r, language in) {
     const expectation& e = r.expected;
     const std::string entry =
         entry_text(in, e.kind, e.index, e.kind == expectation_kind::handle ? name_of(e.handle) : e.name);
-    const std::string value = std::to_string(e.value);
+    const std::string value = decimal(e.value);
     if (e.range == range_kind::at_time) return say_in(in, message::value_is_at, {entry, value, range_text(in, e)});
     return say_in(in, e.match == match_kind::every ? message::value_in_every_frame : message::value_in_some_frame,
                   {entry, value, range_text(in, e)});
@@ -76,16 +76,16 @@ std::string value_detail(const expectation_result& r, language in) {
     const expectation& e = r.expected;
     if (e.range == range_kind::at_time) {
         if (!r.decided) return say_in(in, message::ended_before_then);
-        return say_in(in, message::value_was, {std::to_string(r.decided_value), at(in, *r.decided, r.start_ms)});
+        return say_in(in, message::value_was, {decimal(r.decided_value), at(in, *r.decided, r.start_ms)});
     }
     if (r.decided)
         return e.match == match_kind::any
                    ? say_in(in, message::value_first_at, {at(in, *r.decided, r.start_ms)})
-                   : say_in(in, message::value_was, {std::to_string(r.decided_value), at(in, *r.decided, r.start_ms)});
+                   : say_in(in, message::value_was, {decimal(r.decided_value), at(in, *r.decided, r.start_ms)});
     if (r.seen == 0) return say_in(in, message::no_frame_there);
-    if (e.match == match_kind::every) return say_in(in, message::in_all_frames, {std::to_string(r.seen)});
+    if (e.match == match_kind::every) return say_in(in, message::in_all_frames, {decimal(r.seen)});
     std::string list;
-    for (std::int32_t v : r.values) list = list_item(in, list, std::to_string(v));
+    for (std::int32_t v : r.values) list = list_item(in, list, decimal(v));
     return say_in(in, message::value_never, {list});
 }
 
@@ -122,7 +122,7 @@ std::string shown_detail(const expectation_result& r, language in) {
         never = list_item(in, never, entry_text(in, expectation_kind::panel, panel::rows[i].index, panel::rows[i].signal.name.text()));
     for (std::size_t i : r.never_sound)
         never = list_item(in, never, entry_text(in, expectation_kind::sound, sound::rows[i].index, sound::rows[i].signal.name.text()));
-    return never.empty() ? say_in(in, message::every_entry_all_shown, {std::to_string(r.checked)})
+    return never.empty() ? say_in(in, message::every_entry_all_shown, {decimal(r.checked)})
                          : say_in(in, message::every_entry_never_shown, {never});
 }
 
