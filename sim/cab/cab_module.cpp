@@ -10,6 +10,7 @@
 
 #include "sim/cab/live_drive.h"
 #include "sim/host/linked_exports.h"
+#include "sim/output/json_text.h"
 #include "sim/text/beacon_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
@@ -31,35 +32,16 @@ std::string answer;
 // Time, place, speed, pressures, commands, driver's handles, aspect, the ATS-P pattern.
 double state_values[20];
 
-void quoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            static constexpr char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 void field(std::string& out, std::string_view name, std::string_view text) {
     if (out.back() != '{') out += ',';
-    quoted(out, name);
+    append_json_string(out, name);
     out += ':';
-    quoted(out, text);
+    append_json_string(out, text);
 }
 
 void field(std::string& out, std::string_view name, double number) {
     if (out.back() != '{') out += ',';
-    quoted(out, name);
+    append_json_string(out, name);
     out += ':';
     out += shortest(number);
 }

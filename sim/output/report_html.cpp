@@ -13,6 +13,8 @@
 
 #include "sim/text/beacon_text.h"
 #include "sim/output/drive_marks.h"
+#include "sim/output/event_source_text.h"
+#include "sim/output/json_text.h"
 #include "sim/tools/indices.h"
 #include "sim/output/expectation_text.h"
 #include "sim/output/markup_text.h"
@@ -25,26 +27,6 @@ namespace korin::sim {
 namespace {
 
 #include "report_assets.inc"
-
-// A JSON string that can stand inside a <script> element: no "</script>" can form.
-void append_string(std::string& s, std::string_view text) {
-    s += '"';
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += c;
-        } else if (u < 0x20 || c == '<' || c == '>' || c == '&') {
-            static constexpr char hex[] = "0123456789abcdef";
-            s += "\\u00";
-            s += hex[u >> 4];
-            s += hex[u & 15];
-        } else {
-            s += c;
-        }
-    }
-    s += '"';
-}
 
 // A location or speed as a number with at most two decimals.
 void append_number(std::string& s, double v) { s += std::isfinite(v) ? fixed(v, 2) : std::string("0"); }
@@ -80,7 +62,7 @@ public:
         return *this;
     }
     json_object& text(std::string_view key, std::string_view v) {
-        append_string(key_(key), v);
+        append_json_string(key_(key), v);
         return *this;
     }
     json_object& flag(std::string_view key, bool v) {
@@ -92,7 +74,7 @@ public:
     std::string& key_(std::string_view key) {
         if (!first_) s_ += ',';
         first_ = false;
-        append_string(s_, key);
+        append_json_string(s_, key);
         s_ += ':';
         return s_;
     }
@@ -208,11 +190,11 @@ void append_words(std::string& s) {
     for (const auto& [key, id] : page_words) {
         if (!first) s += ',';
         first = false;
-        append_string(s, key);
+        append_json_string(s, key);
         s += ":[";
-        append_string(s, say_in(language::english, id));
+        append_json_string(s, say_in(language::english, id));
         s += ',';
-        append_string(s, say_in(language::japanese, id));
+        append_json_string(s, say_in(language::japanese, id));
         s += ']';
     }
     s += '}';
@@ -389,7 +371,7 @@ void drive_report::write_summary(std::string& s) const {
     json_object(drive.key_("bounds"))
         .number("speed_kmh", static_cast<double>(report_speed_bound_centi_kmh) / 100.0)
         .number("location_m", static_cast<double>(report_location_bound_cm) / 100.0);
-    append_list(drive.key_("handles"), handle_names, [](std::string& out, std::string_view name) { append_string(out, name); });
+    append_list(drive.key_("handles"), handle_names, [](std::string& out, std::string_view name) { append_json_string(out, name); });
     drive.integer("first_handle_channel", static_cast<std::int64_t>(first_handle_channel));
     append_rows(drive.key_("panel"), panel::rows, first_panel_channel, panel_note);
     append_rows(drive.key_("sound"), sound::rows, first_sound_channel, sound_note);

@@ -5,17 +5,7 @@
 #   -DPROGRAM=... -DCONFIG=... -DWORK=folder [-DEMULATOR=wine -DPREFIX=Z:]
 file(REMOVE_RECURSE ${WORK})
 
-function(korin_sim expected_status expected_output)
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  message("korin-sim ${ARGN}\n${out}${err}")
-  if(NOT "${status}" STREQUAL "${expected_status}")
-    message(FATAL_ERROR "exit status ${status}, expected ${expected_status}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${expected_output}")
-    message(FATAL_ERROR "the output does not match: ${expected_output}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/korin_sim_call.cmake)
 
 # A train's folder "<WORK>/車両/E233系aaa…" whose path with \unit_specification.cfg takes
 # `total` characters as the plug-in counts them (車, 両 and 系 one each, three bytes in UTF-8).
@@ -32,16 +22,16 @@ endfunction()
 
 train_folder(260 over)
 train_folder(259 within)
-korin_sim(1 "unit_specification.cfg: the plug-in would end the host process with \"occured general error..\":[\r\n]+  the folder's path with .unit_specification.cfg is 260 characters, more than the 259 the plug-in can open"
+korin_sim_expect(1 "unit_specification.cfg: the plug-in would end the host process with \"occured general error..\":[\r\n]+  the folder's path with .unit_specification.cfg is 260 characters, more than the 259 the plug-in can open"
           check --lang en "${PREFIX}${over}/unit_specification.cfg")
-korin_sim(1 "フォルダーのパスに .unit_specification.cfg を加えると 260 文字になり、プラグインが開ける 259 文字"
+korin_sim_expect(1 "フォルダーのパスに .unit_specification.cfg を加えると 260 文字になり、プラグインが開ける 259 文字"
           check --lang ja "${PREFIX}${over}/unit_specification.cfg")
-korin_sim(0 "unit_specification.cfg: the plug-in accepts this file"
+korin_sim_expect(0 "unit_specification.cfg: the plug-in accepts this file"
           check --lang en "${PREFIX}${within}/unit_specification.cfg")
 # run drives with korin-sim's copy, and says what the host would do from that folder.
-korin_sim(0 "warning: in the host, from this folder, the plug-in would end the host process [^\r\n]*: the folder's path with .unit_specification.cfg is 260 characters"
+korin_sim_expect(0 "warning: in the host, from this folder, the plug-in would end the host process [^\r\n]*: the folder's path with .unit_specification.cfg is 260 characters"
           run --lang en "${PREFIX}${over}/drive.toml" --quiet)
-korin_sim(0 "^long folder: 0 of 0 expectations met[\r\n]*$" run --lang en "${PREFIX}${within}/drive.toml" --quiet)
+korin_sim_expect(0 "^long folder: 0 of 0 expectations met[\r\n]*$" run --lang en "${PREFIX}${within}/drive.toml" --quiet)
 
 # 4.1 MB of notes: the plug-in reads the file, so check reads it too.
 file(READ ${CONFIG} config)
@@ -51,4 +41,4 @@ file(SIZE "${WORK}/large.cfg" size)
 if(size LESS 4100000)
   message(FATAL_ERROR "large.cfg is only ${size} bytes")
 endif()
-korin_sim(0 "large.cfg: the plug-in accepts this file" check --lang en "${PREFIX}${WORK}/large.cfg")
+korin_sim_expect(0 "large.cfg: the plug-in accepts this file" check --lang en "${PREFIX}${WORK}/large.cfg")

@@ -5,14 +5,7 @@
 #   -DSCENARIO=file.toml | -DLOG=file [-DRUN=n]
 cmake_minimum_required(VERSION 3.20)
 
-function(korin_sim expected_statuses out_var)
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  if(NOT status IN_LIST expected_statuses)
-    message(FATAL_ERROR "korin-sim ${ARGN}: exit status ${status}, expected one of ${expected_statuses}\n${out}${err}")
-  endif()
-  set(${out_var} "${out}${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/korin_sim_call.cmake)
 
 # The beacons of one run of a log (the last when run is empty), as a list of tokens:
 # "@location" and then "type=..." and the other fields.
@@ -49,7 +42,7 @@ set(second "${WORK}/${name}.second.log")
 file(REMOVE "${first}" "${imported}" "${second}")
 set(run_option "")
 if(SCENARIO)
-  korin_sim("0;1" out run ${PATH_PREFIX}${SCENARIO} --plugin ${PLUGIN} --quiet --log ${PATH_PREFIX}${first})
+  korin_sim_output("0;1" out run ${PATH_PREFIX}${SCENARIO} --plugin ${PLUGIN} --quiet --log ${PATH_PREFIX}${first})
 else()
   configure_file("${LOG}" "${first}" COPYONLY)
   if(RUN)
@@ -58,15 +51,15 @@ else()
 endif()
 beacons_of("${first}" "${RUN}" expected)
 if(NOT expected)
-  korin_sim("1" out import ${PATH_PREFIX}${first} ${run_option} --out ${PATH_PREFIX}${imported})
+  korin_sim_output("1" out import ${PATH_PREFIX}${first} ${run_option} --out ${PATH_PREFIX}${imported})
   if(NOT out MATCHES "has no beacons")
     message(FATAL_ERROR "a run without beacons should be refused with a reason:\n${out}")
   endif()
   message("no beacons on this drive; the import says so")
   return()
 endif()
-korin_sim("0" out import ${PATH_PREFIX}${first} ${run_option} --out ${PATH_PREFIX}${imported})
-korin_sim("0;1" out run ${PATH_PREFIX}${imported} --plugin ${PLUGIN} --quiet --log ${PATH_PREFIX}${second})
+korin_sim_output("0" out import ${PATH_PREFIX}${first} ${run_option} --out ${PATH_PREFIX}${imported})
+korin_sim_output("0;1" out run ${PATH_PREFIX}${imported} --plugin ${PLUGIN} --quiet --log ${PATH_PREFIX}${second})
 beacons_of("${second}" "" passed)
 
 list(LENGTH expected expected_count)

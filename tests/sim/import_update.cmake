@@ -2,20 +2,12 @@
 # the route again and import once more. A plain import keeps the file (status 2); --update
 # renews the route and keeps the author's tables; --force replaces the file.
 #   -DPROGRAM=korin-sim -DPLUGIN=... -DLOG=file -DWORK=folder [-DPATH_PREFIX=Z:] [-DEMULATOR=wine]
-function(korin_sim expected out_var)
-cmake_minimum_required(VERSION 3.20)
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  if(NOT status IN_LIST expected)
-    message(FATAL_ERROR "korin-sim ${ARGN}: exit status ${status}, expected ${expected}\n${out}${err}")
-  endif()
-  set(${out_var} "${out}${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/korin_sim_call.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(route "${WORK}/route.toml")
-korin_sim(0 out import ${PATH_PREFIX}${LOG} --run 1 --out ${PATH_PREFIX}${route})
+korin_sim_output(0 out import ${PATH_PREFIX}${LOG} --run 1 --out ${PATH_PREFIX}${route})
 
 # The author's edits: a heavier train and an expectation of their own.
 file(READ "${route}" text)
@@ -23,7 +15,7 @@ string(REPLACE "emergency_deceleration_kmh_s = 4.5" "emergency_deceleration_kmh_
 string(APPEND text "\n[[expect]]\nlabel = \"the author's own check\"\nkind = \"no_emergency_brake\"\n")
 file(WRITE "${route}" "${text}")
 
-korin_sim(2 out import ${PATH_PREFIX}${LOG} --run 2 --out ${PATH_PREFIX}${route})
+korin_sim_output(2 out import ${PATH_PREFIX}${LOG} --run 2 --out ${PATH_PREFIX}${route})
 if(NOT out MATCHES "exists and is kept: give a new --out, --update .* or --force")
   message(FATAL_ERROR "no word of the file kept:\n${out}")
 endif()
@@ -33,7 +25,7 @@ if(NOT kept STREQUAL text)
 endif()
 
 # Renewed from run 2: its beacons, the author's train and expectation, the train's start moved.
-korin_sim(0 out import ${PATH_PREFIX}${LOG} --run 2 --update --out ${PATH_PREFIX}${route})
+korin_sim_output(0 out import ${PATH_PREFIX}${LOG} --run 2 --update --out ${PATH_PREFIX}${route})
 file(READ "${route}" updated)
 foreach(wanted "run 2 of 2" "emergency_deceleration_kmh_s = 4.25" "label = \"the author's own check\""
                "start_m = 300\n")
@@ -42,19 +34,19 @@ foreach(wanted "run 2 of 2" "emergency_deceleration_kmh_s = 4.25" "label = \"the
     message(FATAL_ERROR "--update lost \"${wanted}\":\n${updated}")
   endif()
 endforeach()
-korin_sim("0;1" out run ${PATH_PREFIX}${route} --plugin ${PLUGIN})
+korin_sim_output("0;1" out run ${PATH_PREFIX}${route} --plugin ${PLUGIN})
 if(NOT out MATCHES "the author's own check.*of 1 expectations met")
   message(FATAL_ERROR "the author's expectation was not checked:\n${out}")
 endif()
 
 # A file the import did not write has no part to renew.
 file(WRITE "${WORK}/own.toml" "name = \"mine\"\nduration_s = 10\n")
-korin_sim(2 out import ${PATH_PREFIX}${LOG} --update --out ${PATH_PREFIX}${WORK}/own.toml)
+korin_sim_output(2 out import ${PATH_PREFIX}${LOG} --update --out ${PATH_PREFIX}${WORK}/own.toml)
 if(NOT out MATCHES "own.toml has no part imported from a beacon log")
   message(FATAL_ERROR "no word of the missing imported part:\n${out}")
 endif()
 
-korin_sim(0 out import ${PATH_PREFIX}${LOG} --run 2 --force --out ${PATH_PREFIX}${route})
+korin_sim_output(0 out import ${PATH_PREFIX}${LOG} --run 2 --force --out ${PATH_PREFIX}${route})
 file(READ "${route}" replaced)
 string(FIND "${replaced}" "the author's own check" at)
 if(NOT at EQUAL -1)

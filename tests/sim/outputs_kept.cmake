@@ -7,17 +7,7 @@ file(MAKE_DIRECTORY ${WORK}/sub)
 configure_file(${SCENARIO} ${WORK}/drive.toml COPYONLY)
 file(SHA256 ${WORK}/drive.toml scenario_before)
 
-function(korin_sim expected_status expected_output)
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} run ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  message("korin-sim run ${ARGN}\n${out}${err}")
-  if(NOT "${status}" STREQUAL "${expected_status}")
-    message(FATAL_ERROR "exit status ${status}, expected ${expected_status}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${expected_output}")
-    message(FATAL_ERROR "the output does not match: ${expected_output}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/korin_sim_call.cmake)
 
 function(expect_files)
   file(GLOB present RELATIVE ${WORK} ${WORK}/* ${WORK}/.*)
@@ -29,18 +19,18 @@ function(expect_files)
   endif()
 endfunction()
 
-korin_sim(2 "refusing to write the trace .*: it is the scenario"
+korin_sim_expect(2 "refusing to write the trace .*: it is the scenario" run
           ${PREFIX}${WORK}/drive.toml --plugin ${PLUGIN} --trace ${PREFIX}${WORK}/sub/../drive.toml)
 file(SHA256 ${WORK}/drive.toml scenario_after)
 if(NOT scenario_before STREQUAL scenario_after)
   message(FATAL_ERROR "the scenario was changed")
 endif()
 
-korin_sim(2 "refusing to write the beacon log .*: it is also the trace"
+korin_sim_expect(2 "refusing to write the beacon log .*: it is also the trace" run
           ${PREFIX}${WORK}/drive.toml --plugin ${PLUGIN} --trace ${PREFIX}${WORK}/t.csv --log ${PREFIX}${WORK}/./t.csv)
 
 file(WRITE ${WORK}/trace.csv "old trace\n")
-korin_sim(2 "no plug-in at" ${PREFIX}${WORK}/drive.toml --plugin ${PREFIX}${WORK}/no_plugin.so
+korin_sim_expect(2 "no plug-in at" run ${PREFIX}${WORK}/drive.toml --plugin ${PREFIX}${WORK}/no_plugin.so
           --trace ${PREFIX}${WORK}/trace.csv)
 file(READ ${WORK}/trace.csv trace)
 if(NOT trace STREQUAL "old trace\n")
@@ -48,7 +38,7 @@ if(NOT trace STREQUAL "old trace\n")
 endif()
 expect_files(drive.toml sub trace.csv)
 
-korin_sim(0 "expectations met" ${PREFIX}${WORK}/drive.toml --plugin ${PLUGIN} --quiet
+korin_sim_expect(0 "expectations met" run ${PREFIX}${WORK}/drive.toml --plugin ${PLUGIN} --quiet
           --trace ${PREFIX}${WORK}/trace.csv --plot ${PREFIX}${WORK}/plot.svg --log ${PREFIX}${WORK}/beacons.log)
 file(READ ${WORK}/trace.csv trace LIMIT 8)
 if(NOT trace MATCHES "^time_ms,")
