@@ -40,7 +40,7 @@ void plugin_ended_process() {
 }
 
 // A file the plug-in wrote beside itself is an output that watches nothing.
-std::unique_ptr<drive_output> watching_nothing(std::ostream&, const scenario&) {
+std::unique_ptr<drive_output> watching_nothing(output_file&, const scenario&) {
     return std::make_unique<drive_output>();
 }
 
@@ -121,13 +121,15 @@ void host_session::add_watching_outputs(const std::optional<std::filesystem::pat
                                         const std::optional<std::filesystem::path>& report) {
     if (trace)
         add_output(say(message::role_trace), *trace,
-                   [](std::ostream& out, const scenario&) { return std::make_unique<trace_csv_writer>(out); });
+                   [](output_file& out, const scenario&) { return std::make_unique<trace_csv_writer>(out.stream()); });
     if (plot)
         add_output(say(message::role_plot), *plot,
-                   [](std::ostream& out, const scenario& d) { return std::make_unique<plot_svg_writer>(out, d); });
+                   [](output_file& out, const scenario& d) { return std::make_unique<plot_svg_writer>(out.stream(), d); });
     if (report)
         add_output(say(message::role_report), *report,
-                   [](std::ostream& out, const scenario& d) { return std::make_unique<report_html_writer>(out, d); });
+                   [](output_file& out, const scenario& d) {
+                       return std::make_unique<report_html_writer>(out.stream(), d, &out.spool());
+                   });
 }
 
 void host_session::keep_beacon_log(std::filesystem::path file) {
@@ -157,7 +159,7 @@ bool host_session::open_outputs(std::vector<named_file> inputs, const scenario& 
         if (writes_standard_output()) platform::binary_standard_output();
         for (output& o : outputs_) {
             o.file = std::make_unique<output_file>(o.target.path);
-            o.writer = o.make(o.file->stream(), drive);
+            o.writer = o.make(*o.file, drive);
             observers_.push_back(o.writer.get());
         }
     } catch (const output_error& e) {

@@ -25,7 +25,7 @@
 namespace korin::sim {
 
 // What writes an output from the drive it watches, made once its file is open.
-using output_writer = std::function<std::unique_ptr<drive_output>(std::ostream&, const scenario&)>;
+using output_writer = std::function<std::unique_ptr<drive_output>(output_file&, const scenario&)>;
 
 class host_session {
 public:

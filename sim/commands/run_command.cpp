@@ -131,8 +131,8 @@ int run_command(const run_command_options& options) {
             talk << say(message::plugin_loaded, {platform::path_text(session.plugin()), version}) << '\n';
         }
         outcome = session.drive([&](plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
-            // Only the summary's timeline and the report show the notes and events.
-            return run_drive(drive, plugin, observers, !options.quiet || options.report.has_value());
+            // Only the summary's timeline keeps the notes and events; the report spools them.
+            return run_drive(drive, plugin, observers, !options.quiet);
         });
         session.keep_plugin_files();
         if (options.record) record_not_whole = not_whole(session.folder().recording_file(), *options.record);

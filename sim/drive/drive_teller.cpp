@@ -8,10 +8,24 @@ void drive_teller::frame(const frame_sample& s, bool s_held) {
     if (!outcome_.first_frame) outcome_.first_frame = s;
     outcome_.last_frame = s;
     // A note shows the speed of the frame that shows its effect.
-    for (; notes_timed_ < outcome_.notes.size(); ++notes_timed_) outcome_.notes[notes_timed_].speed_kmh = s.speed_kmh;
+    for (drive_note& n : waiting_) n.speed_kmh = s.speed_kmh;
+    tell_notes();
     for (drive_observer* o : observers_) o->on_frame(s);
     for (; events_told_ < detector_.count(); ++events_told_)
         for (drive_observer* o : observers_) o->on_event(detector_.event(events_told_));
+}
+
+void drive_teller::end() {
+    tell_notes();
+    for (drive_observer* o : observers_) o->on_end();
+}
+
+void drive_teller::tell_notes() {
+    for (drive_note& n : waiting_) {
+        for (drive_observer* o : observers_) o->on_note(n);
+        if (keep_notes_) outcome_.notes.push_back(std::move(n));
+    }
+    waiting_.clear();
 }
 
 void drive_teller::beacon(const beacon_event& passed) {

@@ -1,11 +1,13 @@
 // What a drive, run from a scenario or replayed from a recording, tells its observers, in
 // one place for both: each frame as the cab showed it, then the protection events seen in
-// it; the beacons and signal changes as the train passes them. It keeps in the outcome
-// what the summary needs of the frames (the first, the last, the speed at each note).
+// it; the beacons and signal changes as the train passes them; each note once the next
+// frame has given it its speed. It keeps in the outcome what the summary needs of the
+// frames (the first, the last) and, with keep_notes, the notes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "sim/drive/drive_observer.h"
@@ -19,8 +21,9 @@ namespace korin::sim {
 
 class drive_teller {
 public:
-    drive_teller(const std::vector<drive_observer*>& observers, const host_vehicle_spec& vehicle, drive_outcome& outcome)
-        : observers_(observers), detector_(vehicle), outcome_(outcome) {}
+    drive_teller(const std::vector<drive_observer*>& observers, const host_vehicle_spec& vehicle, drive_outcome& outcome,
+                 bool keep_notes = true)
+        : observers_(observers), detector_(vehicle), outcome_(outcome), keep_notes_(keep_notes) {}
 
     // The frame as the host saw it: its state, the plug-in's commands, the driver's handles
     // as last set, and each listed entry, entry(sound, row) for the row of panel::rows or
@@ -46,16 +49,23 @@ public:
     void frame(const frame_sample& s, bool s_held);
     void beacon(const beacon_event& passed);
     void signal(const signal_event& changed);
+    // A note of this moment, told with the next frame.
+    void note(drive_note n) { waiting_.push_back(std::move(n)); }
+    // After the last frame: the notes still waiting, then on_end.
+    void end();
 
     event_detector& detector() { return detector_; }
     const event_detector& detector() const { return detector_; }
     const event_list& events() const { return detector_.events(); }
 
 private:
+    void tell_notes();
+
     const std::vector<drive_observer*>& observers_;
     event_detector detector_;
     drive_outcome& outcome_;
-    std::size_t notes_timed_ = 0;
+    bool keep_notes_;
+    note_list waiting_;  // the notes since the last frame
     std::size_t events_told_ = 0;
 };
 

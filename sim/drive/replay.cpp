@@ -41,7 +41,7 @@ public:
             }
         }
         if (!disposed_) plugin_.Dispose();
-        for (drive_observer* o : observers_) o->on_end();
+        teller_.end();
         // The rest of the file is read even after the drive ended (a general error, the
         // end record), so that damage after it is still found; not after a stop.
         while (ended && !outcome_.drive.stopped && recording_.next(call)) {
@@ -59,7 +59,7 @@ private:
         n.time_ms = time_ms_;
         n.location_m = location_m_;
         n.speed_kmh = speed_kmh_;
-        outcome_.drive.notes.push_back(std::move(n));
+        teller_.note(std::move(n));
     }
     void host_note(phrase what) {
         drive_note n;

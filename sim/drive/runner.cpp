@@ -44,7 +44,7 @@ public:
     drive_loop(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers,
                bool keep_timeline)
         : drive_(drive), plugin_(plugin), observers_(observers), keep_timeline_(keep_timeline), model_(drive.train),
-          teller_(observers, drive.train.vehicle, outcome_), beacons_(drive.beacons, model_.location_m()),
+          teller_(observers, drive.train.vehicle, outcome_, keep_timeline), beacons_(drive.beacons, model_.location_m()),
           signals_(drive.sections) {
         outcome_.record.name = drive.name;
         outcome_.record.vehicle = drive.train.vehicle;
@@ -113,7 +113,7 @@ public:
             if (drive_.end_m && model_.location_m() >= *drive_.end_m) break;
         }
         plugin_.Dispose();
-        for (drive_observer* o : observers_) o->on_end();
+        teller_.end();
 
         // The first action that never came holds back all after it.
         while (next_action_ < drive_.actions.size() && drive_.actions[next_action_].every) ++next_action_;
@@ -125,10 +125,9 @@ public:
 private:
     // A note at this frame; the teller gives it its speed.
     void note(drive_note n) {
-        if (!keep_timeline_) return;
         n.time_ms = time_ms_;
         n.location_m = model_.location_m();
-        outcome_.notes.push_back(std::move(n));
+        teller_.note(std::move(n));
     }
 
     void pass_beacons(double from_m, double to_m) {

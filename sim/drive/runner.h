@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/drive/commanded_handle.h"
+#include "sim/drive/drive_note.h"
 #include "sim/drive/drive_observer.h"
 #include "sim/drive/drive_record.h"
 #include "sim/drive/expectations.h"
@@ -20,28 +21,6 @@
 #include "sim/text/messages.h"
 
 namespace korin::sim {
-
-// Something that happened on the drive that is not a protection event: the driver's
-// actions, beacons, aspects and the host's own calls. It keeps the message and its values,
-// and each output words it in its language.
-struct drive_note {
-    std::int32_t time_ms = 0;
-    double location_m = 0.0;
-    float speed_kmh = 0.0f;  // in the frame that shows its effect
-    // The message, with the values printed alike in both languages: note_aspect the aspect,
-    // note_beacon the beacon's location; a message of the host's own takes none.
-    phrase what;
-    // note_beacon, replay_beacon: the beacon, described in the language shown.
-    host_beacon beacon{};
-    // note_driver: what the driver did, in order (none: the driver waits), and the scenario
-    // author's words, in Japanese too where the author gave them.
-    std::vector<phrase> driver{};
-    std::string author{};
-    std::string author_ja{};
-};
-
-// A drive's notes, in drive order, kept as the events are.
-using note_list = std::deque<drive_note>;
 
 // A run of frames in which the plug-in commanded a handle outside the vehicle's range.
 struct strict_host_warning {
@@ -67,8 +46,9 @@ struct drive_outcome {
 };
 
 // Runs the drive on a loaded plug-in, from Load to Dispose, telling each observer of it as it happens.
-// keep_timeline false: the notes and events are not kept in the outcome (no summary's
-// timeline and no report shows them), so that a long route's drive holds none of them.
+// keep_timeline false: the notes and events are not kept in the outcome, only told to the
+// observers as they come (the summary's timeline alone needs them kept), so that a long
+// route's drive holds none of them.
 drive_outcome run_drive(const scenario& drive, plugin_loader& plugin, const std::vector<drive_observer*>& observers = {},
                         bool keep_timeline = true);
 

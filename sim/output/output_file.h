@@ -40,6 +40,13 @@ public:
     std::string failure();
     bool is_standard_output() const { return kind_ == kind::standard_output; }
 
+    // A scratch file for what the output writes at its end but learns as the drive goes
+    // (the report's events and notes): beside the temporary file, or for the standard
+    // output or a device in the system's folder for temporary files; opened on the first
+    // call, removed with the temporary file (commit, abandon, the destructor). Throws
+    // output_error when it cannot be made.
+    std::iostream& spool();
+
     // Closes the temporary file and puts it in place of the output; throws output_error.
     void commit();
     // Removes the temporary file now, for a process that ends without unwinding. What was
@@ -52,10 +59,14 @@ private:
     std::filesystem::path target_;  // the file itself, a link's target followed
     std::filesystem::path temporary_;
     std::ofstream out_;
+    std::filesystem::path spool_path_;
+    std::fstream spool_;
     std::ostream* stream_ = &out_;
     kind kind_ = kind::replaced;
     std::string failure_;
     bool committed_ = false;
+
+    void remove_spool();
 };
 
 // The name that means the standard output.

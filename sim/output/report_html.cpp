@@ -216,7 +216,7 @@ constexpr std::size_t channel_count = first_sound_channel + sound::rows.size();
 }  // namespace
 
 drive_report::drive_report(std::ostream& out, std::string name, std::string description,
-                           const host_vehicle_spec& vehicle, std::int32_t start_time_ms)
+                           const host_vehicle_spec& vehicle, std::int32_t start_time_ms, std::iostream* spool)
     : out_(out),
       template_rest_(page_template),
       name_(std::move(name)),
@@ -225,7 +225,8 @@ drive_report::drive_report(std::ostream& out, std::string name, std::string desc
       start_time_ms_(start_time_ms),
       channel_value_(channel_count, 0),
       location_(report_location_bound_cm),
-      speed_(report_speed_bound_centi_kmh) {
+      speed_(report_speed_bound_centi_kmh),
+      spool_(spool) {
     write_template_until("frames");
     out_ << '[';
 }
@@ -312,8 +313,65 @@ void drive_report::add_frame(const frame_sample& f) {
 
 void drive_report::add_beacon(const beacon_event& beacon) { beacons_.push_back(beacon); }
 void drive_report::add_signal(const signal_event& signal) { signals_.push_back(signal); }
-void drive_report::add_event(const protection_event& event) { events_.push_back(event); }
-void drive_report::add_note(const drive_note& note) { notes_.push_back(note); }
+void drive_report::add_event(const protection_event& e) {
+    json_object(item_of(events_))
+        .place(e.time_ms, e.location_m)
+        .text("kind", name_of(e.kind))
+        .text("by", name_of(e.by))
+        .text("by_ja", event_source_text(e.by, language::japanese))
+        .text("text", say_in(language::english, e.what))
+        .text("text_ja", say_in(language::japanese, e.what));
+    spool_if_long(events_);
+    const bool seen = std::any_of(first_events_.begin(), first_events_.end(), [&](const protection_event& f) {
+        return f.kind == e.kind && f.by == e.by;
+    });
+    if (!seen) first_events_.push_back(e);
+}
+
+void drive_report::add_note(const drive_note& note) {
+    json_object(item_of(notes_))
+        .place(note.time_ms, note.location_m)
+        .text("text", note_text(note, language::english))
+        .text("text_ja", note_text(note, language::japanese));
+    spool_if_long(notes_);
+}
+
+// The text the next item of the list goes to, after its comma.
+std::string& drive_report::item_of(spooled_list& list) {
+    if (list.items++ > 0) list.text += ',';
+    return list.text;
+}
+
+// What a list has gathered goes to the end of the spool once it is long.
+void drive_report::spool_if_long(spooled_list& list) {
+    if (spool_ == nullptr || list.text.size() < 65536) return;
+    spool_->seekp(spooled_);
+    spool_->write(list.text.data(), static_cast<std::streamsize>(list.text.size()));
+    list.pieces.emplace_back(spooled_, list.text.size());
+    spooled_ += static_cast<std::streamoff>(list.text.size());
+    list.text.clear();
+}
+
+// The list into the page: what s holds goes out first, then the spool's pieces in order.
+void drive_report::append_spooled(std::string& s, spooled_list& list) {
+    s += '[';
+    if (!list.pieces.empty()) {
+        out_.write(s.data(), static_cast<std::streamsize>(s.size()));
+        s.clear();
+        std::string piece;
+        for (const auto& [at, size] : list.pieces) {
+            piece.resize(size);
+            spool_->seekg(at);
+            spool_->read(piece.data(), static_cast<std::streamsize>(size));
+            // A spool that cannot be read back leaves the page short; the page's stream
+            // says so, as a failed write does.
+            if (!*spool_) out_.setstate(std::ios::badbit);
+            out_.write(piece.data(), static_cast<std::streamsize>(size));
+        }
+    }
+    s += list.text;
+    s += ']';
+}
 
 void drive_report::add_result(const expectation& e, const expectation_result& result) {
     results_.push_back({result, moment_of(e)});
@@ -348,7 +406,7 @@ std::string drive_report::moment_of(const expectation& e) const {
         case range_kind::whole_drive: break;
     }
     if (e.kind == expectation_kind::event) {
-        for (const protection_event& ev : events())
+        for (const protection_event& ev : first_events_)
             if (event_matches(e, ev)) return "t=" + seconds(ev.time_ms - start_time_ms_);
     }
     if (e.kind == expectation_kind::stands_before && stood_since_ms_ >= 0)
@@ -356,7 +414,7 @@ std::string drive_report::moment_of(const expectation& e) const {
     return "";
 }
 
-void drive_report::write_summary(std::string& s) const {
+void drive_report::write_summary(std::string& s) {
     json_object drive(s);
     drive.text("name", name_)
         .text("name_ja", in_language(language::japanese, name_, name_ja_))
@@ -451,21 +509,8 @@ void drive_report::write_summary(std::string& s) const {
                         .number("from", r.from_m)
                         .number("to", r.to_m);
                 }, spill);
-    append_list(drive.key_("events"), events(), [](std::string& out, const protection_event& e) {
-        json_object(out)
-            .place(e.time_ms, e.location_m)
-            .text("kind", name_of(e.kind))
-            .text("by", name_of(e.by))
-            .text("by_ja", event_source_text(e.by, language::japanese))
-            .text("text", say_in(language::english, e.what))
-            .text("text_ja", say_in(language::japanese, e.what));
-    }, spill);
-    append_list(drive.key_("notes"), notes(), [](std::string& out, const drive_note& note) {
-        json_object(out)
-            .place(note.time_ms, note.location_m)
-            .text("text", note_text(note, language::english))
-            .text("text_ja", note_text(note, language::japanese));
-    }, spill);
+    append_spooled(drive.key_("events"), events_);
+    append_spooled(drive.key_("notes"), notes_);
     append_list(drive.key_("expectations"), results_, [](std::string& out, const result_entry& r) {
         json_object(out)
             .flag("met", r.result.met)
@@ -478,16 +523,14 @@ void drive_report::write_summary(std::string& s) const {
     });
 }
 
-report_html_writer::report_html_writer(std::ostream& out, const scenario& drive)
-    : report_(out, drive.name, drive.description, drive.train.vehicle, drive.start_time_ms) {
+report_html_writer::report_html_writer(std::ostream& out, const scenario& drive, std::iostream* spool)
+    : report_(out, drive.name, drive.description, drive.train.vehicle, drive.start_time_ms, spool) {
     report_.name_in_japanese(drive.name_ja, drive.description_ja);
     report_.route_beacons_of(drive.beacons);
     for (const signal_section& s : drive.sections) report_.add_route_signal({s.from_m, s.aspect});
 }
 
 void report_html_writer::finish(const finished_drive& finished) {
-    report_.events_of(finished.outcome.events);
-    report_.notes_of(finished.outcome.notes);
     for (std::size_t i = 0; i < finished.results.size() && i < finished.drive.expectations.size(); ++i)
         report_.add_result(finished.drive.expectations[i], finished.results[i]);
     report_.finish();

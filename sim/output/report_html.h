@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sim/drive/drive_record.h"
@@ -31,8 +32,10 @@ public:
     // Writes the page into out as the drive runs: its head now, then each frame's changes,
     // the rest at finish. start_time_ms: the host clock at the start of the drive, from
     // which the page counts.
+    // spool: where the events and notes wait, written as they come, until finish puts them
+    // into the page; without one they wait in memory.
     drive_report(std::ostream& out, std::string name, std::string description, const host_vehicle_spec& vehicle,
-                 std::int32_t start_time_ms);
+                 std::int32_t start_time_ms, std::iostream* spool = nullptr);
     drive_report(const drive_report&) = delete;
     drive_report& operator=(const drive_report&) = delete;
 
@@ -40,18 +43,16 @@ public:
     void name_in_japanese(std::string name, std::string description);
     // A beacon of the route, passed or not, before the drive.
     void add_route_beacon(const placed_beacon& beacon);
-    // The route's beacons, the drive's events and its notes where the drive keeps them, in
-    // place of those added one by one: a long route's are not held twice. Each must outlive
-    // finish.
+    // The route's beacons where the scenario keeps them, in place of those added one by one:
+    // a long route's are not held twice. They must outlive finish.
     void route_beacons_of(const std::vector<placed_beacon>& beacons) { route_beacons_kept_ = &beacons; }
-    void events_of(const event_list& events) { events_kept_ = &events; }
-    void notes_of(const note_list& notes) { notes_kept_ = &notes; }
     // A signal of the route, in location order, before the drive.
     void add_route_signal(const track_signal& signal);
     // In drive order.
     void add_frame(const frame_sample& frame);
     void add_beacon(const beacon_event& beacon);
     void add_signal(const signal_event& signal);
+    // Written into the page's text at once: the report keeps no event or note.
     void add_event(const protection_event& event);
     void add_note(const drive_note& note);
     // After the drive: an expectation and its verdict.
@@ -70,10 +71,18 @@ private:
     void write_template_until(std::string_view piece);
     void put(std::size_t frame, std::size_t channel, std::int64_t value);
     void put_point(std::size_t channel, const std::optional<line_point>& point);
-    void write_summary(std::string& s) const;
+    // A JSON list whose items are written as they come: the text not yet spooled, and the
+    // pieces of the spool that hold the rest, in order.
+    struct spooled_list {
+        std::string text;
+        std::size_t items = 0;
+        std::vector<std::pair<std::streamoff, std::size_t>> pieces;
+    };
+    std::string& item_of(spooled_list& list);
+    void spool_if_long(spooled_list& list);
+    void append_spooled(std::string& s, spooled_list& list);
+    void write_summary(std::string& s);
     const std::vector<placed_beacon>& route_beacons() const { return route_beacons_kept_ ? *route_beacons_kept_ : route_beacons_; }
-    const event_list& events() const { return events_kept_ ? *events_kept_ : events_; }
-    const note_list& notes() const { return notes_kept_ ? *notes_kept_ : notes_; }
     bool reached(double at_m) const;
     std::string moment_of(const expectation& e) const;
 
@@ -104,23 +113,26 @@ private:
     std::vector<track_signal> route_signals_;
     std::vector<beacon_event> beacons_;
     std::vector<signal_event> signals_;
-    event_list events_;
-    note_list notes_;
+    std::iostream* spool_;
+    std::streamoff spooled_ = 0;  // the spool's length
+    spooled_list events_, notes_;
+    // The first event of each kind and source, in drive order: what an expectation of the
+    // whole drive links to.
+    std::vector<protection_event> first_events_;
     std::vector<result_entry> results_;
     const std::vector<placed_beacon>* route_beacons_kept_ = nullptr;
-    const event_list* events_kept_ = nullptr;
-    const note_list* notes_kept_ = nullptr;
 };
 
-// The report as an output of a drive: written as the drive runs, its notes and verdicts
-// once the drive is over.
+// The report as an output of a drive: written as the drive runs (the events and notes into
+// the spool), its verdicts once the drive is over.
 class report_html_writer : public drive_output {
 public:
-    report_html_writer(std::ostream& out, const scenario& drive);
+    report_html_writer(std::ostream& out, const scenario& drive, std::iostream* spool = nullptr);
     void on_beacon(const beacon_event& beacon) override { report_.add_beacon(beacon); }
     void on_signal(const signal_event& signal) override { report_.add_signal(signal); }
     void on_frame(const frame_sample& frame) override { report_.add_frame(frame); }
-    // The events come from the drive's outcome at finish.
+    void on_note(const drive_note& note) override { report_.add_note(note); }
+    void on_event(const protection_event& event) override { report_.add_event(event); }
     void finish(const finished_drive& finished) override;
 
 private:

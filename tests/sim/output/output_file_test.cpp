@@ -58,21 +58,25 @@ TEST_F(output_file_test, the_old_file_stands_until_the_new_one_is_committed) {
     {
         output_file out(trace);
         out.stream() << "new";
+        out.spool() << "waiting";  // the spool lies beside the temporary file
+        EXPECT_EQ(files(), 3u);
         EXPECT_EQ(text_of(trace), "old");
         out.commit();
     }
     EXPECT_EQ(text_of(trace), "new");
-    EXPECT_EQ(files(), 1u) << "the temporary file is left behind";
+    EXPECT_EQ(files(), 1u) << "the temporary file or the spool is left behind";
 
     {
         output_file out(trace);
         out.stream() << "half a drive";
+        out.spool() << "waiting";
     }  // a run that ends before its outputs are done
     EXPECT_EQ(text_of(trace), "new");
     EXPECT_EQ(files(), 1u);
 
     output_file ending(trace);  // a process that ends without unwinding removes its own
     ending.stream() << "cut short";
+    ending.spool() << "waiting";
     ending.abandon();
     EXPECT_EQ(files(), 1u);
     EXPECT_EQ(text_of(trace), "new");

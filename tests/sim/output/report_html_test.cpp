@@ -116,6 +116,29 @@ TEST(report_html, each_expectation_links_to_the_moment_it_is_about) {
     }
 }
 
+// Events and notes wait in the spool while the drive runs; the page is the one they
+// make waiting in memory, with a list long enough to spill many times over.
+TEST(report_html, a_spooled_drive_makes_the_same_page) {
+    auto page = [](std::iostream* spool) {
+        std::ostringstream out;
+        drive_report report(out, "spooled", "spooled", vehicle, 0, spool);
+        for (std::int32_t i = 0; i < 20000; ++i) {
+            report.add_frame(frame_at(i * 16, i * 0.5, 40.0f));
+            report.add_note({i * 16, i * 0.5, 40.0f, {message::note_aspect, {std::to_string(i % 7)}}});
+            if (i % 3 == 0)
+                report.add_event({i * 16, i * 0.5, 40.0f, event_kind::warning, event_source::ats_s,
+                                  {message::event_ats_mode, {std::to_string(i)}}});
+        }
+        report.finish();
+        return out.str();
+    };
+    std::stringstream spool;
+    const std::string in_memory = page(nullptr), spooled = page(&spool);
+    EXPECT_GT(spool.str().size(), 4u * 65536u) << "the lists never went to the spool";
+    EXPECT_EQ(count(spooled, "\"text\":\"signal aspect "), 20000u);
+    EXPECT_TRUE(spooled == in_memory);
+}
+
 // The host hands a beacon over when the train runs onto it: ahead of the start when the
 // train goes as far, behind it when it comes back as far, at the start only once it has
 // left the start backwards and come back.
