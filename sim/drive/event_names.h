@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "sim/text/messages.h"
@@ -94,10 +93,15 @@ constexpr std::string_view name_of(event_kind kind) { return row_of(kind).name; 
 constexpr std::string_view name_of(event_source source) { return row_of(source).name; }
 
 // The kind or source a scenario's word names; nothing for any other word.
-std::optional<event_kind> event_kind_named(std::string_view name);
-std::optional<event_source> event_source_named(std::string_view name);
-
-// A source in words ("ATS mode" is 「ATS モード」); the equipment's own names stay as they are.
-std::string event_source_text(event_source source, language in);
+constexpr std::optional<event_kind> event_kind_named(std::string_view name) {
+    for (const event_kind_row& row : event_kinds)
+        if (row.name == name) return row.kind;
+    return std::nullopt;
+}
+constexpr std::optional<event_source> event_source_named(std::string_view name) {
+    for (const event_source_row& row : event_sources)
+        if (row.name == name) return row.source;
+    return std::nullopt;
+}
 
 }  // namespace korin::sim

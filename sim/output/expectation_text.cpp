@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "sim/drive/event_names.h"
+#include "sim/output/event_source_text.h"
 #include "sim/text/number_text.h"
 #include "vocabulary/signals.h"
 

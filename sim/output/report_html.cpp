@@ -13,6 +13,7 @@
 
 #include "sim/text/beacon_text.h"
 #include "sim/output/drive_marks.h"
+#include "sim/output/event_source_text.h"
 #include "sim/output/json_text.h"
 #include "sim/tools/indices.h"
 #include "sim/output/expectation_text.h"
