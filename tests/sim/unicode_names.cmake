@@ -12,6 +12,7 @@ configure_file(${CONFIG} "${folder}/設定.cfg" COPYONLY)
 configure_file(${PLUGIN} "${folder}/日本語/korin.dll" COPYONLY)
 set(temporary "${WORK}/Users/田中/AppData/Local/Temp")
 
+include(${CMAKE_CURRENT_LIST_DIR}/korin_sim_call.cmake)
 function(korin_sim expected_output)
   if(EMULATOR)
     # Wine's programs take their temporary folder from the registry unless a parent sets it.
@@ -24,13 +25,7 @@ function(korin_sim expected_output)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env "TMPDIR=${temporary}" ${PROGRAM} ${ARGN}
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   endif()
-  message("korin-sim ${ARGN}\n${out}${err}")
-  if(NOT "${status}" STREQUAL "0")
-    message(FATAL_ERROR "exit status ${status}, expected 0")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${expected_output}")
-    message(FATAL_ERROR "the output does not match: ${expected_output}")
-  endif()
+  korin_sim_judge(0 "${expected_output}" "${status}" "${out}${err}" ${ARGN})
 endfunction()
 
 set(in "${PREFIX}${folder}")
