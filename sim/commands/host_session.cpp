@@ -1,6 +1,7 @@
 // The host session: outputs, the private copy, interruption and clean-up.
 #include "sim/commands/host_session.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "sim/text/external_text.h"
 #include "sim/text/messages.h"
 #include "sim/text/number_text.h"
+#include "sim/text/system_reason.h"
 
 namespace korin::sim {
 
@@ -29,6 +31,7 @@ namespace {
 // Set only while a drive is inside the plug-in, for the handler that runs at exit.
 bool inside_plugin = false;
 std::vector<output_file*> files_of_the_drive;
+spool_file* spool_of_the_drive = nullptr;
 bool handler_installed = false;
 
 void plugin_ended_process() {
@@ -36,6 +39,7 @@ void plugin_ended_process() {
     std::cerr << "korin-sim: " << say(message::plugin_ended_process) << '\n';
     // No destructor runs from here: the unfinished outputs are removed by hand.
     for (output_file* f : files_of_the_drive) f->abandon();
+    if (spool_of_the_drive != nullptr) spool_of_the_drive->remove();
     std::_Exit(status_error);
 }
 
@@ -132,6 +136,18 @@ void host_session::add_watching_outputs(const std::optional<std::filesystem::pat
                    });
 }
 
+std::iostream& host_session::summary_spool() {
+    if (!summary_spool_) {
+        errno = 0;
+        auto spool = std::make_unique<spool_file>(spool_file::in_temporary_folder());
+        if (!spool->is_open())
+            throw output_error(say(message::cannot_write_because,
+                                   {say(message::role_summary_spool), system_reason(errno != 0 ? errno : EACCES)}));
+        summary_spool_ = std::move(spool);
+    }
+    return summary_spool_->stream();
+}
+
 void host_session::keep_beacon_log(std::filesystem::path file) {
     beacon_log_ = outputs_.size();
     add_output(say(message::role_beacon_log), std::move(file), watching_nothing);
@@ -157,6 +173,7 @@ bool host_session::open_outputs(std::vector<named_file> inputs, const scenario& 
         for (const output& o : outputs_) targets.push_back(o.target);
         refuse_overwriting(inputs, targets);
         if (writes_standard_output()) platform::binary_standard_output();
+        for (const std::unique_ptr<drive_output>& summary : summaries_) observers_.push_back(summary.get());
         for (output& o : outputs_) {
             o.file = std::make_unique<output_file>(o.target.path);
             o.writer = o.make(*o.file, drive);
@@ -187,12 +204,14 @@ plugin_loader& host_session::load(std::string_view unit_specification, bool log_
 void host_session::enter_plugin() {
     files_of_the_drive.clear();
     for (output& o : outputs_) files_of_the_drive.push_back(o.file.get());
+    spool_of_the_drive = summary_spool_.get();
     inside_plugin = true;
 }
 
 void host_session::leave_plugin() {
     inside_plugin = false;
     files_of_the_drive.clear();
+    spool_of_the_drive = nullptr;
 }
 
 void host_session::keep_plugin_files() {
@@ -209,6 +228,7 @@ std::optional<int> host_session::interrupted(std::int32_t driven_ms) {
     const int signal = platform::interruption();
     if (signal == 0) return std::nullopt;
     for (output& o : outputs_) o.file->abandon();
+    if (summary_spool_) summary_spool_->remove();
     std::cerr << "korin-sim: "
               << say(message::interrupted, {signal == SIGINT ? "SIGINT" : "SIGTERM", seconds(driven_ms)}) << '\n';
     platform::interruption_handled();

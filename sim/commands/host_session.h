@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include "sim/host/plugin_folder.h"
 #include "sim/host/plugin_loader.h"
 #include "sim/output/output_file.h"
+#include "sim/output/spool_file.h"
 
 namespace korin::sim {
 
@@ -48,8 +50,12 @@ public:
                               const std::optional<std::filesystem::path>& plot,
                               const std::optional<std::filesystem::path>& report);
     // What korin-sim says of the drive once it is over (the run's summary, the replay's
-    // verdict), on talk(); finished before the outputs, it watches nothing.
+    // verdict), on talk(); it watches the drive before the outputs and is finished before them.
     void add_summary(std::unique_ptr<drive_output> summary) { summaries_.push_back(std::move(summary)); }
+    // A scratch file for a summary's timeline, in the system's folder for temporary files,
+    // removed with the session, after an interruption and when the plug-in ends the process.
+    // Throws output_error when it cannot be made.
+    std::iostream& summary_spool();
     // The plug-in's own files, written beside the copy (an empty log.txt, a recordings
     // folder put there for it) and copied into the output once the plug-in has closed them.
     void keep_beacon_log(std::filesystem::path file);
@@ -120,6 +126,7 @@ private:
     std::filesystem::path plugin_;
     std::vector<std::unique_ptr<drive_output>> summaries_;
     std::vector<output> outputs_;
+    std::unique_ptr<spool_file> summary_spool_;
     std::optional<std::size_t> beacon_log_, recording_;  // among the outputs
     std::vector<drive_observer*> observers_;
     std::unique_ptr<output_watch> watch_;

@@ -106,7 +106,14 @@ int run_command(const run_command_options& options) {
     if (options.log) session.keep_beacon_log(*options.log);
     if (options.record) session.keep_recording(*options.record);
     std::ostream& talk = session.talk();
-    session.add_summary(std::make_unique<drive_summary_writer>(talk, options.quiet));
+    try {
+        // The timeline waits in a scratch file until the drive is over: the drive keeps none of it.
+        std::iostream* spool = options.quiet ? nullptr : &session.summary_spool();
+        session.add_summary(std::make_unique<drive_summary_writer>(talk, drive.start_time_ms, options.quiet, spool));
+    } catch (const output_error& e) {
+        std::cerr << "korin-sim: " << e.what() << '\n';
+        return status_error;
+    }
     print_unit_diagnostics(drive, options.quiet, talk);
     if (!session.choose_plugin(options.plugin, options.plugin_given)) return status_error;
 
@@ -131,8 +138,8 @@ int run_command(const run_command_options& options) {
             talk << say(message::plugin_loaded, {platform::path_text(session.plugin()), version}) << '\n';
         }
         outcome = session.drive([&](plugin_loader& plugin, const std::vector<drive_observer*>& observers) {
-            // Only the summary's timeline keeps the notes and events; the report spools them.
-            return run_drive(drive, plugin, observers, !options.quiet);
+            // The outputs take the notes and events as they come; the drive keeps none.
+            return run_drive(drive, plugin, observers, false);
         });
         session.keep_plugin_files();
         if (options.record) record_not_whole = not_whole(session.folder().recording_file(), *options.record);

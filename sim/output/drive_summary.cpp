@@ -29,36 +29,53 @@ std::string range_text(commanded_handle handle, const host_vehicle_spec& v) {
 
 }  // namespace
 
-void write_summary(const scenario& drive, const drive_outcome& outcome,
-                   const std::vector<expectation_result>& results, bool quiet, std::ostream& out) {
+// The drive tells its notes and events in the timeline's order: at one time the host's
+// calls before the frame that shows their effect, the protection events after it.
+void drive_summary_writer::on_note(const drive_note& n) {
+    if (!quiet_) add_line(n.time_ms, n.location_m, n.speed_kmh, note_text(n, current_language()));
+}
+
+void drive_summary_writer::on_event(const protection_event& e) {
+    if (!quiet_) add_line(e.time_ms, e.location_m, e.speed_kmh, say_in(current_language(), e.what));
+}
+
+void drive_summary_writer::add_line(std::int32_t time_ms, double location_m, float speed_kmh, const std::string& text) {
+    lines_ += padded(seconds(time_ms - start_ms_), 10) + padded(fixed(location_m, 1), 12) +
+              padded(fixed(speed_kmh, 1), 12) + "  " + text + '\n';
+    if (spool_ == nullptr || lines_.size() < 65536) return;
+    spool_->write(lines_.data(), static_cast<std::streamsize>(lines_.size()));
+    spooled_ += static_cast<std::streamoff>(lines_.size());
+    lines_.clear();
+}
+
+void drive_summary_writer::finish(const finished_drive& f) {
+    const scenario& drive = f.drive;
+    const drive_outcome& outcome = f.outcome;
+    const std::vector<expectation_result>& results = f.results;
+    const bool quiet = quiet_;
+    std::ostream& out = out_;
     const std::int32_t start = drive.start_time_ms;
     if (!quiet) {
         const language in = current_language();
         out << say(message::drive_heading, {in_language(in, drive.name, drive.name_ja), drive.source}) << '\n';
         const std::string& description = in_language(in, drive.description, drive.description_ja);
         if (!description.empty()) out << "  " << description << '\n';
-        // Driver, track and protection in the order they happened; at one time the host's
-        // calls come before the frame that shows their effect.
-        struct line {
-            std::int32_t time_ms;
-            int order;
-            double location_m;
-            float speed_kmh;
-            std::string text;
-        };
-        std::vector<line> lines;
-        for (const drive_note& n : outcome.notes)
-            lines.push_back({n.time_ms, 0, n.location_m, n.speed_kmh, note_text(n, in)});
-        for (const protection_event& e : outcome.events)
-            lines.push_back({e.time_ms, 1, e.location_m, e.speed_kmh, say_in(in, e.what)});
-        std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
-            return a.time_ms != b.time_ms ? a.time_ms < b.time_ms : a.order < b.order;
-        });
         out << '\n' << say(message::timeline_heading) << '\n';
-        for (const line& l : lines)
-            out << padded(seconds(l.time_ms - start), 10) << padded(fixed(l.location_m, 1), 12)
-                << padded(fixed(l.speed_kmh, 1), 12) << "  " << l.text << '\n';
-        out << '\n';
+        if (spooled_ > 0) {
+            spool_->seekg(0);
+            std::string piece(65536, '\0');
+            for (std::streamoff left = spooled_; left > 0;) {
+                const auto size = static_cast<std::streamsize>(std::min<std::streamoff>(left, 65536));
+                spool_->read(piece.data(), size);
+                if (!*spool_) {
+                    out << say(message::warning_prefix) << say(message::timeline_cut_short) << '\n';
+                    break;
+                }
+                out.write(piece.data(), size);
+                left -= size;
+            }
+        }
+        out << lines_ << '\n';
     }
 
     for (const strict_host_warning& w : outcome.warnings) {

@@ -120,31 +120,16 @@ output_file::output_file(std::filesystem::path path) : path_(std::move(path)) {
 output_file::~output_file() { abandon(); }
 
 std::iostream& output_file::spool() {
-    if (spool_.is_open()) return spool_;
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::error_code error;
-    if (kind_ == kind::replaced) {
-        spool_path_ = temporary_;
-        spool_path_ += ".spool";
-    } else {
-        spool_path_ = std::filesystem::temp_directory_path(error) / ("korin-sim." + decimal(stamp) + ".spool");
-    }
+    if (spool_) return spool_->stream();
+    std::filesystem::path path = temporary_;
+    path += ".spool";
     errno = 0;
-    if (!error) spool_.open(spool_path_, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
-    if (!spool_.is_open()) {
-        const std::string why = error ? system_reason(error) : reason(errno != 0 ? errno : EACCES);
-        spool_path_.clear();
-        throw output_error(say(message::cannot_write_because, {platform::path_text(path_), why}));
+    spool_.emplace(kind_ == kind::replaced ? path : spool_file::in_temporary_folder());
+    if (!spool_->is_open()) {
+        spool_.reset();
+        throw output_error(say(message::cannot_write_because, {platform::path_text(path_), reason(errno != 0 ? errno : EACCES)}));
     }
-    return spool_;
-}
-
-void output_file::remove_spool() {
-    if (spool_path_.empty()) return;
-    spool_.close();
-    std::error_code ignored;
-    std::filesystem::remove(spool_path_, ignored);
-    spool_path_.clear();
+    return spool_->stream();
 }
 
 std::string output_file::failure() {
@@ -155,7 +140,7 @@ std::string output_file::failure() {
 void output_file::abandon() {
     if (committed_) return;
     committed_ = true;  // nothing left to remove
-    remove_spool();
+    if (spool_) spool_->remove();
     if (kind_ == kind::standard_output) return;
     out_.close();
     if (kind_ == kind::direct) return;
@@ -164,7 +149,7 @@ void output_file::abandon() {
 }
 
 void output_file::commit() {
-    remove_spool();
+    if (spool_) spool_->remove();
     errno = 0;
     if (kind_ == kind::standard_output) {
         std::cout.flush();

@@ -8,10 +8,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sim/output/spool_file.h"
 
 namespace korin::sim {
 
@@ -59,14 +62,11 @@ private:
     std::filesystem::path target_;  // the file itself, a link's target followed
     std::filesystem::path temporary_;
     std::ofstream out_;
-    std::filesystem::path spool_path_;
-    std::fstream spool_;
+    std::optional<spool_file> spool_;
     std::ostream* stream_ = &out_;
     kind kind_ = kind::replaced;
     std::string failure_;
     bool committed_ = false;
-
-    void remove_spool();
 };
 
 // The name that means the standard output.

@@ -132,6 +132,9 @@ constexpr std::array<message_text, static_cast<std::size_t>(m::count)> table{{
      "走行中にプラグインがプロセスを終了させました"},
     {m::drive_heading, "drive: {1} ({2})", "走行: {1} ({2})"},
     {m::timeline_heading, "    time s  location m  speed km/h  what", "    時刻 s      位置 m   速度 km/h  内容"},
+    {m::timeline_cut_short, "the rest of the timeline could not be read back from its scratch file",
+     "時系列の残りを作業用ファイルから読み戻せませんでした"},
+    {m::role_summary_spool, "the timeline's scratch file", "時系列の作業用ファイル"},
     {m::host_warning,
      "at {1} the plug-in commanded {2} {3}, outside {4}, for {5} frame; a strict host would reject it and keep the "
      "driver's {2} {6}; applied as {7}",

@@ -87,6 +87,8 @@ enum class message : std::size_t {
     plugin_ended_process,
     drive_heading,
     timeline_heading,
+    timeline_cut_short,
+    role_summary_spool,
     host_warning,
     value_range,
     host_warning_frames,
