@@ -5,7 +5,7 @@
 # an output that fails (past the file-size limit) stops the drive at once and the message
 # names what was written; SIGTERM and SIGINT end a drive leaving every old output and no
 # temporary file or private plug-in folder, with status 143 and 130; a replay alike.
-#   outputs_special.sh KORIN_SIM PLUGIN SCENARIO WORK
+#   unusual_outputs.sh KORIN_SIM PLUGIN SCENARIO WORK
 set -u
 sim=$1 plugin=$2 scenario=$3 work=$4
 rm -rf "$work"
