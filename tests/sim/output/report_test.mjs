@@ -159,12 +159,18 @@ brake = 8
 
 after(async () => { if (browser) await browser.close(); });
 
-// A browser context per test and language, its one page reused from report to report:
-// what a page keeps (the reader's choice of language) never reaches another test.
+// One browser context and page per language, the page going from report to report: a
+// fresh context for each would cost more than a test's own checks. After each test the page
+// is left blank at its first size and what the pages keep (the reader's choice of language)
+// is cleared, so that no test sees another's.
+const viewport = { width: 1280, height: 1000 };
 const sessions = new Map();
 afterEach(async () => {
-  for (const { context } of sessions.values()) await context.close();
-  sessions.clear();
+  for (const { page } of sessions.values()) {
+    if (page.url().startsWith("file:")) await page.evaluate(() => localStorage.clear());
+    await page.goto("about:blank");
+    await page.setViewportSize(viewport);
+  }
 });
 
 // Opens a report at a fragment, in a browser of the given language, and records every
@@ -172,15 +178,15 @@ afterEach(async () => {
 async function open(d, fragment = "", locale = "en-US") {
   let s = sessions.get(locale);
   if (!s) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, locale });
-    s = { context, page: await context.newPage(), requests: [], errors: [] };
+    const context = await browser.newContext({ viewport, locale });
+    s = { page: await context.newPage(), requests: [], errors: [] };
     s.page.on("request", (r) => s.requests.push(r.url()));
     s.page.on("pageerror", (e) => s.errors.push(String(e)));
     s.page.on("console", (m) => { if (m.type() === "error") s.errors.push(m.text()); });
     sessions.set(locale, s);
   }
   // Another file: a page loaded afresh, not a move within the one shown.
-  assert.notEqual(s.page.url().split("#")[0], d.url, "a report opened twice in one test");
+  assert.notEqual(s.page.url().split("#")[0], d.url, "a report opened twice in a row");
   s.requests = [];
   s.errors = [];
   const { page, requests, errors } = s;
