@@ -30,16 +30,21 @@ async function drive(name, { scenario, keep = () => true } = {}) {
   const report = path.join(out, name + ".html");
   const trace = path.join(out, name + ".csv");
   await run(korinSim, ["run", ...scenario, "--quiet", "--report", report, "--trace", trace]);
-  let columns = null;
+  let columns = null, blank = null;
   const frames = new Map();
   let count = 0;
   let rest = Buffer.alloc(0);
   const take = (line) => {
-    if (!columns) { columns = line.toString("utf8").split(","); return; }
+    if (!columns) {
+      columns = line.toString("utf8").split(",");
+      blank = Object.fromEntries(columns.map((c) => [c, 0]));
+      return;
+    }
     const frame = count++;
     if (!keep(frame)) return;
     const cells = line.toString("latin1").split(",");
-    const row = {};
+    // Every row copied from one of the trace's shape: far quicker than one grown key by key.
+    const row = { ...blank };
     for (let k = 0; k < columns.length; k++) row[columns[k]] = Number(cells[k]);
     frames.set(frame, row);
   };
@@ -272,6 +277,8 @@ test("at every frame the page tells the trace's time, handles and cab exactly, s
     assert.match(await textOf(page, "#bounds"), /stored exactly at every frame; speed and location within 0\.1 km\/h and 0\.1 m/);
     assert.equal(await page.evaluate(() => window.korinReport.frames), d.count, name);
     const frames = [...d.kept.keys()];
+    // Each column's bound: none for those the page stores exactly.
+    const within = d.columns.map((column) => (column in bounds ? bounds[column] : undefined));
     // In slices, so that a long drive's frames never cross at once.
     for (let from = 0; from < frames.length; from += 20000) {
       const slice = frames.slice(from, from + 20000);
@@ -280,13 +287,14 @@ test("at every frame the page tells the trace's time, handles and cab exactly, s
         const row = window.korinReport.frameAt(i);
         return columns.map((c) => row[c]);
       })), [slice, d.columns]));
-      slice.forEach((frame, k) => {
-        const want = d.kept.get(frame), got = shown[k];
-        d.columns.forEach((column, c) => {
-          const ok = column in bounds ? Math.abs(got[c] - want[column]) <= bounds[column] + 1e-9 : got[c] === want[column];
+      for (let k = 0; k < slice.length; k++) {
+        const frame = slice[k], want = d.kept.get(frame), got = shown[k];
+        for (let c = 0; c < within.length; c++) {
+          const column = d.columns[c];
+          const ok = within[c] === undefined ? got[c] === want[column] : Math.abs(got[c] - want[column]) <= within[c] + 1e-9;
           if (!ok) assert.fail(`${name}: ${column} in frame ${frame} (${want.time_ms} ms): ${got[c]}, not ${want[column]}`);
-        });
-      });
+        }
+      }
     }
     // The points the page keeps are frames of the drive, the first and the last among them.
     const kept = await page.evaluate(() => window.korinReport.keptFrames());
