@@ -30,16 +30,21 @@ async function drive(name, { scenario, keep = () => true } = {}) {
   const report = path.join(out, name + ".html");
   const trace = path.join(out, name + ".csv");
   await run(korinSim, ["run", ...scenario, "--quiet", "--report", report, "--trace", trace]);
-  let columns = null;
+  let columns = null, blank = null;
   const frames = new Map();
   let count = 0;
   let rest = Buffer.alloc(0);
   const take = (line) => {
-    if (!columns) { columns = line.toString("utf8").split(","); return; }
+    if (!columns) {
+      columns = line.toString("utf8").split(",");
+      blank = Object.fromEntries(columns.map((c) => [c, 0]));
+      return;
+    }
     const frame = count++;
     if (!keep(frame)) return;
     const cells = line.toString("latin1").split(",");
-    const row = {};
+    // Every row copied from one of the trace's shape: far quicker than one grown key by key.
+    const row = { ...blank };
     for (let k = 0; k < columns.length; k++) row[columns[k]] = Number(cells[k]);
     frames.set(frame, row);
   };
@@ -173,6 +178,19 @@ afterEach(async () => {
   }
 });
 
+// Asked of the page itself: the tests that go through every report read it by its own DOM,
+// not by Playwright's selectors, whose engine injected into each page loaded costs more than
+// the load.
+const textOf = (page, selector) => page.evaluate((s) => document.querySelector(s).textContent, selector);
+const whenReady = () => new Promise((resolve, reject) => {
+  const until = Date.now() + 10000;
+  (function wait() {
+    if (document.body.dataset.ready === "true") resolve();
+    else if (Date.now() > until) reject(new Error("the report is not ready after 10 s"));
+    else setTimeout(wait, 10);
+  })();
+});
+
 // Opens a report at a fragment, in a browser of the given language, and records every
 // request and script error on the way.
 async function open(d, fragment = "", locale = "en-US") {
@@ -191,7 +209,7 @@ async function open(d, fragment = "", locale = "en-US") {
   s.errors = [];
   const { page, requests, errors } = s;
   await page.goto(d.url + fragment);
-  await page.waitForSelector("body[data-ready=true]", { timeout: 10000 });
+  await page.evaluate(whenReady);
   return { page, requests, errors };
 }
 
@@ -245,7 +263,7 @@ test("every report loads with no script error and no request beyond its own file
     const { page, requests, errors } = await open(d);
     assert.deepEqual(errors, [], `${name}: script errors`);
     assert.deepEqual(requests, [d.url], `${name}: the page asked for more than itself`);
-    assert.match(await page.textContent("footer pre"), /^The MIT License[^]*Leon Sorokin/, `${name}: the chart's licence`);
+    assert.match(await textOf(page, "footer pre"), /^The MIT License[^]*Leon Sorokin/, `${name}: the chart's licence`);
     const size = fs.statSync(d.report).size;
     assert.ok(size < 1024 * 1024, `${name}: ${size} bytes`);
   }
@@ -256,9 +274,11 @@ test("at every frame the page tells the trace's time, handles and cab exactly, s
     const { page, errors } = await open(d);
     const stated = await page.evaluate(() => window.korinReport.bounds);
     assert.deepEqual(stated, bounds, `${name}: the bounds the page states`);
-    assert.match(await page.textContent("#bounds"), /stored exactly at every frame; speed and location within 0\.1 km\/h and 0\.1 m/);
+    assert.match(await textOf(page, "#bounds"), /stored exactly at every frame; speed and location within 0\.1 km\/h and 0\.1 m/);
     assert.equal(await page.evaluate(() => window.korinReport.frames), d.count, name);
     const frames = [...d.kept.keys()];
+    // Each column's bound: none for those the page stores exactly.
+    const within = d.columns.map((column) => (column in bounds ? bounds[column] : undefined));
     // In slices, so that a long drive's frames never cross at once.
     for (let from = 0; from < frames.length; from += 20000) {
       const slice = frames.slice(from, from + 20000);
@@ -267,13 +287,14 @@ test("at every frame the page tells the trace's time, handles and cab exactly, s
         const row = window.korinReport.frameAt(i);
         return columns.map((c) => row[c]);
       })), [slice, d.columns]));
-      slice.forEach((frame, k) => {
-        const want = d.kept.get(frame), got = shown[k];
-        d.columns.forEach((column, c) => {
-          const ok = column in bounds ? Math.abs(got[c] - want[column]) <= bounds[column] + 1e-9 : got[c] === want[column];
+      for (let k = 0; k < slice.length; k++) {
+        const frame = slice[k], want = d.kept.get(frame), got = shown[k];
+        for (let c = 0; c < within.length; c++) {
+          const column = d.columns[c];
+          const ok = within[c] === undefined ? got[c] === want[column] : Math.abs(got[c] - want[column]) <= within[c] + 1e-9;
           if (!ok) assert.fail(`${name}: ${column} in frame ${frame} (${want.time_ms} ms): ${got[c]}, not ${want[column]}`);
-        });
-      });
+        }
+      }
     }
     // The points the page keeps are frames of the drive, the first and the last among them.
     const kept = await page.evaluate(() => window.korinReport.keptFrames());
@@ -526,8 +547,8 @@ test("every bundled drive tells its name, description, driver's notes and expect
   const bundled = fs.readdirSync(path.join(repo, "scenarios")).filter((f) => f.endsWith(".toml")).map((f) => f.replace(/[.]toml$/, ""));
   for (const name of bundled) {
     const { page, errors } = await open(drives[name], "", "ja-JP");
-    const texts = [await page.textContent("#title"), await page.textContent("#description"),
-      ...await page.$$eval("#happenings li .what, #expectations li .what", (items) => items.map((e) => e.textContent))];
+    const texts = await page.evaluate(() => [document.getElementById("title"), document.getElementById("description"),
+      ...document.querySelectorAll("#happenings li .what, #expectations li .what")].map((e) => e.textContent));
     for (const text of texts) {
       assert.match(text, japanese, `${name}: ${text}`);
       // An author's note in the driver's line: in Japanese too.
