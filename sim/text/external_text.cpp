@@ -119,6 +119,19 @@ std::string terminal_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
+        // A run of printable ASCII, tabs and line feeds (a whole trace on the standard
+        // output) goes as it is, without being decoded character by character.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto b = static_cast<unsigned char>(text[plain]);
+            if ((b < 0x20 && b != '\t' && b != '\n') || b >= 0x7F) break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(text.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         const std::size_t at = i;
         const auto c = platform::decode_utf8(text, i);
         const auto b = static_cast<unsigned char>(text[at]);

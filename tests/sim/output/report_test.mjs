@@ -6,11 +6,10 @@
 //   node --test tests/sim/output/report_test.mjs   with KORIN_SIM (the korin-sim program), and
 //   optionally KORIN_CHROMIUM (the browser; else chromium on PATH), KORIN_REPORT_OUT (a
 //   folder for the reports) and KORIN_REPORT_SCREENSHOT (where the README's picture goes).
-import { test, before, after } from "node:test";
+import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFile } from "node:child_process";
 import fs from "node:fs";
-import readline from "node:readline";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -23,26 +22,52 @@ const out = process.env.KORIN_REPORT_OUT || fs.mkdtempSync(path.join(os.tmpdir()
 fs.mkdirSync(out, { recursive: true });
 
 // Each drive's report and trace, written once; korin-sim exits 0 when every expectation is
-// met. keep(frame, row) chooses the frames of the trace kept (all by default), so that a
-// long drive's trace is read without holding it.
+// met. keep(frame) chooses the frames of the trace kept (all by default), so that a long
+// drive's trace is read without holding it: lines are counted in the bytes, and only the
+// kept ones decoded.
 async function drive(name, { scenario, keep = () => true } = {}) {
   scenario ??= name === "default" ? [] : [path.join(repo, "scenarios", name + ".toml")];
   const report = path.join(out, name + ".html");
   const trace = path.join(out, name + ".csv");
-  execFileSync(korinSim, ["run", ...scenario, "--quiet", "--report", report, "--trace", trace], { stdio: "pipe" });
-  const lines = readline.createInterface({ input: fs.createReadStream(trace), crlfDelay: Infinity });
-  let columns = null;
+  await run(korinSim, ["run", ...scenario, "--quiet", "--report", report, "--trace", trace]);
+  let columns = null, blank = null;
   const frames = new Map();
   let count = 0;
-  for await (const line of lines) {
-    if (!columns) { columns = line.split(","); continue; }
+  let rest = Buffer.alloc(0);
+  const take = (line) => {
+    if (!columns) {
+      columns = line.toString("utf8").split(",");
+      blank = Object.fromEntries(columns.map((c) => [c, 0]));
+      return;
+    }
     const frame = count++;
-    if (!keep(frame, line)) continue;
-    const cells = line.split(",");
-    frames.set(frame, Object.fromEntries(columns.map((c, k) => [c, Number(cells[k])])));
+    if (!keep(frame)) return;
+    const cells = line.toString("latin1").split(",");
+    // Every row copied from one of the trace's shape: far quicker than one grown key by key.
+    const row = { ...blank };
+    for (let k = 0; k < columns.length; k++) row[columns[k]] = Number(cells[k]);
+    frames.set(frame, row);
+  };
+  for await (const chunk of fs.createReadStream(trace, { highWaterMark: 1 << 20 })) {
+    const bytes = rest.length ? Buffer.concat([rest, chunk]) : chunk;
+    let from = 0;
+    for (let end; (end = bytes.indexOf(10, from)) >= 0; from = end + 1)
+      take(bytes.subarray(from, end > from && bytes[end - 1] === 13 ? end - 1 : end));
+    rest = bytes.subarray(from);
   }
+  if (rest.length) take(rest);
   const all = count === frames.size ? [...frames.values()] : null;
   return { report, trace, url: pathToFileURL(report).href, columns, frames: all, kept: frames, count };
+}
+
+// A program run to its end, its output held; a failure tells its standard error.
+function run(program, args) {
+  return new Promise((resolve, reject) => {
+    execFile(program, args, { maxBuffer: 64 << 20 }, (error, stdout, stderr) => {
+      if (error) reject(new Error(`${path.basename(program)} ${args.join(" ")}: ${error.message}\n${stderr}`));
+      else resolve(stdout);
+    });
+  });
 }
 
 // A scenario written for the test: the built-in drive's train on a route of its own.
@@ -57,21 +82,23 @@ const drives = {};
 
 before(async () => {
   assert.ok(korinSim, "KORIN_SIM names the korin-sim program");
-  for (const file of fs.readdirSync(path.join(repo, "scenarios")).filter((f) => f.endsWith(".toml")).sort()) {
-    const name = file.replace(/[.]toml$/, "");
-    drives[name] = await drive(name);
-  }
+  // Chromium starts and the drives run side by side, the day's first (the longest); the
+  // drives are listed in this order whatever order they end in.
+  const launching = launchChromium();
+  const running = {};
+  const bundled = fs.readdirSync(path.join(repo, "scenarios")).filter((f) => f.endsWith(".toml")).sort()
+    .map((f) => f.replace(/[.]toml$/, ""));
   // The built-in drive stretched to 20.5 hours at 100 ms frames: of its trace, the first
   // five minutes and the minute at 19.5 hours.
   const day = fs.readFileSync(path.join(repo, "scenarios", "default.toml"), "utf8")
     .replace(/^duration_s = .*$/m, "frame_ms = 100\nduration_s = 73800");
-  drives.long = await drive("long", {
+  running.long = drive("long", {
     scenario: scenarioFile("long", day),
     keep: (frame) => frame < 3000 || (frame >= 702000 && frame < 702600),
-  });
-  fs.rmSync(drives.long.trace);
+  }).then((d) => { fs.rmSync(d.trace); return d; });
+  for (const name of bundled) running[name] = drive(name);
   // Out 400 m and back halfway, beside a beacon at 2000 m the train never reaches.
-  drives.reverses = await drive("reverses", {
+  running.reverses = drive("reverses", {
     scenario: scenarioFile("reverses", `name = "there and back"
 duration_s = 90
 [train]
@@ -103,7 +130,7 @@ brake = 8
 `),
   });
   // Stopped by the driver some 400 m short of a red signal at 1400 m; no expectations.
-  drives.short_of_red = await drive("short_of_red", {
+  running.short_of_red = drive("short_of_red", {
     scenario: scenarioFile("short_of_red", `name = "short of the red signal"
 duration_s = 120
 [train]
@@ -127,22 +154,62 @@ power = 0
 brake = 8
 `),
   });
-  browser = await launchChromium();
+  try {
+    const names = [...bundled, "long", "reverses", "short_of_red"];
+    (await Promise.all(names.map((name) => running[name]))).forEach((d, k) => { drives[names[k]] = d; });
+  } finally {
+    browser = await launching;
+  }
 });
 
 after(async () => { if (browser) await browser.close(); });
 
+// One browser context and page per language, the page going from report to report: a
+// fresh context for each would cost more than a test's own checks. After each test the page
+// is left blank at its first size and what the pages keep (the reader's choice of language)
+// is cleared, so that no test sees another's.
+const viewport = { width: 1280, height: 1000 };
+const sessions = new Map();
+afterEach(async () => {
+  for (const { page } of sessions.values()) {
+    if (page.url().startsWith("file:")) await page.evaluate(() => localStorage.clear());
+    await page.goto("about:blank");
+    await page.setViewportSize(viewport);
+  }
+});
+
+// Asked of the page itself: the tests that go through every report read it by its own DOM,
+// not by Playwright's selectors, whose engine injected into each page loaded costs more than
+// the load.
+const textOf = (page, selector) => page.evaluate((s) => document.querySelector(s).textContent, selector);
+const whenReady = () => new Promise((resolve, reject) => {
+  const until = Date.now() + 10000;
+  (function wait() {
+    if (document.body.dataset.ready === "true") resolve();
+    else if (Date.now() > until) reject(new Error("the report is not ready after 10 s"));
+    else setTimeout(wait, 10);
+  })();
+});
+
 // Opens a report at a fragment, in a browser of the given language, and records every
 // request and script error on the way.
 async function open(d, fragment = "", locale = "en-US") {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 }, locale });
-  const requests = [];
-  const errors = [];
-  page.on("request", (r) => requests.push(r.url()));
-  page.on("pageerror", (e) => errors.push(String(e)));
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  let s = sessions.get(locale);
+  if (!s) {
+    const context = await browser.newContext({ viewport, locale });
+    s = { page: await context.newPage(), requests: [], errors: [] };
+    s.page.on("request", (r) => s.requests.push(r.url()));
+    s.page.on("pageerror", (e) => s.errors.push(String(e)));
+    s.page.on("console", (m) => { if (m.type() === "error") s.errors.push(m.text()); });
+    sessions.set(locale, s);
+  }
+  // Another file: a page loaded afresh, not a move within the one shown.
+  assert.notEqual(s.page.url().split("#")[0], d.url, "a report opened twice in a row");
+  s.requests = [];
+  s.errors = [];
+  const { page, requests, errors } = s;
   await page.goto(d.url + fragment);
-  await page.waitForSelector("body[data-ready=true]", { timeout: 10000 });
+  await page.evaluate(whenReady);
   return { page, requests, errors };
 }
 
@@ -196,10 +263,9 @@ test("every report loads with no script error and no request beyond its own file
     const { page, requests, errors } = await open(d);
     assert.deepEqual(errors, [], `${name}: script errors`);
     assert.deepEqual(requests, [d.url], `${name}: the page asked for more than itself`);
-    assert.match(await page.textContent("footer pre"), /^The MIT License[^]*Leon Sorokin/, `${name}: the chart's licence`);
+    assert.match(await textOf(page, "footer pre"), /^The MIT License[^]*Leon Sorokin/, `${name}: the chart's licence`);
     const size = fs.statSync(d.report).size;
     assert.ok(size < 1024 * 1024, `${name}: ${size} bytes`);
-    await page.close();
   }
 });
 
@@ -208,9 +274,11 @@ test("at every frame the page tells the trace's time, handles and cab exactly, s
     const { page, errors } = await open(d);
     const stated = await page.evaluate(() => window.korinReport.bounds);
     assert.deepEqual(stated, bounds, `${name}: the bounds the page states`);
-    assert.match(await page.textContent("#bounds"), /stored exactly at every frame; speed and location within 0\.1 km\/h and 0\.1 m/);
+    assert.match(await textOf(page, "#bounds"), /stored exactly at every frame; speed and location within 0\.1 km\/h and 0\.1 m/);
     assert.equal(await page.evaluate(() => window.korinReport.frames), d.count, name);
     const frames = [...d.kept.keys()];
+    // Each column's bound: none for those the page stores exactly.
+    const within = d.columns.map((column) => (column in bounds ? bounds[column] : undefined));
     // In slices, so that a long drive's frames never cross at once.
     for (let from = 0; from < frames.length; from += 20000) {
       const slice = frames.slice(from, from + 20000);
@@ -219,20 +287,20 @@ test("at every frame the page tells the trace's time, handles and cab exactly, s
         const row = window.korinReport.frameAt(i);
         return columns.map((c) => row[c]);
       })), [slice, d.columns]));
-      slice.forEach((frame, k) => {
-        const want = d.kept.get(frame), got = shown[k];
-        d.columns.forEach((column, c) => {
-          const ok = column in bounds ? Math.abs(got[c] - want[column]) <= bounds[column] + 1e-9 : got[c] === want[column];
+      for (let k = 0; k < slice.length; k++) {
+        const frame = slice[k], want = d.kept.get(frame), got = shown[k];
+        for (let c = 0; c < within.length; c++) {
+          const column = d.columns[c];
+          const ok = within[c] === undefined ? got[c] === want[column] : Math.abs(got[c] - want[column]) <= within[c] + 1e-9;
           if (!ok) assert.fail(`${name}: ${column} in frame ${frame} (${want.time_ms} ms): ${got[c]}, not ${want[column]}`);
-        });
-      });
+        }
+      }
     }
     // The points the page keeps are frames of the drive, the first and the last among them.
     const kept = await page.evaluate(() => window.korinReport.keptFrames());
     assert.equal(kept[0], 0, name);
     assert.equal(kept[kept.length - 1], d.count - 1, name);
     assert.deepEqual(errors, [], name);
-    await page.close();
   }
 });
 
@@ -259,7 +327,6 @@ test("#t= of a moment where ATS-P brakes shows the braking lamp lit and the brak
     await page.screenshot({ path: process.env.KORIN_REPORT_SCREENSHOT });
   }
   assert.deepEqual(errors, []);
-  await page.close();
 });
 
 test("the cab shows what the trace's cab entries show, at the self-test and through the drive", async () => {
@@ -275,7 +342,6 @@ test("the cab shows what the trace's cab entries show, at the self-test and thro
       await assertCabShows(page, d, frame);
     }
     assert.deepEqual(errors, [], name);
-    await page.close();
   }
 });
 
@@ -301,7 +367,6 @@ test("#m=, the arrow keys and the timeline move the cursor", async () => {
   assert.equal(await page.textContent("#at-frame"), `${frame + 1} of ${d.frames.length}`);
   assert.equal(new URL(page.url()).hash, "#t=" + t.toFixed(3));
   assert.deepEqual(errors, []);
-  await page.close();
 });
 
 test("hovering a beacon on the chart tells its decoded fields", async () => {
@@ -322,7 +387,6 @@ test("hovering a beacon on the chart tells its decoded fields", async () => {
   assert.match(texts, /beacon at 1000\.\d m, passed at [0-9.]+ s: ATS-P speed pattern 1: 45 km\/h at 200 m \(type 8,/);
   assert.match(texts, /beacon at 2200\.\d m, passed at [0-9.]+ s: ATS-P signal stop pattern: 10 km\/h at 586 m/);
   assert.deepEqual(errors, []);
-  await page.close();
 });
 
 test("the wheel zooms, Shift+drag pans and a double-click shows the whole drive again", async () => {
@@ -351,7 +415,6 @@ test("the wheel zooms, Shift+drag pans and a double-click shows the whole drive 
   await page.mouse.dblclick(box.x + box.width / 2, y);
   assert.ok(await leftEdge() < 100, "the whole drive again");
   assert.deepEqual(errors, []);
-  await page.close();
 });
 
 test("a frame in the 20th hour of a long drive shows the trace's cab, handles and time", async () => {
@@ -367,7 +430,6 @@ test("a frame in the 20th hour of a long drive shows the trace's cab, handles an
     assertWithin(await page.textContent("#at-location"), f.location_m, "m", bounds.location_m);
   }
   assert.deepEqual(errors, []);
-  await page.close();
 });
 
 test("the chart reaches the red signal the train stood before, and a drive without expectations shows no such section", async () => {
@@ -379,7 +441,6 @@ test("the chart reaches the red signal the train stood before, and a drive witho
   assert.ok(x.min <= 0 && x.max >= 1400 && x.max < 3000, `the chart spans ${x.min} to ${x.max} m`);
   assert.equal(await page.isVisible("#expectations-heading"), false);
   assert.deepEqual(errors, []);
-  await page.close();
 });
 
 test("a drive that reverses draws both ways when zoomed, and a beacon not reached is drawn as not passed", async () => {
@@ -421,7 +482,6 @@ test("a drive that reverses draws both ways when zoomed, and a beacon not reache
   assert.match(text, /^beacon at 2000\.0 m, not passed: ATS-P signal stop pattern/);
   assert.match(await page.textContent("#legend"), /beacon not passed/);
   assert.deepEqual(errors, []);
-  await page.close();
 });
 
 // The cab's entries as docs/ja/cab.md gives them (generated from the vocabulary and kept
@@ -481,15 +541,14 @@ test("in a Japanese browser the page speaks Japanese: its labels, the cab by its
     "Made by", "FAILED", "expectations met", "beacon,"])
     assert.ok(!text.includes(english), `"${english}" in the Japanese page`);
   assert.deepEqual(errors, []);
-  await page.close();
 });
 
 test("every bundled drive tells its name, description, driver's notes and expectations in Japanese", async () => {
   const bundled = fs.readdirSync(path.join(repo, "scenarios")).filter((f) => f.endsWith(".toml")).map((f) => f.replace(/[.]toml$/, ""));
   for (const name of bundled) {
     const { page, errors } = await open(drives[name], "", "ja-JP");
-    const texts = [await page.textContent("#title"), await page.textContent("#description"),
-      ...await page.$$eval("#happenings li .what, #expectations li .what", (items) => items.map((e) => e.textContent))];
+    const texts = await page.evaluate(() => [document.getElementById("title"), document.getElementById("description"),
+      ...document.querySelectorAll("#happenings li .what, #expectations li .what")].map((e) => e.textContent));
     for (const text of texts) {
       assert.match(text, japanese, `${name}: ${text}`);
       // An author's note in the driver's line: in Japanese too.
@@ -500,7 +559,6 @@ test("every bundled drive tells its name, description, driver's notes and expect
       if (label) assert.match(label[1], japanese, `${name}: ${text}`);
     }
     assert.deepEqual(errors, [], name);
-    await page.close();
   }
 });
 
@@ -533,5 +591,4 @@ test("the switch on the page changes the language at once and keeps the choice f
   await page.selectOption("#language", "ja");
   assert.equal(await page.textContent("#timeline h2"), "時系列");
   assert.deepEqual(errors, []);
-  await page.close();
 });
