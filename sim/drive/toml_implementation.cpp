@@ -2,7 +2,7 @@
 // the room that reads scenarios. Every other file sees only their declarations: a test
 // program compiled with less optimisation would otherwise bring its own copy of the
 // parser, and the program would keep whichever copy the linker met first. A build that
-// keeps toml++ header-only (the fuzz build) finds nothing here.
+// keeps toml++ header-only finds nothing here.
 #if defined(TOML_HEADER_ONLY) && !TOML_HEADER_ONLY
 #define TOML_IMPLEMENTATION
 #include <toml++/toml.h>
