@@ -65,7 +65,7 @@ private:
     event_detector detector_;
     drive_outcome& outcome_;
     bool keep_notes_;
-    note_list waiting_;  // the notes since the last frame
+    std::vector<drive_note> waiting_;  // the notes since the last frame; cleared, it keeps its room
     std::size_t events_told_ = 0;
 };
 

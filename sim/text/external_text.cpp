@@ -124,7 +124,7 @@ std::string terminal_text(std::string_view text) {
         std::size_t plain = i;
         while (plain < text.size()) {
             const auto b = static_cast<unsigned char>(text[plain]);
-            if ((b < 0x20 && b != '\t' && b != '\n') || b >= 0x7F) break;
+            if (b >= 0x80 || (is_control(b) && b != '\t' && b != '\n')) break;
             ++plain;
         }
         if (plain > i) {
